@@ -1,0 +1,26 @@
+#pragma once
+// JSON text to Values and back. Parsing keeps map order, turns duplicate keys into the last
+// value, rejects invalid UTF-8 and nesting deeper than kMaxJsonDepth. Encoding fails on byte
+// buffers (they have no JSON form) and writes NaN and infinities as null; text that is not
+// valid UTF-8 has its bad bytes replaced by U+FFFD.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/Value.h"
+
+namespace vyr {
+
+inline constexpr int kMaxJsonDepth = 512;
+
+struct JsonError {
+  std::string description;
+};
+
+enum class JsonLayout { Compact, Pretty };
+
+std::optional<Value> parseJson(std::string_view text, JsonError* error = nullptr);
+std::optional<std::string> encodeJson(const Value& value, JsonLayout layout = JsonLayout::Compact,
+                                      JsonError* error = nullptr);
+
+}  // namespace vyr

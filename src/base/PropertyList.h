@@ -1,0 +1,27 @@
+#pragma once
+// XML property lists: read into Values (dict → Object, array → Array, string, integer, real,
+// true/false → Bool, data → Bytes, date → Double seconds since the reference date) and written back.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/Value.h"
+
+namespace vyr {
+
+struct PropertyListError {
+  std::string message;
+  long line = 0;
+  long column = 0;
+};
+
+// The top-level value, or the error. Never loads external entities; bounded on entity bombs.
+std::optional<Value> parsePropertyList(std::string_view xml, PropertyListError* error = nullptr);
+std::optional<Value> readPropertyListFile(const std::filesystem::path& file, PropertyListError* error = nullptr);
+
+std::string writePropertyList(const Value& value);
+// Writes through a temporary file and a rename, so a crash never leaves half a file.
+bool writePropertyListFile(const std::filesystem::path& file, const Value& value);
+
+}  // namespace vyr

@@ -1,0 +1,76 @@
+#pragma once
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/Value.h"
+#include "base/Url.h"
+#include "platform/Geometry.h"
+
+namespace vyr::platform {
+
+class WebView;
+class View;
+
+// The events the platform's application object delivers, on the main thread.
+class ApplicationDelegate {
+ public:
+  virtual ~ApplicationDelegate() = default;
+  virtual bool didFinishLaunching() = 0;
+  virtual bool openUrl(const std::optional<Url>& url) = 0;
+  virtual void didReceiveLocalNotification(const std::any& notification) = 0;
+  virtual void didRegisterForRemoteNotifications(const Bytes& deviceToken) = 0;
+  virtual void didFailToRegisterForRemoteNotifications(const std::any& error) = 0;
+  virtual int supportedInterfaceOrientationsForWindow() = 0;
+  virtual void didReceiveMemoryWarning() = 0;
+  virtual void willResignActive() = 0;
+  virtual void didEnterBackground() = 0;
+  virtual void willEnterForeground() = 0;
+  virtual void didBecomeActive() = 0;
+  virtual void willTerminate() = 0;
+};
+
+// Process-wide HTTP state of the URL loading system.
+struct UrlCacheSettings {
+  long memoryCapacity = 0;
+  long diskCapacity = 0;
+  std::string diskPath;
+  bool operator==(const UrlCacheSettings&) const = default;
+};
+inline constexpr int kCookieAcceptPolicyAlways = 0;
+
+// A window with one root view; showing it asks the root to load its view.
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual Rect bounds() const = 0;
+  virtual void setAutoresizesSubviews(bool on) = 0;
+  // Called when the window is shown: the root's view is created and loaded then.
+  virtual void setRootView(std::shared_ptr<View> view, std::function<void()> viewDidLoad) = 0;
+  virtual void makeKeyAndVisible() = 0;
+};
+
+class Application {
+ public:
+  virtual ~Application() = default;
+  virtual void setCookieAcceptPolicy(int policy) = 0;
+  virtual void setSharedUrlCache(const UrlCacheSettings& cache) = 0;
+  virtual UrlCacheSettings sharedUrlCache() const = 0;
+  virtual void removeAllCachedResponses() = 0;
+
+  virtual std::shared_ptr<Window> createWindow(Rect frame) = 0;
+  virtual std::shared_ptr<View> createView(Rect frame) = 0;
+  virtual std::shared_ptr<WebView> createWebView(Rect frame) = 0;
+
+  // Whether some installed application can open the URL, and opening it there.
+  virtual bool canOpenUrl(const Url& url) = 0;
+  virtual bool openUrl(const Url& url) = 0;
+
+  virtual void setNetworkActivityIndicatorVisible(bool visible) = 0;
+  virtual std::optional<std::string> pasteboardString() const = 0;
+  virtual void setPasteboardValue(const std::string& text, const std::string& type) = 0;
+};
+
+}  // namespace vyr::platform

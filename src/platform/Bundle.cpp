@@ -1,0 +1,35 @@
+#include "platform/Bundle.h"
+
+#include "base/PropertyList.h"
+#include "platform/Log.h"
+
+namespace vyr::platform {
+
+Bundle::Bundle(std::filesystem::path root) : root_(std::filesystem::absolute(root).lexically_normal()) {
+  std::error_code ec;
+  auto plist = root_ / "Info.plist";
+  if (!std::filesystem::exists(plist, ec)) return;
+  PropertyListError error;
+  auto info = readPropertyListFile(plist, &error);
+  if (info && info->isObject()) info_ = std::move(info->asObject());
+  else logLine("Info.plist parse error line %ld col %ld: %@", {error.line, error.column, error.message});
+}
+
+std::optional<std::string> Bundle::pathForResource(const std::string& name, const std::string& type,
+                                                   const std::string& directory) const {
+  if (name.empty()) return std::nullopt;
+  std::string file = type.empty() ? name : name + "." + type;
+  auto candidate = (directory.empty() ? root_ / file : root_ / directory / file).lexically_normal();
+  auto rel = candidate.lexically_relative(root_);
+  if (rel.empty() || *rel.begin() == "..") return std::nullopt;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(candidate, ec)) return std::nullopt;
+  return candidate.string();
+}
+
+HomeFolders::HomeFolders(std::filesystem::path home) : home_(std::move(home)) {
+  std::error_code ec;
+  for (const auto& dir : {documents(), caches(), preferences(), tmp()}) std::filesystem::create_directories(dir, ec);
+}
+
+}  // namespace vyr::platform

@@ -1,0 +1,43 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "base/Value.h"
+
+namespace vyr::platform {
+
+// The application bundle: a folder holding config.xml, www/ and Info.plist.
+class Bundle {
+ public:
+  explicit Bundle(std::filesystem::path root);
+
+  const std::filesystem::path& bundlePath() const { return root_; }
+  // The path of `name` (with `type` as extension when not empty) inside `directory` of the
+  // bundle, when such a regular file exists. Names that climb out of the bundle find nothing.
+  std::optional<std::string> pathForResource(const std::string& name, const std::string& type,
+                                             const std::string& directory = "") const;
+  const Object& infoDictionary() const { return info_; }
+  const Value* objectForInfoDictionaryKey(std::string_view key) const { return info_.find(key); }
+
+ private:
+  std::filesystem::path root_;
+  Object info_;
+};
+
+// The application's home folders under a data folder of the user.
+class HomeFolders {
+ public:
+  explicit HomeFolders(std::filesystem::path home);
+  const std::filesystem::path& home() const { return home_; }
+  std::filesystem::path documents() const { return home_ / "Documents"; }
+  std::filesystem::path library() const { return home_ / "Library"; }
+  std::filesystem::path caches() const { return home_ / "Library" / "Caches"; }
+  std::filesystem::path preferences() const { return home_ / "Library" / "Preferences"; }
+  std::filesystem::path tmp() const { return home_ / "tmp"; }
+
+ private:
+  std::filesystem::path home_;
+};
+
+}  // namespace vyr::platform

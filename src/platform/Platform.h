@@ -1,0 +1,37 @@
+#pragma once
+// The platform seam: everything the host and the services ask of the platform. The program
+// installs one backend at start (the simulated one in tests and scenarios, WebKitGTK for real
+// apps); the host reaches it only through `current()`.
+#include <memory>
+
+#include "platform/Application.h"
+#include "platform/Bundle.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/RunLoop.h"
+#include "platform/UserDefaults.h"
+#include "platform/WebView.h"
+
+namespace vyr::platform {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual RunLoop& runLoop() = 0;
+  virtual BackgroundQueue& backgroundQueue() = 0;
+  virtual Clock& clock() = 0;
+  virtual Log& log() = 0;
+  virtual Device& device() = 0;
+  virtual Application& application() = 0;
+  virtual Bundle& bundle() = 0;
+  virtual HomeFolders& homeFolders() = 0;
+  virtual UserDefaults& userDefaults() = 0;
+};
+
+// Installs the backend for the process (replacing any earlier one) and returns it.
+void install(std::shared_ptr<Platform> platform);
+// The installed backend. Precondition: one is installed.
+Platform& current();
+bool isInstalled();
+
+}  // namespace vyr::platform

@@ -1,0 +1,42 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/Url.h"
+
+namespace vyr::platform {
+
+// Header names compare without regard to case, as HTTP's do.
+struct HeaderNameLess {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+using Headers = std::map<std::string, std::string, HeaderNameLess>;
+
+inline constexpr int kUseProtocolCachePolicy = 0;
+
+struct UrlRequest {
+  Url url;
+  std::optional<Url> mainDocumentUrl;
+  Headers headers;
+  int cachePolicy = kUseProtocolCachePolicy;
+  double timeoutInterval = 60;
+
+  std::optional<std::string> header(const std::string& name) const {
+    auto it = headers.find(name);
+    if (it == headers.end()) return std::nullopt;
+    return it->second;
+  }
+};
+using UrlRequestPtr = std::shared_ptr<const UrlRequest>;
+
+// A load error as the web view reports it.
+struct Error {
+  std::string domain;
+  long code = 0;
+  std::string localizedDescription;
+};
+inline constexpr long kUrlErrorCancelled = -999;
+
+}  // namespace vyr::platform

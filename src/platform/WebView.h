@@ -1,0 +1,74 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Value.h"
+#include "platform/Geometry.h"
+#include "platform/UrlRequest.h"
+
+namespace vyr::platform {
+
+enum class NavigationType { LinkClicked = 0, FormSubmitted = 1, BackForward = 2, Reload = 3, FormResubmitted = 4, Other = 5 };
+
+// What a web view reports to its delegate, on the main thread.
+class WebViewDelegate {
+ public:
+  virtual ~WebViewDelegate() = default;
+  virtual bool shouldStartLoad(const UrlRequestPtr& request, NavigationType type) = 0;
+  virtual void didStartLoad() = 0;
+  virtual void didFinishLoad() = 0;
+  virtual void didFailLoad(const Error& error) = 0;
+};
+
+inline constexpr double kScrollDecelerationRateNormal = 0.998;
+inline constexpr double kScrollDecelerationRateFast = 0.99;
+
+class ScrollView {
+ public:
+  virtual ~ScrollView() = default;
+  virtual void setBounces(bool bounces) = 0;
+  virtual bool bounces() const = 0;
+  virtual void setDecelerationRate(double rate) = 0;
+  virtual double decelerationRate() const = 0;
+};
+
+inline constexpr int kAutoresizingFlexibleWidthHeight = 18;
+
+// A view in the window's hierarchy.
+class View {
+ public:
+  virtual ~View() = default;
+  virtual Rect bounds() const = 0;
+  virtual void addSubview(std::shared_ptr<View> view) = 0;
+  virtual void sendSubviewToBack(const View* view) = 0;
+  virtual std::vector<std::shared_ptr<View>> subviews() const = 0;
+  virtual void setAutoresizingMask(int mask) = 0;
+  virtual void setBackgroundColor(Color color) = 0;
+};
+
+class WebView : public View {
+ public:
+  virtual void setDelegate(std::weak_ptr<WebViewDelegate> delegate) = 0;
+  virtual void loadRequest(UrlRequestPtr request) = 0;
+  virtual void loadHtmlString(const std::string& html, const std::optional<Url>& baseUrl) = 0;
+  // Evaluates the script in the page now and gives its value as text ("" for none).
+  virtual std::string evaluateScript(std::string_view script) = 0;
+  // The request of the page currently shown, or none.
+  virtual UrlRequestPtr currentRequest() const = 0;
+
+  virtual void setScalesPageToFit(bool on) = 0;
+  // Whether the web view has the named property / answers the named setter, and setting it.
+  virtual bool respondsTo(std::string_view selector) const = 0;
+  virtual void setAllowsInlineMediaPlayback(bool on) = 0;
+  virtual void setMediaPlaybackRequiresUserAction(bool on) = 0;
+  virtual void setValueForKey(std::string_view key, const Value& value) = 0;
+  // The web view's own scroll view, or nullptr when it has none; then the scroll views
+  // among its direct subviews are the ones to configure.
+  virtual ScrollView* scrollView() = 0;
+  virtual std::vector<ScrollView*> subviewScrollViews() = 0;
+};
+
+}  // namespace vyr::platform
