@@ -51,9 +51,9 @@ bool Value::asBool() const { return asDouble() != 0.0; }
 
 std::int64_t Value::asInt() const {
   switch (kind()) {
-    case Kind::Bool: return std::get<bool>(v_) ? 1 : 0;
-    case Kind::Int: return std::get<std::int64_t>(v_);
-    case Kind::Double: {
+    case Kind::Boolean: return std::get<bool>(v_) ? 1 : 0;
+    case Kind::Integer: return std::get<std::int64_t>(v_);
+    case Kind::Real: {
       double d = std::get<double>(v_);
       if (!(d == d)) return 0;
       if (d >= 9.2e18) return INT64_MAX;
@@ -66,9 +66,9 @@ std::int64_t Value::asInt() const {
 
 double Value::asDouble() const {
   switch (kind()) {
-    case Kind::Bool: return std::get<bool>(v_) ? 1.0 : 0.0;
-    case Kind::Int: return static_cast<double>(std::get<std::int64_t>(v_));
-    case Kind::Double: return std::get<double>(v_);
+    case Kind::Boolean: return std::get<bool>(v_) ? 1.0 : 0.0;
+    case Kind::Integer: return static_cast<double>(std::get<std::int64_t>(v_));
+    case Kind::Real: return std::get<double>(v_);
     default: return 0.0;
   }
 }

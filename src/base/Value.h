@@ -46,7 +46,7 @@ class Object {
 
 class Value {
  public:
-  enum class Kind { Null, Bool, Int, Double, String, Bytes, Array, Object };
+  enum class Kind { Null, Boolean, Integer, Real, Text, Data, List, Map };
 
   Value() = default;
   Value(std::nullptr_t) {}
@@ -65,13 +65,13 @@ class Value {
 
   Kind kind() const { return static_cast<Kind>(v_.index()); }
   bool isNull() const { return kind() == Kind::Null; }
-  bool isBool() const { return kind() == Kind::Bool; }
+  bool isBool() const { return kind() == Kind::Boolean; }
   // Booleans are numbers, as the page's JSON reader sees them.
-  bool isNumber() const { return kind() == Kind::Bool || kind() == Kind::Int || kind() == Kind::Double; }
-  bool isString() const { return kind() == Kind::String; }
-  bool isBytes() const { return kind() == Kind::Bytes; }
-  bool isArray() const { return kind() == Kind::Array; }
-  bool isObject() const { return kind() == Kind::Object; }
+  bool isNumber() const { return kind() == Kind::Boolean || kind() == Kind::Integer || kind() == Kind::Real; }
+  bool isString() const { return kind() == Kind::Text; }
+  bool isBytes() const { return kind() == Kind::Data; }
+  bool isArray() const { return kind() == Kind::List; }
+  bool isObject() const { return kind() == Kind::Map; }
 
   // Numeric readings of any number (0 for non-numbers).
   bool asBool() const;
