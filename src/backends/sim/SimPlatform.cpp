@@ -1,0 +1,110 @@
+#include "backends/sim/SimPlatform.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "base/Value.h"
+
+namespace vyr::sim {
+namespace {
+
+std::filesystem::path makeScratch() {
+  static std::atomic<int> counter{0};
+  auto dir = std::filesystem::temp_directory_path() /
+             ("veyra-sim-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::string bundleIdentifier(const platform::Bundle& bundle) {
+  const Value* id = bundle.objectForInfoDictionaryKey("CFBundleIdentifier");
+  return id && id->isString() && !id->asString().empty() ? id->asString() : "app";
+}
+
+}  // namespace
+
+void SimLog::write(std::string_view line) {
+  std::lock_guard lock(mutex_);
+  lines_.emplace_back(line);
+  if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+std::vector<std::string> SimLog::lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+void SimLog::clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+std::shared_ptr<platform::Window> SimApplication::createWindow(platform::Rect frame) {
+  auto w = std::make_shared<SimWindow>(frame);
+  windows.push_back(w);
+  return w;
+}
+
+std::shared_ptr<platform::View> SimApplication::createView(platform::Rect frame) { return std::make_shared<SimView>(frame); }
+
+std::shared_ptr<platform::WebView> SimApplication::createWebView(platform::Rect frame) {
+  auto w = std::make_shared<SimWebView>(frame, device_.baseUserAgent);
+  webViews.push_back(w);
+  ++webViewsCreated;
+  return w;
+}
+
+bool SimApplication::canOpenUrl(const Url& url) { return otherAppSchemes.count(url.scheme()) > 0; }
+
+bool SimApplication::openUrl(const Url& url) {
+  if (!canOpenUrl(url)) return false;
+  openedInOtherApps.push_back(url.absoluteString());
+  return true;
+}
+
+void SimApplication::setPasteboardValue(const std::string& text, const std::string& type) {
+  pasteboardWrites.emplace_back(text, type);
+  pasteboard = text;
+}
+
+SimPlatform::SimPlatform(SimOptions options)
+    : background_(options.backgroundThreads),
+      runLoop_(clock_, background_),
+      log_(options.echoLog),
+      device_(options.device),
+      application_(device_.facts) {
+  if (!options.appDir || !options.homeDir) scratch_ = makeScratch();
+  auto appDir = options.appDir.value_or(scratch_ / "bundle");
+  std::filesystem::create_directories(appDir);
+  bundle_ = std::make_unique<platform::Bundle>(appDir);
+  home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(scratch_ / "home"));
+  defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
+}
+
+SimPlatform::~SimPlatform() {
+  background_.waitIdle();
+  if (!scratch_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch_, ec);
+  }
+}
+
+std::shared_ptr<SimPlatform> SimPlatform::install(SimOptions options) {
+  auto sim = std::make_shared<SimPlatform>(std::move(options));
+  platform::install(sim);
+  return sim;
+}
+
+std::shared_ptr<SimWebView> SimPlatform::lastWebView() const {
+  for (auto it = application_.webViews.rbegin(); it != application_.webViews.rend(); ++it)
+    if (auto w = it->lock()) return w;
+  return nullptr;
+}
+
+void SimPlatform::relaunchUserDefaults() {
+  defaults_ = std::make_unique<platform::UserDefaults>(defaults_->file());
+}
+
+}  // namespace vyr::sim

@@ -1,0 +1,142 @@
+#include "backends/sim/SimRunLoop.h"
+
+namespace vyr::sim {
+
+double SimClock::now() const {
+  std::lock_guard lock(mutex_);
+  return now_;
+}
+
+void SimClock::advance(double seconds) {
+  std::lock_guard lock(mutex_);
+  now_ += seconds;
+}
+
+void SimClock::set(double seconds) {
+  std::lock_guard lock(mutex_);
+  now_ = seconds;
+}
+
+SimBackgroundQueue::SimBackgroundQueue(int threads) {
+  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+}
+
+SimBackgroundQueue::~SimBackgroundQueue() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+void SimBackgroundQueue::submit(platform::Task task) {
+  {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  wake_.notify_one();
+}
+
+void SimBackgroundQueue::work() {
+  for (;;) {
+    platform::Task task;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+      if (tasks_.empty()) return;
+      task = std::move(tasks_.front());
+      tasks_.pop_front();
+      ++running_;
+    }
+    task();
+    {
+      std::lock_guard lock(mutex_);
+      --running_;
+    }
+    done_.notify_all();
+  }
+}
+
+void SimBackgroundQueue::waitIdle() {
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [this] { return tasks_.empty() && running_ == 0; });
+}
+
+bool SimBackgroundQueue::idle() const {
+  std::lock_guard lock(mutex_);
+  return tasks_.empty() && running_ == 0;
+}
+
+SimRunLoop::SimRunLoop(SimClock& clock, SimBackgroundQueue& background)
+    : clock_(clock), background_(background), mainThread_(std::this_thread::get_id()) {}
+
+void SimRunLoop::post(platform::Task task) {
+  std::lock_guard lock(mutex_);
+  posted_.push_back(std::move(task));
+}
+
+void SimRunLoop::postAfter(double seconds, platform::Task task) {
+  double due = clock_.now() + (seconds > 0 ? seconds : 0);
+  std::lock_guard lock(mutex_);
+  delayed_.emplace(std::make_pair(due, sequence_++), std::move(task));
+}
+
+bool SimRunLoop::isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
+bool SimRunLoop::runOne() {
+  platform::Task task;
+  {
+    std::lock_guard lock(mutex_);
+    if (posted_.empty()) return false;
+    task = std::move(posted_.front());
+    posted_.pop_front();
+  }
+  task();
+  return true;
+}
+
+int SimRunLoop::runPending() {
+  int n = 0;
+  while (runOne()) ++n;
+  return n;
+}
+
+int SimRunLoop::drain() {
+  int n = 0;
+  for (;;) {
+    n += runPending();
+    if (background_.idle()) {
+      std::lock_guard lock(mutex_);
+      if (posted_.empty()) return n;
+      continue;
+    }
+    background_.waitIdle();
+  }
+}
+
+void SimRunLoop::advance(double seconds) {
+  double end = clock_.now() + seconds;
+  drain();
+  for (;;) {
+    platform::Task task;
+    {
+      std::lock_guard lock(mutex_);
+      if (delayed_.empty() || delayed_.begin()->first.first > end) break;
+      auto it = delayed_.begin();
+      clock_.set(it->first.first);
+      task = std::move(it->second);
+      delayed_.erase(it);
+    }
+    task();
+    drain();
+  }
+  clock_.set(end);
+}
+
+std::size_t SimRunLoop::delayedCount() const {
+  std::lock_guard lock(mutex_);
+  return delayed_.size();
+}
+
+}  // namespace vyr::sim

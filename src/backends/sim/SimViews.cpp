@@ -1,0 +1,121 @@
+#include "backends/sim/SimViews.h"
+
+#include <algorithm>
+
+#include "platform/Platform.h"
+
+namespace vyr::sim {
+
+void SimView::sendSubviewToBack(const platform::View* view) {
+  auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == view; });
+  if (it == subviews_.end()) return;
+  auto keep = *it;
+  subviews_.erase(it);
+  subviews_.insert(subviews_.begin(), keep);
+}
+
+SimWebView::SimWebView(platform::Rect frame, std::string baseUserAgent)
+    : selectors{"allowsInlineMediaPlayback",           "mediaPlaybackRequiresUserAction",
+                "setKeyboardDisplayRequiresUserAction:", "setSuppressesIncrementalRendering:",
+                "setGapBetweenPages:",                  "setPageLength:",
+                "setPaginationBreakingMode:",           "setPaginationMode:"},
+      view_(frame) {
+  page_.userAgent = std::move(baseUserAgent);
+}
+
+bool SimWebView::respondsTo(std::string_view selector) const {
+  return std::find(selectors.begin(), selectors.end(), selector) != selectors.end();
+}
+
+std::vector<platform::ScrollView*> SimWebView::subviewScrollViews() {
+  std::vector<platform::ScrollView*> out;
+  for (auto& s : subviewScrolls) out.push_back(s.get());
+  return out;
+}
+
+void SimWebView::loadRequest(platform::UrlRequestPtr request) {
+  loads_.push_back({request, std::nullopt, std::nullopt});
+  auto self = weak_from_this();
+  platform::current().runLoop().post([self, request] {
+    if (auto me = self.lock()) me->navigate(request, platform::NavigationType::Other);
+  });
+}
+
+void SimWebView::loadHtmlString(const std::string& html, const std::optional<Url>& baseUrl) {
+  loads_.push_back({nullptr, html, baseUrl});
+  auto request = std::make_shared<platform::UrlRequest>();
+  request->url = baseUrl.value_or(*Url::parse("about:blank"));
+  request->mainDocumentUrl = request->url;
+  auto self = weak_from_this();
+  platform::UrlRequestPtr req = request;
+  platform::current().runLoop().post([self, req] {
+    if (auto me = self.lock()) me->navigate(req, platform::NavigationType::Other);
+  });
+}
+
+std::string SimWebView::evaluateScript(std::string_view script) {
+  scripts_.emplace_back(script);
+  return page_.evaluate(script);
+}
+
+void SimWebView::navigate(platform::UrlRequestPtr request, platform::NavigationType type, bool topLevel) {
+  if (!topLevel && request->mainDocumentUrl == std::optional<Url>(request->url)) {
+    auto frame = std::make_shared<platform::UrlRequest>(*request);
+    frame->mainDocumentUrl = current_ ? std::optional<Url>(current_->url) : std::nullopt;
+    request = frame;
+  }
+  auto delegate = delegate_.lock();
+  bool allowed = !delegate || delegate->shouldStartLoad(request, type);
+  answers_.push_back(allowed);
+  if (!allowed || !topLevel) return;
+  // A change of the fragment alone keeps the document.
+  auto cut = [](const std::string& s) { return s.substr(0, s.find('#')); };
+  if (current_ && cut(current_->url.absoluteString()) == cut(request->url.absoluteString()) &&
+      page_.locationHref != request->url.absoluteString() && request->url.fragment()) {
+    page_.locationHref = request->url.absoluteString();
+    return;
+  }
+  startLoad(request);
+}
+
+void SimWebView::startLoad(platform::UrlRequestPtr request) {
+  current_ = std::move(request);
+  page_.resetForNewDocument();
+  page_.locationHref = current_->url.absoluteString();
+  if (!autoCompleteLoads) return;
+  reportStart();
+  auto self = weak_from_this();
+  platform::current().runLoop().post([self] {
+    if (auto me = self.lock()) me->reportFinish();
+  });
+}
+
+void SimWebView::reportStart() {
+  if (auto d = delegate_.lock()) d->didStartLoad();
+}
+
+void SimWebView::reportFinish() {
+  page_.readyState = "complete";
+  if (auto d = delegate_.lock()) d->didFinishLoad();
+}
+
+void SimWebView::reportFailure(const platform::Error& error) {
+  if (auto d = delegate_.lock()) d->didFailLoad(error);
+}
+
+void SimWindow::setRootView(std::shared_ptr<platform::View> view, std::function<void()> viewDidLoad) {
+  rootView = std::move(view);
+  viewDidLoad_ = std::move(viewDidLoad);
+  loaded_ = false;
+  if (visible) makeKeyAndVisible();
+}
+
+void SimWindow::makeKeyAndVisible() {
+  visible = true;
+  if (!loaded_ && viewDidLoad_) {
+    loaded_ = true;
+    viewDidLoad_();
+  }
+}
+
+}  // namespace vyr::sim

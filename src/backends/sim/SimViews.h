@@ -1,0 +1,136 @@
+#pragma once
+// Windows, plain views, scroll views and web views of the simulated platform. A web view
+// hosts a SimPage, records every load and script, and plays each load's reports to its
+// delegate on the main run loop (or leaves them to the test when loads are driven by hand).
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/sim/SimPage.h"
+#include "platform/Application.h"
+#include "platform/WebView.h"
+
+namespace vyr::sim {
+
+class SimView : public platform::View {
+ public:
+  explicit SimView(platform::Rect frame) : frame_(frame) {}
+  platform::Rect bounds() const override { return {0, 0, frame_.width, frame_.height}; }
+  void addSubview(std::shared_ptr<platform::View> view) override { subviews_.push_back(std::move(view)); }
+  void sendSubviewToBack(const platform::View* view) override;
+  std::vector<std::shared_ptr<platform::View>> subviews() const override { return subviews_; }
+  void setAutoresizingMask(int mask) override { autoresizingMask = mask; }
+  void setBackgroundColor(platform::Color color) override { backgroundColor = color; }
+
+  int autoresizingMask = 0;
+  std::optional<platform::Color> backgroundColor;
+
+ private:
+  platform::Rect frame_;
+  std::vector<std::shared_ptr<platform::View>> subviews_;
+};
+
+class SimScrollView : public platform::ScrollView {
+ public:
+  void setBounces(bool on) override { bounces_ = on; }
+  bool bounces() const override { return bounces_; }
+  void setDecelerationRate(double rate) override { rate_ = rate; }
+  double decelerationRate() const override { return rate_; }
+
+ private:
+  bool bounces_ = true;
+  double rate_ = platform::kScrollDecelerationRateFast;
+};
+
+struct SimLoad {
+  platform::UrlRequestPtr request;   // for loadRequest
+  std::optional<std::string> html;   // for loadHtmlString
+  std::optional<Url> baseUrl;
+};
+
+class SimWebView : public platform::WebView, public std::enable_shared_from_this<SimWebView> {
+ public:
+  SimWebView(platform::Rect frame, std::string baseUserAgent);
+
+  // platform::View
+  platform::Rect bounds() const override { return view_.bounds(); }
+  void addSubview(std::shared_ptr<platform::View> v) override { view_.addSubview(std::move(v)); }
+  void sendSubviewToBack(const platform::View* v) override { view_.sendSubviewToBack(v); }
+  std::vector<std::shared_ptr<platform::View>> subviews() const override { return view_.subviews(); }
+  void setAutoresizingMask(int mask) override { view_.setAutoresizingMask(mask); }
+  void setBackgroundColor(platform::Color color) override { view_.setBackgroundColor(color); }
+
+  // platform::WebView
+  void setDelegate(std::weak_ptr<platform::WebViewDelegate> delegate) override { delegate_ = std::move(delegate); }
+  void loadRequest(platform::UrlRequestPtr request) override;
+  void loadHtmlString(const std::string& html, const std::optional<Url>& baseUrl) override;
+  std::string evaluateScript(std::string_view script) override;
+  platform::UrlRequestPtr currentRequest() const override { return current_; }
+  void setScalesPageToFit(bool on) override { scalesPageToFit = on; }
+  bool respondsTo(std::string_view selector) const override;
+  void setAllowsInlineMediaPlayback(bool on) override { allowsInlineMediaPlayback = on; }
+  void setMediaPlaybackRequiresUserAction(bool on) override { mediaPlaybackRequiresUserAction = on; }
+  void setValueForKey(std::string_view key, const Value& value) override { valuesForKeys[std::string(key)] = value; }
+  platform::ScrollView* scrollView() override { return hasOwnScrollView ? &scrollView_ : nullptr; }
+  std::vector<platform::ScrollView*> subviewScrollViews() override;
+
+  // What tests read and set.
+  SimPage& page() { return page_; }
+  const std::vector<SimLoad>& loads() const { return loads_; }
+  const std::vector<std::string>& scripts() const { return scripts_; }
+  std::shared_ptr<platform::WebViewDelegate> delegate() const { return delegate_.lock(); }
+  SimView& view() { return view_; }
+
+  bool scalesPageToFit = false;
+  bool allowsInlineMediaPlayback = false;
+  bool mediaPlaybackRequiresUserAction = true;
+  std::map<std::string, Value> valuesForKeys;
+  // Setters the web view answers; by default those of a current system.
+  std::vector<std::string> selectors;
+  bool hasOwnScrollView = true;
+  std::vector<std::shared_ptr<SimScrollView>> subviewScrolls;
+  // When false, loads stop after the navigation question; the test reports start/finish/failure.
+  bool autoCompleteLoads = true;
+
+  // Navigation as the page or the user starts it: the delegate is asked, as a new event.
+  // Returns nothing; the answer shows in the state (allowed navigations become loads).
+  void navigate(platform::UrlRequestPtr request, platform::NavigationType type, bool topLevel = true);
+  // The reports of a load, for tests that drive loads by hand.
+  void reportStart();
+  void reportFinish();
+  void reportFailure(const platform::Error& error);
+  // The answers the delegate gave to navigation questions, in order.
+  const std::vector<bool>& navigationAnswers() const { return answers_; }
+
+ private:
+  void startLoad(platform::UrlRequestPtr request);
+  SimView view_;
+  SimScrollView scrollView_;
+  SimPage page_;
+  std::weak_ptr<platform::WebViewDelegate> delegate_;
+  platform::UrlRequestPtr current_;
+  std::vector<SimLoad> loads_;
+  std::vector<std::string> scripts_;
+  std::vector<bool> answers_;
+};
+
+class SimWindow : public platform::Window {
+ public:
+  explicit SimWindow(platform::Rect frame) : frame_(frame) {}
+  platform::Rect bounds() const override { return frame_; }
+  void setAutoresizesSubviews(bool on) override { autoresizesSubviews = on; }
+  void setRootView(std::shared_ptr<platform::View> view, std::function<void()> viewDidLoad) override;
+  void makeKeyAndVisible() override;
+
+  bool autoresizesSubviews = false;
+  bool visible = false;
+  std::shared_ptr<platform::View> rootView;
+
+ private:
+  platform::Rect frame_;
+  std::function<void()> viewDidLoad_;
+  bool loaded_ = false;
+};
+
+}  // namespace vyr::sim
