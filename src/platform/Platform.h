@@ -9,6 +9,7 @@
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/RunLoop.h"
+#include "platform/UrlLoading.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
 
@@ -26,6 +27,7 @@ class Platform {
   virtual Bundle& bundle() = 0;
   virtual HomeFolders& homeFolders() = 0;
   virtual UserDefaults& userDefaults() = 0;
+  virtual UrlLoading& urlLoading() = 0;
 };
 
 // Installs the backend for the process (replacing any earlier one) and returns it.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backends/sim/SimRunLoop.h"
+#include "backends/sim/SimUrlLoading.h"
 #include "backends/sim/SimViews.h"
 #include "platform/Platform.h"
 
@@ -118,12 +119,14 @@ class SimPlatform : public platform::Platform {
   platform::Bundle& bundle() override { return *bundle_; }
   platform::HomeFolders& homeFolders() override { return *home_; }
   platform::UserDefaults& userDefaults() override { return *defaults_; }
+  platform::UrlLoading& urlLoading() override { return urlLoading_; }
 
   SimRunLoop& loop() { return runLoop_; }
   SimClock& simClock() { return clock_; }
   SimBackgroundQueue& background() { return background_; }
   SimDevice& simDevice() { return device_; }
   SimApplication& app() { return application_; }
+  SimUrlLoading& loading() { return urlLoading_; }
   std::vector<std::string> logLines() const { return log_.lines(); }
   void clearLog() { log_.clear(); }
   // The most recently created web view that is still alive, or nullptr.
@@ -139,6 +142,7 @@ class SimPlatform : public platform::Platform {
   SimLog log_;
   SimDevice device_;
   SimApplication application_;
+  SimUrlLoading urlLoading_;
   std::unique_ptr<platform::Bundle> bundle_;
   std::unique_ptr<platform::HomeFolders> home_;
   std::unique_ptr<platform::UserDefaults> defaults_;
