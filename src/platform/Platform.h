@@ -8,6 +8,7 @@
 #include "platform/Bundle.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
+#include "platform/PhotoLibrary.h"
 #include "platform/RunLoop.h"
 #include "platform/UrlLoading.h"
 #include "platform/UserDefaults.h"
@@ -28,6 +29,7 @@ class Platform {
   virtual HomeFolders& homeFolders() = 0;
   virtual UserDefaults& userDefaults() = 0;
   virtual UrlLoading& urlLoading() = 0;
+  virtual PhotoLibrary& photoLibrary() = 0;
 };
 
 // Installs the backend for the process (replacing any earlier one) and returns it.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sim/SimPhotoLibrary.h"
 #include "backends/sim/SimRunLoop.h"
 #include "backends/sim/SimUrlLoading.h"
 #include "backends/sim/SimViews.h"
@@ -120,6 +121,7 @@ class SimPlatform : public platform::Platform {
   platform::HomeFolders& homeFolders() override { return *home_; }
   platform::UserDefaults& userDefaults() override { return *defaults_; }
   platform::UrlLoading& urlLoading() override { return urlLoading_; }
+  platform::PhotoLibrary& photoLibrary() override { return photos_; }
 
   SimRunLoop& loop() { return runLoop_; }
   SimClock& simClock() { return clock_; }
@@ -127,6 +129,7 @@ class SimPlatform : public platform::Platform {
   SimDevice& simDevice() { return device_; }
   SimApplication& app() { return application_; }
   SimUrlLoading& loading() { return urlLoading_; }
+  SimPhotoLibrary& photos() { return photos_; }
   std::vector<std::string> logLines() const { return log_.lines(); }
   void clearLog() { log_.clear(); }
   // The most recently created web view that is still alive, or nullptr.
@@ -143,6 +146,7 @@ class SimPlatform : public platform::Platform {
   SimDevice device_;
   SimApplication application_;
   SimUrlLoading urlLoading_;
+  SimPhotoLibrary photos_;
   std::unique_ptr<platform::Bundle> bundle_;
   std::unique_ptr<platform::HomeFolders> home_;
   std::unique_ptr<platform::UserDefaults> defaults_;

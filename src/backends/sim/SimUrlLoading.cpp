@@ -1,5 +1,6 @@
 #include "backends/sim/SimUrlLoading.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <thread>
 
@@ -54,7 +55,10 @@ std::vector<std::string> SimUrlLoading::networkRequests() const {
   return network_;
 }
 
-SimResponse SimUrlLoading::load(const platform::UrlRequest& request, int asks) {
+SimResponse SimUrlLoading::load(const platform::UrlRequest& sent, int asks) {
+  static std::atomic<std::uint64_t> nextIdentifier{1};
+  platform::UrlRequest request = sent;
+  if (request.identifier == 0) request.identifier = nextIdentifier++;
   SimResponse result;
   std::thread loader([&] {
     std::vector<std::shared_ptr<platform::UrlProtocolHandler>> handlers;
