@@ -83,6 +83,7 @@ class SimApplication : public platform::Application {
   std::shared_ptr<platform::WebView> createWebView(platform::Rect frame) override;
   bool canOpenUrl(const Url& url) override;
   bool openUrl(const Url& url) override;
+  bool canHandleRequest(const platform::UrlRequest& request) override;
   void setNetworkActivityIndicatorVisible(bool visible) override { networkActivityIndicatorVisible = visible; }
   std::optional<std::string> pasteboardString() const override { return pasteboard; }
   void setPasteboardValue(const std::string& text, const std::string& type) override;
@@ -96,6 +97,8 @@ class SimApplication : public platform::Application {
   // Schemes that some "other app" on the device opens, and the URLs opened there.
   std::set<std::string> otherAppSchemes;
   std::vector<std::string> openedInOtherApps;
+  // Schemes the URL loading system handles itself (lower case); tests may add or remove some.
+  std::set<std::string> loadableSchemes{"http", "https", "file", "data", "about", "ftp"};
   std::vector<std::shared_ptr<SimWindow>> windows;
   std::vector<std::weak_ptr<SimWebView>> webViews;
   int webViewsCreated = 0;
