@@ -17,6 +17,8 @@ struct JsonError {
   std::string description;
 };
 
+// Pretty: one member per line, indented by two spaces, "key": value. "/" is never escaped;
+// U+2028 and U+2029 always are, so that the text stays one line inside a script.
 enum class JsonLayout { Compact, Pretty };
 
 std::optional<Value> parseJson(std::string_view text, JsonError* error = nullptr);

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/sim/SimPhotoLibrary.h"
 #include "backends/sim/SimRunLoop.h"
+#include "backends/sim/SimUrlLoading.h"
 #include "backends/sim/SimViews.h"
 #include "platform/Platform.h"
 
@@ -121,12 +123,16 @@ class SimPlatform : public platform::Platform {
   platform::Bundle& bundle() override { return *bundle_; }
   platform::HomeFolders& homeFolders() override { return *home_; }
   platform::UserDefaults& userDefaults() override { return *defaults_; }
+  platform::UrlLoading& urlLoading() override { return urlLoading_; }
+  platform::PhotoLibrary& photoLibrary() override { return photos_; }
 
   SimRunLoop& loop() { return runLoop_; }
   SimClock& simClock() { return clock_; }
   SimBackgroundQueue& background() { return background_; }
   SimDevice& simDevice() { return device_; }
   SimApplication& app() { return application_; }
+  SimUrlLoading& loading() { return urlLoading_; }
+  SimPhotoLibrary& photos() { return photos_; }
   std::vector<std::string> logLines() const { return log_.lines(); }
   void clearLog() { log_.clear(); }
   // The most recently created web view that is still alive, or nullptr.
@@ -142,6 +148,8 @@ class SimPlatform : public platform::Platform {
   SimLog log_;
   SimDevice device_;
   SimApplication application_;
+  SimUrlLoading urlLoading_;
+  SimPhotoLibrary photos_;
   std::unique_ptr<platform::Bundle> bundle_;
   std::unique_ptr<platform::HomeFolders> home_;
   std::unique_ptr<platform::UserDefaults> defaults_;
