@@ -86,7 +86,10 @@ void SimWebView::startLoad(platform::UrlRequestPtr request) {
   reportStart();
   auto self = weak_from_this();
   platform::current().runLoop().post([self] {
-    if (auto me = self.lock()) me->reportFinish();
+    if (auto me = self.lock()) {
+      me->page_.readyState = "complete";
+      me->reportFinish();
+    }
   });
 }
 
@@ -95,7 +98,6 @@ void SimWebView::reportStart() {
 }
 
 void SimWebView::reportFinish() {
-  page_.readyState = "complete";
   if (auto d = delegate_.lock()) d->didFinishLoad();
 }
 
