@@ -16,12 +16,16 @@ struct PropertyListError {
   long column = 0;
 };
 
-// The top-level value, or the error. Never loads external entities; bounded on entity bombs.
+// The top-level value, or the error. Never loads external entities; bounded on entity bombs
+// and on nesting (at most 512 arrays and dictionaries inside one another).
 std::optional<Value> parsePropertyList(std::string_view xml, PropertyListError* error = nullptr);
 std::optional<Value> readPropertyListFile(const std::filesystem::path& file, PropertyListError* error = nullptr);
 
-std::string writePropertyList(const Value& value);
-// Writes through a temporary file and a rename, so a crash never leaves half a file.
+// None when the value has no property-list form: a null, a text that is not UTF-8 or holds a
+// character XML cannot carry, or nesting deeper than a reader accepts.
+std::optional<std::string> writePropertyList(const Value& value);
+// Writes through a temporary file and a rename, so a crash never leaves half a file. False when
+// the value has no property-list form or the file cannot be written.
 bool writePropertyListFile(const std::filesystem::path& file, const Value& value);
 
 }  // namespace vyr

@@ -13,6 +13,7 @@ namespace vyr::platform {
 
 class WebView;
 class View;
+struct UrlRequest;
 
 // The events the platform's application object delivers, on the main thread.
 class ApplicationDelegate {
@@ -67,6 +68,8 @@ class Application {
   // Whether some installed application can open the URL, and opening it there.
   virtual bool canOpenUrl(const Url& url) = 0;
   virtual bool openUrl(const Url& url) = 0;
+  // Whether the URL loading system itself has a handler for the request's scheme.
+  virtual bool canHandleRequest(const UrlRequest& request) = 0;
 
   virtual void setNetworkActivityIndicatorVisible(bool visible) = 0;
   virtual std::optional<std::string> pasteboardString() const = 0;

@@ -8,7 +8,9 @@
 #include "platform/Bundle.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
+#include "platform/PhotoLibrary.h"
 #include "platform/RunLoop.h"
+#include "platform/UrlLoading.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
 
@@ -26,6 +28,8 @@ class Platform {
   virtual Bundle& bundle() = 0;
   virtual HomeFolders& homeFolders() = 0;
   virtual UserDefaults& userDefaults() = 0;
+  virtual UrlLoading& urlLoading() = 0;
+  virtual PhotoLibrary& photoLibrary() = 0;
 };
 
 // Installs the backend for the process (replacing any earlier one) and returns it.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ struct UrlRequest {
   Headers headers;
   int cachePolicy = kUseProtocolCachePolicy;
   double timeoutInterval = 60;
+  // Given by the loading system; the same each time it asks about this one request.
+  std::uint64_t identifier = 0;
 
   std::optional<std::string> header(const std::string& name) const {
     auto it = headers.find(name);

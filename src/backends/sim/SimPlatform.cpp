@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 
 #include "base/Value.h"
@@ -62,6 +63,13 @@ bool SimApplication::openUrl(const Url& url) {
   if (!canOpenUrl(url)) return false;
   openedInOtherApps.push_back(url.absoluteString());
   return true;
+}
+
+bool SimApplication::canHandleRequest(const platform::UrlRequest& request) {
+  // Schemes compare without regard to case.
+  std::string scheme = request.url.scheme();
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return loadableSchemes.count(scheme) > 0;
 }
 
 void SimApplication::setPasteboardValue(const std::string& text, const std::string& type) {

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/sim/SimPhotoLibrary.h"
 #include "backends/sim/SimRunLoop.h"
+#include "backends/sim/SimUrlLoading.h"
 #include "backends/sim/SimViews.h"
 #include "platform/Platform.h"
 
@@ -81,6 +83,7 @@ class SimApplication : public platform::Application {
   std::shared_ptr<platform::WebView> createWebView(platform::Rect frame) override;
   bool canOpenUrl(const Url& url) override;
   bool openUrl(const Url& url) override;
+  bool canHandleRequest(const platform::UrlRequest& request) override;
   void setNetworkActivityIndicatorVisible(bool visible) override { networkActivityIndicatorVisible = visible; }
   std::optional<std::string> pasteboardString() const override { return pasteboard; }
   void setPasteboardValue(const std::string& text, const std::string& type) override;
@@ -94,6 +97,8 @@ class SimApplication : public platform::Application {
   // Schemes that some "other app" on the device opens, and the URLs opened there.
   std::set<std::string> otherAppSchemes;
   std::vector<std::string> openedInOtherApps;
+  // Schemes the URL loading system handles itself (lower case); tests may add or remove some.
+  std::set<std::string> loadableSchemes{"http", "https", "file", "data", "about", "ftp"};
   std::vector<std::shared_ptr<SimWindow>> windows;
   std::vector<std::weak_ptr<SimWebView>> webViews;
   int webViewsCreated = 0;
@@ -118,12 +123,16 @@ class SimPlatform : public platform::Platform {
   platform::Bundle& bundle() override { return *bundle_; }
   platform::HomeFolders& homeFolders() override { return *home_; }
   platform::UserDefaults& userDefaults() override { return *defaults_; }
+  platform::UrlLoading& urlLoading() override { return urlLoading_; }
+  platform::PhotoLibrary& photoLibrary() override { return photos_; }
 
   SimRunLoop& loop() { return runLoop_; }
   SimClock& simClock() { return clock_; }
   SimBackgroundQueue& background() { return background_; }
   SimDevice& simDevice() { return device_; }
   SimApplication& app() { return application_; }
+  SimUrlLoading& loading() { return urlLoading_; }
+  SimPhotoLibrary& photos() { return photos_; }
   std::vector<std::string> logLines() const { return log_.lines(); }
   void clearLog() { log_.clear(); }
   // The most recently created web view that is still alive, or nullptr.
@@ -139,6 +148,8 @@ class SimPlatform : public platform::Platform {
   SimLog log_;
   SimDevice device_;
   SimApplication application_;
+  SimUrlLoading urlLoading_;
+  SimPhotoLibrary photos_;
   std::unique_ptr<platform::Bundle> bundle_;
   std::unique_ptr<platform::HomeFolders> home_;
   std::unique_ptr<platform::UserDefaults> defaults_;

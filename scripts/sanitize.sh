@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The sanitizer builds: every test under AddressSanitizer+UndefinedBehaviorSanitizer, the
+# threaded stories under ThreadSanitizer, and a short run of every fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+fuzz_seconds=${VYR_FUZZ_SECONDS:-20}
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$jobs"
+
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" -L threads
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+status=0
+pids=()
+for f in build/fuzz/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  name=$(basename "$f")
+  corpus=$(mktemp -d)
+  [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$corpus/"
+  "$f" "$corpus" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 >"build/fuzz/$name.log" 2>&1 &
+  pids+=("$!:$name")
+done
+for entry in "${pids[@]}"; do
+  pid=${entry%%:*}; name=${entry#*:}
+  if wait "$pid"; then echo "fuzz $name: no finding"; else echo "fuzz $name: FINDING"; tail -40 "build/fuzz/$name.log"; status=1; fi
+done
+exit $status
