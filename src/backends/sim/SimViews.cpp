@@ -93,6 +93,11 @@ void SimWebView::startLoad(platform::UrlRequestPtr request) {
   });
 }
 
+void SimWebView::forgetHistory() {
+  scripts_.clear();
+  page_.forgetHistory();
+}
+
 void SimWebView::reportStart() {
   if (auto d = delegate_.lock()) d->didStartLoad();
 }
