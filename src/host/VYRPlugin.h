@@ -60,8 +60,10 @@ class VYRPlugin {
   static ActionTable makeActions(
       std::initializer_list<std::pair<const char*, void (Service::*)(const VYRInvokedUrlCommand&)>> entries) {
     ActionTable table;
-    for (const auto& [name, member] : entries)
-      table.emplace(name, [member](VYRPlugin& p, const VYRInvokedUrlCommand& c) { (static_cast<Service&>(p).*member)(c); });
+    for (const auto& entry : entries) {
+      auto member = entry.second;
+      table.emplace(entry.first, [member](VYRPlugin& p, const VYRInvokedUrlCommand& c) { (static_cast<Service&>(p).*member)(c); });
+    }
     return table;
   }
 
