@@ -28,13 +28,17 @@ class Object {
   void set(std::string key, Value value);
   bool erase(std::string_view key);
 
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  void reserve(std::size_t n) { entries_.reserve(n); }
-  auto begin() const { return entries_.begin(); }
-  auto end() const { return entries_.end(); }
-  auto begin() { return entries_.begin(); }
-  auto end() { return entries_.end(); }
+  // Defined after Value: clang instantiates the vector's constexpr members where they are used,
+  // and Value must be complete by then.
+  using const_iterator = std::vector<Entry>::const_iterator;
+  using iterator = std::vector<Entry>::iterator;
+  std::size_t size() const;
+  bool empty() const;
+  void reserve(std::size_t n);
+  const_iterator begin() const;
+  const_iterator end() const;
+  iterator begin();
+  iterator end();
   // Appends without looking for the key; for builders that already know the keys are new.
   void appendUnchecked(std::string key, Value value);
 
@@ -96,5 +100,13 @@ class Value {
  private:
   std::variant<std::monostate, bool, std::int64_t, double, std::string, vyr::Bytes, vyr::Array, vyr::Object> v_;
 };
+
+inline std::size_t Object::size() const { return entries_.size(); }
+inline bool Object::empty() const { return entries_.empty(); }
+inline void Object::reserve(std::size_t n) { entries_.reserve(n); }
+inline Object::const_iterator Object::begin() const { return entries_.begin(); }
+inline Object::const_iterator Object::end() const { return entries_.end(); }
+inline Object::iterator Object::begin() { return entries_.begin(); }
+inline Object::iterator Object::end() { return entries_.end(); }
 
 }  // namespace vyr
