@@ -19,7 +19,7 @@ TEST(VYRCollectionsTest, QueueTakesFromTheFrontAndAddsAtTheBack) {
   EXPECT_EQ(*queueHead(queue), Value("a"));
   EXPECT_EQ(dequeue(queue), Value("a"));
   EXPECT_EQ(pop(queue), Value(2));
-  EXPECT_EQ(queue, (Array{Array{"c"}}));
+  EXPECT_EQ(queue, (Array{Value(Array{"c"})}));
 }
 
 TEST(VYRCollectionsTest, ObjectAtIndexFallsBackOnMissingAndNull) {

@@ -64,9 +64,9 @@ TEST_F(VYRInvokedUrlCommandTest, ArgumentAtIndexFallsBackToTheDefault) {
   EXPECT_EQ(with({"t"}).argumentAtIndex(0, "d", ValueClass::Text), Value("t"));
   EXPECT_EQ(with({true}).argumentAtIndex(0, 0, ValueClass::Number), Value(true));
   EXPECT_EQ(with({2.5}).argumentAtIndex(0, 0, ValueClass::Number), Value(2.5));
-  EXPECT_EQ(with({Array{1}}).argumentAtIndex(0, 0, ValueClass::Map), Value(0));
+  EXPECT_EQ(with({Value(Array{1})}).argumentAtIndex(0, 0, ValueClass::Map), Value(0));
   EXPECT_EQ(with({Object{}}).argumentAtIndex(0, 0, ValueClass::Map), Value(Object{}));
-  EXPECT_EQ(with({Array{}}).argumentAtIndex(0, 0, ValueClass::List), Value(Array{}));
+  EXPECT_EQ(with({Value(Array{})}).argumentAtIndex(0, 0, ValueClass::List), Value(Array{}));
   EXPECT_EQ(with({Object{{"VYRType", "ArrayBuffer"}, {"data", ""}}}).argumentAtIndex(0, 0, ValueClass::Data),
             Value(Bytes{}));
   EXPECT_EQ(with({"AAEC"}).argumentAtIndex(0, 0, ValueClass::Data), Value(0));

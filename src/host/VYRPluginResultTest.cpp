@@ -90,7 +90,7 @@ TEST_F(VYRPluginResultTest, UnencodableMessagesGiveNoneAndALogLine) {
   EXPECT_EQ(result->toJSONString(), std::nullopt);
   EXPECT_EQ(result->toSuccessCallbackString("c1"), "veyra.callbackSuccess('c1',(null));");
   // Bytes nested in a multipart member are not converted and cannot be sent.
-  EXPECT_EQ(VYRPluginResult::messageAsMultipart(S::Ok, Array{Array{Bytes{1}}})->argumentsAsJSON(), std::nullopt);
+  EXPECT_EQ(VYRPluginResult::messageAsMultipart(S::Ok, Array{Value(Array{Bytes{1}})})->argumentsAsJSON(), std::nullopt);
   EXPECT_EQ(sim->logLines(), (Lines{"NSArray JSONString error: a byte buffer has no JSON form",
                                     "toJSONString error: a byte buffer has no JSON form",
                                     "toJSONString error: a byte buffer has no JSON form",

@@ -52,6 +52,8 @@ void paint(cairo_t* cr, const Bitmap& bitmap, ImageOrientation orientation, cons
   double shownW = swapsSides(orientation) ? h : w, shownH = swapsSides(orientation) ? w : h;
   double sx = rect.width / shownW, sy = rect.height / shownH;
   // A rectangle without area draws nothing (and must not put the context into an error state).
+  // A context already in error draws nothing; cairo would only collect more state for it.
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return;
   if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(rect.x) || !std::isfinite(rect.y) || sx == 0 ||
       sy == 0) {
     return;
