@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/Base64.h"
 #include "base/PropertyListScalars.h"
 #include "base/XmlParser.h"
 
@@ -96,9 +97,7 @@ class Builder : public xml::Handler {
       case Element::Real:
         if (auto v = plist::parseReal(frame.text)) return deliver(Value(*v));
         return fail("<real> holds no number");
-      case Element::Data:
-        if (auto v = plist::decodeBase64(frame.text)) return deliver(Value(std::move(*v)));
-        return fail("<data> holds no base64 text");
+      case Element::Data: return deliver(Value(base64Decode(frame.text)));
       case Element::Date:
         if (auto v = plist::parseDate(frame.text)) return deliver(Value(*v));
         return fail("<date> holds no ISO 8601 date");

@@ -61,17 +61,6 @@ int daysInMonth(int year, int month) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int sextet(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
 }  // namespace
 
 std::optional<std::int64_t> parseInteger(std::string_view text) {
@@ -145,58 +134,6 @@ std::optional<double> parseDate(std::string_view text) {
     return std::nullopt;
   long long days = daysFromCivil(year, month, day) - daysFromCivil(2001, 1, 1);
   return static_cast<double>(days * 86400 + hour * 3600 + minute * 60 + second - offset) + fraction;
-}
-
-std::optional<Bytes> decodeBase64(std::string_view text) {
-  Bytes out;
-  out.reserve(text.size() / 4 * 3);
-  std::uint32_t bits = 0;
-  int pending = 0;  // sextets held in `bits`
-  bool padding = false;
-  for (char c : text) {
-    if (isXmlSpace(c)) continue;
-    if (c == '=') {
-      padding = true;
-      continue;
-    }
-    int v = sextet(c);
-    if (v < 0 || padding) return std::nullopt;  // only padding may follow padding
-    bits = (bits << 6) | static_cast<std::uint32_t>(v);
-    if (++pending == 4) {
-      out.push_back(static_cast<std::uint8_t>(bits >> 16));
-      out.push_back(static_cast<std::uint8_t>(bits >> 8));
-      out.push_back(static_cast<std::uint8_t>(bits));
-      bits = 0;
-      pending = 0;
-    }
-  }
-  if (pending == 1) return std::nullopt;  // one sextet cannot complete a byte
-  if (pending == 2) out.push_back(static_cast<std::uint8_t>(bits >> 4));
-  if (pending == 3) {
-    out.push_back(static_cast<std::uint8_t>(bits >> 10));
-    out.push_back(static_cast<std::uint8_t>(bits >> 2));
-  }
-  return out;
-}
-
-std::string encodeBase64(const Bytes& bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    std::uint32_t v = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-    for (int shift : {18, 12, 6, 0}) out += kAlphabet[(v >> shift) & 63];
-  }
-  std::size_t left = bytes.size() - i;
-  if (left > 0) {
-    std::uint32_t v = std::uint32_t{bytes[i]} << 16;
-    if (left == 2) v |= std::uint32_t{bytes[i + 1]} << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += left == 2 ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
 }
 
 }  // namespace vyr::plist

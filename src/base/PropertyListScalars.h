@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/Value.h"
-
 namespace vyr::plist {
 
 // Arrays and dictionaries nest at most this deep, so that reading, comparing, writing and
@@ -25,8 +23,5 @@ std::string formatReal(double value);
 // ISO 8601 "YYYY-MM-DD[THH:MM:SS[.fff]][Z|+HH:MM|-HH:MM]" (UTC when no zone is given), as
 // seconds since 2001-01-01T00:00:00Z.
 std::optional<double> parseDate(std::string_view text);
-// Standard alphabet; white space anywhere and missing padding are accepted.
-std::optional<Bytes> decodeBase64(std::string_view text);
-std::string encodeBase64(const Bytes& bytes);
 
 }  // namespace vyr::plist

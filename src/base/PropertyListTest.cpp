@@ -8,6 +8,8 @@
 #include <limits>
 #include <sstream>
 
+#include "base/ValueTestPrinter.h"
+
 namespace vyr {
 namespace {
 
@@ -153,6 +155,8 @@ TEST(PropertyListTest, ReadsScalarTexts) {
       {"<data>SGVsbG8</data>", Bytes{'H', 'e', 'l', 'l', 'o'}},
       {"<data>SGk=\n</data>", Bytes{'H', 'i'}},
       {"<data></data>", Bytes{}},
+      // Base64 is read leniently: bytes outside the alphabet are skipped.
+      {"<data>S-G_k!</data>", Bytes{'H', 'i'}},
       {"<date>2001-01-01T00:00:00Z</date>", 0.0},
       {"<date>2001-01-02T00:00:01Z</date>", 86401.0},
       {"<date>2000-12-31T23:59:59Z</date>", -1.0},
@@ -212,9 +216,6 @@ TEST(PropertyListTest, ErrorsNameTheirLineAndColumn) {
       {"<plist><integer>--1</integer></plist>", "<integer> holds no whole number in the 64-bit range", 1, 20},
       {"<plist><real>1.5.2</real></plist>", "<real> holds no number", 1, 19},
       {"<plist><real>1e999</real></plist>", "<real> holds no number", 1, 19},
-      {"<plist><data>SGk!</data></plist>", "<data> holds no base64 text", 1, 18},
-      {"<plist><data>SGVsb</data></plist>", "<data> holds no base64 text", 1, 19},
-      {"<plist><data>SG=k</data></plist>", "<data> holds no base64 text", 1, 18},
       {"<plist><date>2001-13-01T00:00:00Z</date></plist>", "<date> holds no ISO 8601 date", 1, 34},
       {"<plist><date>2001-02-29</date></plist>", "<date> holds no ISO 8601 date", 1, 24},
       {"<plist><date>2001-01-01T00:00Z</date></plist>", "<date> holds no ISO 8601 date", 1, 31},

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "base/Base64.h"
 #include "base/PropertyListScalars.h"
 #include "base/Text.h"
 
@@ -38,7 +39,7 @@ class Writer {
       case Value::Kind::Integer: return scalar("integer", std::to_string(v.asInt()));
       case Value::Kind::Real: return scalar("real", plist::formatReal(v.asDouble()));
       case Value::Kind::Text: return element("string", v.asString());
-      case Value::Kind::Data: return scalar("data", plist::encodeBase64(v.asBytes()));
+      case Value::Kind::Data: return scalar("data", base64Encode(v.asBytes()));
       case Value::Kind::List:
         if (depth == plist::kMaxDepth) return false;
         if (v.asArray().empty()) {

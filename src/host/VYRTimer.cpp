@@ -1,0 +1,47 @@
+#include "host/VYRTimer.h"
+
+#include <cassert>
+
+#include "base/Text.h"
+#include "platform/Platform.h"
+
+namespace {
+double now() { return vyr::platform::current().clock().now(); }
+void assertMainThread() { assert(vyr::platform::current().runLoop().isMainThread()); }
+}  // namespace
+
+VYRTimer& VYRTimer::sharedInstance() {
+  static VYRTimer* instance = new VYRTimer();  // kept until the process ends
+  return *instance;
+}
+
+void VYRTimer::start(std::string_view name) { sharedInstance().add(name); }
+void VYRTimer::stop(std::string_view name) { sharedInstance().remove(name); }
+void VYRTimer::clearAll() { sharedInstance().removeAll(); }
+
+void VYRTimer::add(std::string_view name) {
+  assertMainThread();
+  std::string key = vyr::toLower(name);
+  if (_items.contains(key)) {
+    vyr::logLine("Timer called '%@' already exists.", {name});
+    return;
+  }
+  _items.emplace(std::move(key), VYRTimerItem(std::string(name), now()));
+}
+
+void VYRTimer::remove(std::string_view name) {
+  assertMainThread();
+  auto it = _items.find(vyr::toLower(name));
+  if (it == _items.end()) {
+    vyr::logLine("Timer called '%@' does not exist.", {name});
+    return;
+  }
+  it->second.setEnded(now());
+  it->second.log();
+  _items.erase(it);
+}
+
+void VYRTimer::removeAll() {
+  assertMainThread();
+  _items.clear();
+}

@@ -1,0 +1,95 @@
+#include "host/VYRWhitelistPattern.h"
+
+#include "base/Text.h"
+
+namespace {
+
+bool fullMatch(const vyr::Regex& regex, std::string_view text) {
+  return regex.matchAtStart(text) == vyr::Regex::Outcome::Match;
+}
+
+// "$" must end the text: a decoded path "/app\n" is not the path "/app".
+std::optional<vyr::Regex> compilePart(const std::string& expression, bool caseless, std::string* error) {
+  return vyr::Regex::compile(expression, {.caseless = caseless, .dollarEndOnly = true}, error);
+}
+
+bool holdsEscapedSeparator(std::string_view encodedPath) {
+  for (std::size_t i = 0; i + 2 < encodedPath.size(); ++i) {
+    if (encodedPath[i] != '%') continue;
+    char high = encodedPath[i + 1], low = static_cast<char>(encodedPath[i + 2] | 0x20);
+    if ((high == '2' && low == 'f') || (high == '5' && low == 'c')) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+VYRWhitelistPattern::Subject VYRWhitelistPattern::Subject::of(const vyr::Url& url) {
+  Subject subject;
+  subject.scheme = url.scheme();
+  if (url.host()) subject.host = *url.host();
+  subject.port = url.port();
+  if (url.isPathDecodable() && !holdsEscapedSeparator(url.encodedPath())) subject.path = vyr::removeDotSegments(url.path());
+  return subject;
+}
+
+std::string VYRWhitelistPattern::regexFromPattern(std::string_view pattern, bool allowWildcards) {
+  std::string regex = vyr::Regex::escapedPattern(pattern);
+  if (allowWildcards) {
+    // Escaping leaves a backslash only at the start of a pair, so every "\*" found is an
+    // escaped star of the text.
+    std::string replaced;
+    replaced.reserve(regex.size());
+    for (std::size_t i = 0; i < regex.size(); ++i) {
+      if (regex[i] == '\\' && i + 1 < regex.size()) {
+        replaced += regex[i + 1] == '*' ? std::string_view(".*") : std::string_view(&regex[i], 2);
+        ++i;
+      } else {
+        replaced += regex[i];
+      }
+    }
+    regex = std::move(replaced);
+    if (regex.ends_with("\\/.*")) {
+      regex.resize(regex.size() - 4);
+      regex += "(\\/.*)?";
+    }
+  }
+  regex += '$';
+  return regex;
+}
+
+std::optional<VYRWhitelistPattern> VYRWhitelistPattern::initWithScheme(const std::optional<std::string>& scheme,
+                                                                       const std::optional<std::string>& host,
+                                                                       const std::optional<std::string>& port,
+                                                                       const std::optional<std::string>& path,
+                                                                       std::string* error) {
+  VYRWhitelistPattern pattern;
+  if (scheme && *scheme != "*") {
+    pattern._scheme = compilePart(regexFromPattern(*scheme, false), true, error);
+    if (!pattern._scheme) return std::nullopt;
+  }
+  // An absent host is treated like "*", as the origin parser does for file and content URLs.
+  if (host && *host != "*") {
+    std::string expression = host->starts_with("*.")
+                                 ? "([a-z0-9.-]*\\.)?" + regexFromPattern(std::string_view(*host).substr(2), false)
+                                 : regexFromPattern(*host, false);
+    pattern._host = compilePart(expression, true, error);
+    if (!pattern._host) return std::nullopt;
+  }
+  if (port && *port != "*") pattern._port = vyr::textLongLongValue(*port);
+  if (path && *path != "/*") {
+    pattern._path = compilePart(regexFromPattern(*path, true), false, error);
+    if (!pattern._path) return std::nullopt;
+  }
+  return pattern;
+}
+
+bool VYRWhitelistPattern::matches(const vyr::Url& url) const { return matches(Subject::of(url)); }
+
+bool VYRWhitelistPattern::matches(const Subject& subject) const {
+  if (_scheme && !fullMatch(*_scheme, subject.scheme)) return false;
+  if (_host && !(subject.host && fullMatch(*_host, *subject.host))) return false;
+  if (_port && !(subject.port && *subject.port == *_port)) return false;
+  if (_path && !(subject.path && fullMatch(*_path, *subject.path))) return false;
+  return true;
+}
