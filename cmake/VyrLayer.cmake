@@ -1,12 +1,13 @@
 # One static library per source folder, with the unit tests that sit beside the sources.
 # Sources are globbed so that a new class pair needs no edit here: *.cpp is the library,
-# *Test.cpp the folder's test program.
+# *Test.cpp the folder's test program; *Main.cpp files are program entry points, left to the folder.
 function(vyr_layer name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
-  if(tests)
-    list(REMOVE_ITEM sources ${tests})
+  file(GLOB_RECURSE mains CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Main.cpp)
+  if(tests OR mains)
+    list(REMOVE_ITEM sources ${tests} ${mains})
   endif()
   if(sources)
     add_library(${name} STATIC ${sources})

@@ -4,6 +4,7 @@
 // buffers (they have no JSON form) and writes NaN and infinities as null; text that is not
 // valid UTF-8 has its bad bytes replaced by U+FFFD.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,10 @@ enum class JsonLayout { Compact, Pretty };
 std::optional<Value> parseJson(std::string_view text, JsonError* error = nullptr);
 std::optional<std::string> encodeJson(const Value& value, JsonLayout layout = JsonLayout::Compact,
                                       JsonError* error = nullptr);
+// The same for a list given by its members and for a map, without copying them into a Value.
+std::optional<std::string> encodeJsonList(std::span<const Value> members, JsonLayout layout = JsonLayout::Compact,
+                                          JsonError* error = nullptr);
+std::optional<std::string> encodeJsonMap(const Object& map, JsonLayout layout = JsonLayout::Compact,
+                                         JsonError* error = nullptr);
 
 }  // namespace vyr

@@ -113,6 +113,7 @@ class Writer {
  public:
   explicit Writer(JsonLayout layout) : pretty_(layout == JsonLayout::Pretty) {}
 
+  // `depth`: the number of lists and maps around the value.
   bool write(const Value& value, int depth) {
     switch (value.kind()) {
       case Value::Kind::Null: out += "null"; return true;
@@ -127,23 +128,8 @@ class Writer {
     return false;
   }
 
-  std::string out;
-  std::string error;
-
- private:
-  bool enter(int depth) {
-    if (depth <= kMaxJsonDepth) return true;
-    error = "the value nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-    return false;
-  }
-
-  void newLine(int depth) {
-    if (!pretty_) return;
-    out += '\n';
-    out.append(static_cast<std::size_t>(depth) * 2, ' ');
-  }
-
-  bool writeArray(const Array& list, int depth) {
+  // `depth`: the nesting level of the list or map itself, 1 at the top.
+  bool writeArray(std::span<const Value> list, int depth) {
     if (!enter(depth)) return false;
     out += '[';
     bool first = true;
@@ -175,18 +161,49 @@ class Writer {
     return true;
   }
 
+ private:
+  bool enter(int depth) {
+    if (depth <= kMaxJsonDepth) return true;
+    error = "the value nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return false;
+  }
+
+  void newLine(int depth) {
+    if (!pretty_) return;
+    out += '\n';
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+  }
+
   bool pretty_;
+
+ public:
+  std::string out;
+  std::string error;
 };
+
+std::optional<std::string> finish(Writer& writer, bool written, JsonError* error) {
+  if (!written) {
+    if (error) error->description = std::move(writer.error);
+    return std::nullopt;
+  }
+  return std::move(writer.out);
+}
 
 }  // namespace
 
 std::optional<std::string> encodeJson(const Value& value, JsonLayout layout, JsonError* error) {
   Writer writer(layout);
-  if (!writer.write(value, 0)) {
-    if (error) error->description = std::move(writer.error);
-    return std::nullopt;
-  }
-  return std::move(writer.out);
+  return finish(writer, writer.write(value, 0), error);
+}
+
+std::optional<std::string> encodeJsonList(std::span<const Value> members, JsonLayout layout, JsonError* error) {
+  Writer writer(layout);
+  return finish(writer, writer.writeArray(members, 1), error);
+}
+
+std::optional<std::string> encodeJsonMap(const Object& map, JsonLayout layout, JsonError* error) {
+  Writer writer(layout);
+  return finish(writer, writer.writeObject(map, 1), error);
 }
 
 }  // namespace vyr

@@ -14,9 +14,10 @@ enum class Element { Plist, Dict, Array, Key, String, Integer, Real, True, False
 
 std::optional<Element> elementNamed(std::string_view name) {
   static const std::pair<std::string_view, Element> kNames[] = {
-      {"plist", Element::Plist},     {"dict", Element::Dict},   {"array", Element::Array}, {"key", Element::Key},
-      {"string", Element::String},   {"integer", Element::Integer}, {"real", Element::Real}, {"true", Element::True},
-      {"false", Element::False},     {"data", Element::Data},   {"date", Element::Date},
+      {"plist", Element::Plist},   {"dict", Element::Dict},       {"array", Element::Array},
+      {"key", Element::Key},       {"string", Element::String},   {"integer", Element::Integer},
+      {"real", Element::Real},     {"true", Element::True},       {"false", Element::False},
+      {"data", Element::Data},     {"date", Element::Date},
   };
   for (const auto& [n, e] : kNames)
     if (n == name) return e;

@@ -28,9 +28,10 @@ class Object {
   void set(std::string key, Value value);
   bool erase(std::string_view key);
 
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  void reserve(std::size_t n) { entries_.reserve(n); }
+  // Defined below Value: clang instantiates the vector's members here, where Value is incomplete.
+  std::size_t size() const;
+  bool empty() const;
+  void reserve(std::size_t n);
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }
   auto begin() { return entries_.begin(); }
@@ -96,5 +97,9 @@ class Value {
  private:
   std::variant<std::monostate, bool, std::int64_t, double, std::string, vyr::Bytes, vyr::Array, vyr::Object> v_;
 };
+
+inline std::size_t Object::size() const { return entries_.size(); }
+inline bool Object::empty() const { return entries_.empty(); }
+inline void Object::reserve(std::size_t n) { entries_.reserve(n); }
 
 }  // namespace vyr

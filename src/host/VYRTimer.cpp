@@ -5,6 +5,8 @@
 #include "base/Text.h"
 #include "platform/Platform.h"
 
+namespace vyr {
+
 namespace {
 double now() { return vyr::platform::current().clock().now(); }
 void assertMainThread() { assert(vyr::platform::current().runLoop().isMainThread()); }
@@ -45,3 +47,5 @@ void VYRTimer::removeAll() {
   assertMainThread();
   _items.clear();
 }
+
+}  // namespace vyr

@@ -7,6 +7,8 @@
 
 #include "host/VYRTimerItem.h"
 
+namespace vyr {
+
 class VYRTimer {
  public:
   // Created on first use, exactly once even if first used from several threads.
@@ -27,3 +29,5 @@ class VYRTimer {
 
   std::unordered_map<std::string, VYRTimerItem> _items;  // running timers by lower-cased name
 };
+
+}  // namespace vyr

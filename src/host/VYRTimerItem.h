@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+namespace vyr {
+
 class VYRTimerItem {
  public:
   VYRTimerItem(std::string name, double started) : _name(std::move(name)), _started(started) {}
@@ -20,3 +22,5 @@ class VYRTimerItem {
   double _started;
   std::optional<double> _ended;
 };
+
+}  // namespace vyr

@@ -4,6 +4,8 @@
 
 #include "backends/sim/SimPlatform.h"
 
+namespace vyr {
+
 namespace {
 
 // Steps are binary fractions, so that the elapsed time is exact on a clock far from zero.
@@ -67,3 +69,5 @@ TEST_F(VYRTimerTest, NamesAreComparedWithFullLowerCasing) {
 }
 
 }  // namespace
+
+}  // namespace vyr

@@ -5,6 +5,8 @@
 #include "base/Text.h"
 #include "platform/Log.h"
 
+namespace vyr {
+
 namespace {
 
 constexpr std::string_view kDefaultSchemeMarker = "vyr-default-scheme";
@@ -90,7 +92,7 @@ bool VYRWhitelist::anyPatternMatches(const VYRWhitelistPattern::Subject& subject
   return false;
 }
 
-bool VYRWhitelist::URLIsAllowed(const vyr::Url& url, bool logFailure) const {
+bool VYRWhitelist::URLIsAllowed(const Url& url, bool logFailure) const {
   if (!_whitelist) return true;
   std::string scheme = vyr::toLower(url.scheme());
   if (schemeIsAllowed(scheme)) {
@@ -108,12 +110,12 @@ bool VYRWhitelist::URLIsAllowed(const vyr::Url& url, bool logFailure) const {
 }
 
 bool VYRWhitelist::URLIsAllowed(std::string_view urlText, bool logFailure) const {
-  auto url = vyr::Url::parse(urlText);
+  auto url = Url::parse(urlText);
   if (!url) return refuse(urlText, logFailure);
   return URLIsAllowed(*url, logFailure);
 }
 
-std::string VYRWhitelist::errorStringForURL(const vyr::Url& url) const { return rejectionText(url.absoluteString()); }
+std::string VYRWhitelist::errorStringForURL(const Url& url) const { return rejectionText(url.absoluteString()); }
 
 std::string VYRWhitelist::rejectionText(std::string_view absoluteText) const {
   return vyr::format(_whitelistRejectionFormatString, {absoluteText});
@@ -123,3 +125,5 @@ bool VYRWhitelist::refuse(std::string_view absoluteText, bool logFailure) const 
   if (logFailure) vyr::logLine("%@", {rejectionText(absoluteText)});
   return false;
 }
+
+}  // namespace vyr

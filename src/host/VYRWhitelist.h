@@ -11,6 +11,8 @@
 #include "base/Url.h"
 #include "host/VYRWhitelistPattern.h"
 
+namespace vyr {
+
 class VYRWhitelist {
  public:
   // initWithArray: starts empty (no pattern, no scheme besides the network ones) and adds each
@@ -24,10 +26,10 @@ class VYRWhitelist {
   // Whether the whitelist governs the scheme at all (exact, case-sensitive comparison).
   bool schemeIsAllowed(std::string_view scheme) const;
   // Logs the rejection (one line) when the URL is refused and logFailure is true.
-  bool URLIsAllowed(const vyr::Url& url, bool logFailure = true) const;
+  bool URLIsAllowed(const Url& url, bool logFailure = true) const;
   // The same for a URL text; a text that is no URL is never allowed.
   bool URLIsAllowed(std::string_view urlText, bool logFailure = true) const;
-  std::string errorStringForURL(const vyr::Url& url) const;
+  std::string errorStringForURL(const Url& url) const;
 
   // None: unlimited access (after the origin "*").
   const std::optional<std::vector<VYRWhitelistPattern>>& whitelist() const { return _whitelist; }
@@ -46,3 +48,5 @@ class VYRWhitelist {
   std::optional<std::set<std::string, std::less<>>> _permittedSchemes;
   std::string _whitelistRejectionFormatString;
 };
+
+}  // namespace vyr

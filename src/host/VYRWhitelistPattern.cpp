@@ -2,6 +2,8 @@
 
 #include "base/Text.h"
 
+namespace vyr {
+
 namespace {
 
 bool fullMatch(const vyr::Regex& regex, std::string_view text) {
@@ -24,7 +26,7 @@ bool holdsEscapedSeparator(std::string_view encodedPath) {
 
 }  // namespace
 
-VYRWhitelistPattern::Subject VYRWhitelistPattern::Subject::of(const vyr::Url& url) {
+VYRWhitelistPattern::Subject VYRWhitelistPattern::Subject::of(const Url& url) {
   Subject subject;
   subject.scheme = url.scheme();
   if (url.host()) subject.host = *url.host();
@@ -84,7 +86,7 @@ std::optional<VYRWhitelistPattern> VYRWhitelistPattern::initWithScheme(const std
   return pattern;
 }
 
-bool VYRWhitelistPattern::matches(const vyr::Url& url) const { return matches(Subject::of(url)); }
+bool VYRWhitelistPattern::matches(const Url& url) const { return matches(Subject::of(url)); }
 
 bool VYRWhitelistPattern::matches(const Subject& subject) const {
   if (_scheme && !fullMatch(*_scheme, subject.scheme)) return false;
@@ -93,3 +95,5 @@ bool VYRWhitelistPattern::matches(const Subject& subject) const {
   if (_path && !(subject.path && fullMatch(*_path, *subject.path))) return false;
   return true;
 }
+
+}  // namespace vyr

@@ -9,6 +9,8 @@
 #include "base/Regex.h"
 #include "base/Url.h"
 
+namespace vyr {
+
 class VYRWhitelistPattern {
  public:
   // The parts of a URL that patterns look at, prepared once per decision. The views point into
@@ -22,7 +24,7 @@ class VYRWhitelistPattern {
     // servers disagree on where it points, and no path part may match it.
     std::optional<std::string> path;
 
-    static Subject of(const vyr::Url& url);
+    static Subject of(const Url& url);
   };
 
   // The expression text for one part: the text matched literally, except that with wildcards
@@ -37,7 +39,7 @@ class VYRWhitelistPattern {
                                                            const std::optional<std::string>& path,
                                                            std::string* error = nullptr);
 
-  bool matches(const vyr::Url& url) const;
+  bool matches(const Url& url) const;
   bool matches(const Subject& subject) const;
 
  private:
@@ -49,3 +51,5 @@ class VYRWhitelistPattern {
   std::optional<long long> _port;
   std::optional<vyr::Regex> _path;
 };
+
+}  // namespace vyr

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vyr {
+
 namespace {
 
 using std::nullopt;
@@ -62,7 +64,7 @@ TEST(VYRWhitelistPatternTest, EveryPresentPartMustMatch) {
   for (const auto& row : rows) {
     auto pattern = VYRWhitelistPattern::initWithScheme(row.scheme, row.host, row.port, row.path);
     ASSERT_TRUE(pattern) << row.url;
-    auto url = vyr::Url::parse(row.url);
+    auto url = Url::parse(row.url);
     ASSERT_TRUE(url) << row.url;
     EXPECT_EQ(pattern->matches(*url), row.matches) << row.url;
   }
@@ -79,3 +81,5 @@ TEST(VYRWhitelistPatternTest, APartThatDoesNotCompileGivesNoPattern) {
 }
 
 }  // namespace
+
+}  // namespace vyr

@@ -9,6 +9,8 @@
 
 #include "backends/sim/SimPlatform.h"
 
+namespace vyr {
+
 namespace {
 
 using Origins = std::vector<std::string>;
@@ -122,7 +124,7 @@ TEST_F(VYRWhitelistTest, RefusalsAreLoggedOnlyWhenAsked) {
 
 TEST_F(VYRWhitelistTest, RejectionTextUsesTheFormat) {
   VYRWhitelist whitelist(kReaderOrigins);
-  auto url = *vyr::Url::parse("http://Example.com/a%20b?q");
+  auto url = *Url::parse("http://Example.com/a%20b?q");
   EXPECT_EQ(whitelist.whitelistRejectionFormatString(), "ERROR whitelist rejection: url='%@'");
   EXPECT_EQ(whitelist.errorStringForURL(url), "ERROR whitelist rejection: url='http://Example.com/a%20b?q'");
   whitelist.setWhitelistRejectionFormatString("blocked <%@>");
@@ -284,3 +286,5 @@ TEST_F(VYRWhitelistTest, ConcurrentDecisionsAgreeWithSequentialOnes) {
 }
 
 }  // namespace
+
+}  // namespace vyr

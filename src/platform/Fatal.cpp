@@ -4,10 +4,10 @@
 
 namespace vyr::platform {
 
-FatalAssertion::FatalAssertion(std::string message, std::source_location where)
+FatalAssertion::FatalAssertion(std::string message, SourceLocation where)
     : std::runtime_error(message), message_(std::move(message)), where_(where) {}
 
-void fatalAssertion(std::string message, std::source_location where) {
+void fatalAssertion(std::string message, SourceLocation where) {
   logLine("*** Assertion failure in %@, %@:%d", {where.function_name(), where.file_name(), static_cast<int>(where.line())});
   logLine("%@", {message});
   throw FatalAssertion(std::move(message), where);

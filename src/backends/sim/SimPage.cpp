@@ -80,6 +80,14 @@ void SimPage::resetForNewDocument() {
   readyState = "loading";
 }
 
+void SimPage::forgetHistory() {
+  callbacks_.clear();
+  documentEvents_.clear();
+  console_.clear();
+  handledOpenUrls_.clear();
+  otherScripts_.clear();
+}
+
 bool SimPage::handleCallbackScript(std::string_view script) {
   // nativeCallback('ID',STATUS,MESSAGE,KEEP)
   if (!startsWith(script, kCallback) || !endsWith(script, ")")) return false;

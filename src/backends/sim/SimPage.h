@@ -57,6 +57,8 @@ class SimPage {
 
   // Forgets the old page's state, as loading a new document does.
   void resetForNewDocument();
+  // Forgets the records of what reached the page (callbacks, events, console, scripts).
+  void forgetHistory();
 
  private:
   std::string runInner(std::string_view script);

@@ -86,8 +86,16 @@ void SimWebView::startLoad(platform::UrlRequestPtr request) {
   reportStart();
   auto self = weak_from_this();
   platform::current().runLoop().post([self] {
-    if (auto me = self.lock()) me->reportFinish();
+    if (auto me = self.lock()) {
+      me->page_.readyState = "complete";
+      me->reportFinish();
+    }
   });
+}
+
+void SimWebView::forgetHistory() {
+  scripts_.clear();
+  page_.forgetHistory();
 }
 
 void SimWebView::reportStart() {
@@ -95,7 +103,6 @@ void SimWebView::reportStart() {
 }
 
 void SimWebView::reportFinish() {
-  page_.readyState = "complete";
   if (auto d = delegate_.lock()) d->didFinishLoad();
 }
 

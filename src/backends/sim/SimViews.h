@@ -102,6 +102,8 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   void reportFailure(const platform::Error& error);
   // The answers the delegate gave to navigation questions, in order.
   const std::vector<bool>& navigationAnswers() const { return answers_; }
+  // Drops the records of scripts and of what reached the page, for long runs.
+  void forgetHistory();
 
  private:
   void startLoad(platform::UrlRequestPtr request);

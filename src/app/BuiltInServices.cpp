@@ -1,0 +1,16 @@
+#include "app/BuiltInServices.h"
+
+#include "host/VYRDevice.h"
+#include "host/VYRLogger.h"
+#include "plugins/app-version/AppVersion.h"
+
+namespace vyr {
+
+void registerBuiltInServices() {
+  auto& registry = VYRServiceRegistry::shared();
+  registry.add<VYRDevice>("VYRDevice");
+  registry.add<VYRLogger>("VYRLogger");
+  registry.add<AppVersion>("AppVersion");
+}
+
+}  // namespace vyr

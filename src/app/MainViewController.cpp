@@ -1,0 +1,10 @@
+#include "app/MainViewController.h"
+
+namespace vyr {
+
+void MainViewController::didFinishLoad() {
+  if (webView) webView->setBackgroundColor(platform::Color::black());
+  VYRViewController::didFinishLoad();
+}
+
+}  // namespace vyr

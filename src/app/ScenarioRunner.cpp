@@ -1,0 +1,202 @@
+#include "app/ScenarioRunner.h"
+
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "app/AppDelegate.h"
+#include "app/BuiltInServices.h"
+#include "backends/sim/SimPlatform.h"
+#include "base/Json.h"
+#include "base/Text.h"
+#include "host/ApplicationEvents.h"
+#include "host/NotificationCenter.h"
+#include "host/VYRViewController.h"
+
+namespace vyr {
+namespace {
+
+class Player {
+ public:
+  Player(const std::filesystem::path& appDir, std::ostream& out) : out_(out) {
+    sim::SimOptions options;
+    options.appDir = appDir;
+    sim_ = sim::SimPlatform::install(options);
+  }
+
+  // Plays one event line; false with a reason when it cannot.
+  bool play(const std::string& line, std::string& why) {
+    std::istringstream words(line);
+    std::string verb;
+    words >> verb;
+    std::string rest;
+    std::getline(words, rest);
+    rest = trim(rest);
+    if (verb != "launch" && !launched_ && !launch(why)) return false;
+    if (verb == "launch") return launched_ ? fail(why, "already launched") : launch(why);
+    if (verb == "page.queue") return queue(rest, why);
+    if (verb == "page.signal") return signal(rest, why);
+    if (verb == "page.readyState") return page([&](sim::SimPage& p) { p.readyState = rest; }, why);
+    if (verb == "app.background") return events([](ApplicationEvents& e) { e.willResignActive(); e.didEnterBackground(); });
+    if (verb == "app.foreground") return events([](ApplicationEvents& e) { e.willEnterForeground(); e.didBecomeActive(); });
+    if (verb == "app.terminate") return events([](ApplicationEvents& e) { e.willTerminate(); });
+    if (verb == "app.memory-warning") return events([](ApplicationEvents& e) { e.didReceiveMemoryWarning(); });
+    if (verb == "app.open-url") return events([&](ApplicationEvents& e) { e.openUrl(Url::parse(rest)); });
+    if (verb == "notify") {
+      NotificationCenter::defaultCenter().post(rest);
+      return settle();
+    }
+    if (verb == "clock.advance") {
+      sim_->loop().advance(textDoubleValue(rest));
+      return settle();
+    }
+    if (verb == "run") return settle();
+    return fail(why, "unknown event '" + verb + "'");
+  }
+
+  void finish() { settle(); }
+
+ private:
+  static std::string trim(std::string s) {
+    auto b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t\r");
+    return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+  }
+  static bool fail(std::string& why, std::string reason) {
+    why = std::move(reason);
+    return false;
+  }
+
+  bool launch(std::string& why) {
+    registerBuiltInServices();
+    delegate_ = std::make_shared<AppDelegate>();
+    events_ = std::make_unique<ApplicationEvents>(delegate_);
+    launched_ = true;
+    events_->didFinishLaunching();
+    if (!delegate_->viewController || !delegate_->viewController->webView) return fail(why, "the app did not start");
+    return settle();
+  }
+
+  bool events(const std::function<void(ApplicationEvents&)>& f) {
+    f(*events_);
+    return settle();
+  }
+
+  bool page(const std::function<void(sim::SimPage&)>& f, std::string& why) {
+    auto w = webView();
+    if (!w) return fail(why, "no web view");
+    f(w->page());
+    return settle();
+  }
+
+  std::shared_ptr<sim::SimWebView> webView() const {
+    auto vc = delegate_ ? delegate_->viewController : nullptr;
+    return vc ? std::dynamic_pointer_cast<sim::SimWebView>(vc->webView) : nullptr;
+  }
+
+  // page.queue CALLBACK-ID SERVICE ACTION [ARGUMENTS-JSON]
+  bool queue(const std::string& text, std::string& why) {
+    std::istringstream words(text);
+    std::string id, service, action, args;
+    words >> id >> service >> action;
+    std::getline(words, args);
+    args = trim(args);
+    if (action.empty()) return fail(why, "page.queue needs a callback id, a service and an action");
+    auto parsed = args.empty() ? std::optional<Value>(Value(Array{})) : parseJson(args);
+    if (!parsed || !parsed->isArray()) return fail(why, "the arguments must be a JSON array");
+    return page([&](sim::SimPage& p) { p.queueCommand(id == "null" ? Value() : Value(id), service, action, parsed->asArray()); },
+                why);
+  }
+
+  // page.signal tandle | fragment | fragment-batch | exec | poke
+  bool signal(const std::string& how, std::string& why) {
+    auto w = webView();
+    if (!w) return fail(why, "no web view");
+    auto current = w->currentRequest();
+    std::string page = current ? current->url.absoluteString() : "about:blank";
+    page = page.substr(0, page.find('#'));
+    auto navigate = [&](const std::string& target) {
+      auto url = Url::parse(target);
+      if (!url) return fail(why, "cannot form the URL " + target);
+      auto request = std::make_shared<platform::UrlRequest>();
+      request->url = *url;
+      request->mainDocumentUrl = *url;
+      w->navigate(request, platform::NavigationType::Other);
+      return settle();
+    };
+    if (how == "tandle") return navigate("tandle://ready");
+    if (how == "fragment") return navigate(page + "#%02");
+    if (how == "fragment-batch") return navigate(page + "#%01" + addPercentEscapes(w->page().takeQueuedBatch()));
+    if (how == "exec" || how == "poke") {
+      platform::UrlRequest request;
+      request.url = *Url::parse("file:///!tandle_exec");
+      request.headers["vc"] = std::to_string(delegate_->viewController->identity());
+      request.headers["rc"] = std::to_string(++requestCounter_);
+      if (how == "exec") request.headers["cmds"] = w->page().takeQueuedBatch();
+      auto response = sim_->loading().load(request);
+      out_ << "response: " << (response.claimed ? "claimed" : "passed on") << ' '
+           << (response.response ? response.response->statusCode : 0) << '\n';
+      return settle();
+    }
+    return fail(why, "unknown signal '" + how + "'");
+  }
+
+  // Runs the main loop until idle and writes what happened since the last event.
+  bool settle() {
+    sim_->loop().drain();
+    auto lines = sim_->logLines();
+    for (; logShown_ < lines.size(); ++logShown_) out_ << "log: " << lines[logShown_] << '\n';
+    if (auto w = webView()) {
+      if (w.get() != shownView_) {
+        shownView_ = w.get();
+        scriptsShown_ = callbacksShown_ = eventsShown_ = loadsShown_ = urlsShown_ = 0;
+      }
+      for (; loadsShown_ < w->loads().size(); ++loadsShown_) {
+        const auto& load = w->loads()[loadsShown_];
+        if (load.request) out_ << "load: " << load.request->url.absoluteString() << '\n';
+        else out_ << "load html: " << load.html.value_or("") << '\n';
+      }
+      for (; scriptsShown_ < w->scripts().size(); ++scriptsShown_) out_ << "eval: " << w->scripts()[scriptsShown_] << '\n';
+      const auto& page = w->page();
+      for (; callbacksShown_ < page.callbacks().size(); ++callbacksShown_) {
+        const auto& cb = page.callbacks()[callbacksShown_];
+        out_ << "page callback: " << cb.callbackId << " status=" << cb.status << " message=" << cb.messageJson
+             << " keep=" << (cb.keepCallback ? 1 : 0) << '\n';
+      }
+      for (; eventsShown_ < page.documentEvents().size(); ++eventsShown_)
+        out_ << "page event: " << page.documentEvents()[eventsShown_] << '\n';
+      for (; urlsShown_ < page.handledOpenUrls().size(); ++urlsShown_)
+        out_ << "page handleOpenURL: " << page.handledOpenUrls()[urlsShown_] << '\n';
+    }
+    return true;
+  }
+
+  std::ostream& out_;
+  std::shared_ptr<sim::SimPlatform> sim_;
+  std::shared_ptr<AppDelegate> delegate_;
+  std::unique_ptr<ApplicationEvents> events_;
+  bool launched_ = false;
+  long requestCounter_ = 0;
+  const void* shownView_ = nullptr;
+  std::size_t logShown_ = 0, scriptsShown_ = 0, callbacksShown_ = 0, eventsShown_ = 0, loadsShown_ = 0, urlsShown_ = 0;
+};
+
+}  // namespace
+
+ScenarioResult runScenario(const std::filesystem::path& appDir, std::istream& scenario, std::ostream& transcript) {
+  Player player(appDir, transcript);
+  std::string line;
+  int number = 0;
+  while (std::getline(scenario, line)) {
+    ++number;
+    auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    line = line.substr(first);
+    transcript << "> " << line << '\n';
+    std::string why;
+    if (!player.play(line, why)) return {false, "line " + std::to_string(number) + ": " + why};
+  }
+  player.finish();
+  return {};
+}
+
+}  // namespace vyr

@@ -1,0 +1,114 @@
+#include "host/VYRCommandDelegateImpl.h"
+
+#include "host/VYRCommandQueue.h"
+#include "host/VYRPluginResult.h"
+#include "host/VYRViewController.h"
+#include "host/VYRWhitelist.h"
+#include "platform/Platform.h"
+
+namespace vyr {
+
+VYRCommandDelegateImpl::VYRCommandDelegateImpl(const std::shared_ptr<VYRViewController>& viewController)
+    : _viewController(viewController), _commandQueue(viewController->commandQueue()) {}
+
+bool VYRCommandDelegateImpl::isValidCallbackId(const std::optional<std::string>& callbackId) {
+  if (!callbackId || callbackId->size() > 100) return false;
+  for (char c : *callbackId) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void VYRCommandDelegateImpl::sendPluginResult(const VYRPluginResult& result, const std::optional<std::string>& callbackId) {
+  if (callbackId && *callbackId == "INVALID") return;
+  if (!isValidCallbackId(callbackId)) {
+    logLine("Invalid callback id received by sendPluginResult");
+    return;
+  }
+  auto message = result.argumentsAsJSON();
+  evalJsHelper(format("veyra.require('veyra/exec').nativeCallback('%@',%d,%@,%d)",
+                      {*callbackId, static_cast<int>(result.status()), message ? FormatArg(*message) : FormatArg(nullptr),
+                       result.keepCallback() ? 1 : 0}));
+}
+
+void VYRCommandDelegateImpl::evalJs(const std::string& js) { evalJs(js, true); }
+
+void VYRCommandDelegateImpl::evalJs(const std::string& js, bool scheduledOnRunLoop) {
+  std::string wrapped = format(
+      "try{veyra.require('veyra/exec').nativeEvalAndFetch(function(){%@})}catch(e){console.log('exeption nativeEvalAndFetch : '+e);};",
+      {js});
+  if (scheduledOnRunLoop) evalJsHelper(std::move(wrapped));
+  else evalJsHelper2(wrapped);
+}
+
+void VYRCommandDelegateImpl::evalJsHelper(std::string js) {
+  auto& platform = platform::current();
+  if (!_delayResponses && platform.runLoop().isMainThread()) {
+    auto queue = _commandQueue.lock();
+    if (queue && queue->currentlyExecuting()) {
+      evalJsHelper2(js);
+      return;
+    }
+  }
+  std::weak_ptr<VYRCommandDelegateImpl> self = weak_from_this();
+  platform.runLoop().post([self, js = std::move(js)] {
+    if (auto me = self.lock()) me->evalJsHelper2(js);
+  });
+}
+
+void VYRCommandDelegateImpl::evalJsHelper2(const std::string& js) {
+  auto vc = _viewController.lock();
+  auto webView = vc ? vc->webView : nullptr;
+  std::string commands = webView ? webView->evaluateScript(js) : std::string();
+  auto queue = _commandQueue.lock();
+  if (!queue) return;
+  queue->enqueueCommandBatch(commands);
+  queue->executePending();
+}
+
+void VYRCommandDelegateImpl::flushCommandQueueWithDelayedJs() {
+  _delayResponses = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{_delayResponses};
+  if (auto queue = _commandQueue.lock()) queue->executePending();
+}
+
+std::optional<std::string> VYRCommandDelegateImpl::pathForResource(const std::string& resourcePath) {
+  auto vc = _viewController.lock();
+  std::string folder = vc ? vc->wwwFolderName : std::string();
+  auto slash = resourcePath.rfind('/');
+  std::string file = slash == std::string::npos ? resourcePath : resourcePath.substr(slash + 1);
+  if (slash != std::string::npos && slash > 0) folder += "/" + resourcePath.substr(0, slash);
+  return platform::current().bundle().pathForResource(file, "", folder);
+}
+
+std::shared_ptr<VYRPlugin> VYRCommandDelegateImpl::getCommandInstance(const std::string& pluginName) {
+  auto vc = _viewController.lock();
+  return vc ? vc->getCommandInstance(pluginName) : nullptr;
+}
+
+void VYRCommandDelegateImpl::runInBackground(platform::Task task) {
+  platform::current().backgroundQueue().submit(std::move(task));
+}
+
+std::string VYRCommandDelegateImpl::userAgent() {
+  auto vc = _viewController.lock();
+  return vc ? vc->userAgent() : std::string();
+}
+
+bool VYRCommandDelegateImpl::URLIsWhitelisted(const Url& url) {
+  auto vc = _viewController.lock();
+  if (!vc || !vc->whitelist) return true;
+  if (!vc->whitelist->schemeIsAllowed(url.scheme())) return true;
+  return vc->whitelist->URLIsAllowed(url, false);
+}
+
+Object VYRCommandDelegateImpl::settings() {
+  auto vc = _viewController.lock();
+  return vc ? vc->settings : Object();
+}
+
+}  // namespace vyr

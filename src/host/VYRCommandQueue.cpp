@@ -1,0 +1,132 @@
+#include "host/VYRCommandQueue.h"
+
+#include "host/VYRCommandDelegate.h"
+#include "host/VYRInvokedUrlCommand.h"
+#include "host/VYRPlugin.h"
+#include "host/VYRViewController.h"
+#include "platform/Platform.h"
+
+namespace vyr {
+namespace {
+
+constexpr std::size_t kBackgroundParseLength = 4096;
+constexpr double kTimeSlice = 0.008;
+constexpr double kSlowActionMs = 10;
+
+double nowSeconds() { return platform::current().clock().now(); }
+
+}  // namespace
+
+VYRCommandQueue::VYRCommandQueue(std::weak_ptr<VYRViewController> viewController)
+    : _viewController(std::move(viewController)) {}
+
+void VYRCommandQueue::dispose() { _viewController.reset(); }
+
+void VYRCommandQueue::resetRequestId() { _lastCommandQueueFlushRequestId = 0; }
+
+void VYRCommandQueue::enqueueCommandBatch(const std::string& batchJSON) {
+  if (batchJSON.empty()) return;
+  auto holder = std::make_shared<BatchHolder>();
+  _queue.push_back(holder);
+  if (batchJSON.size() < kBackgroundParseLength) {
+    holder->batch = commandBatchFromJson(batchJSON);
+    holder->parsed = true;
+    return;
+  }
+  std::weak_ptr<VYRCommandQueue> self = weak_from_this();
+  platform::current().backgroundQueue().submit([self, holder, text = batchJSON] {
+    auto batch = commandBatchFromJson(text);
+    {
+      std::lock_guard lock(holder->lock);
+      holder->batch = std::move(batch);
+      holder->parsed = true;
+    }
+    platform::current().runLoop().post([self] {
+      if (auto queue = self.lock()) queue->executePending();
+    });
+  });
+}
+
+void VYRCommandQueue::processXhrExecBridgePoke(std::int64_t requestId) {
+  if ((_lastCommandQueueFlushRequestId != 0 || requestId == 1) && requestId > _lastCommandQueueFlushRequestId) {
+    _lastCommandQueueFlushRequestId = requestId;
+    fetchCommandsFromJs();
+    executePending();
+  }
+}
+
+void VYRCommandQueue::fetchCommandsFromJs() {
+  auto vc = _viewController.lock();
+  auto webView = vc ? vc->webView : nullptr;
+  if (!webView) return;
+  enqueueCommandBatch(webView->evaluateScript("veyra.require('veyra/exec').nativeFetchMessages()"));
+}
+
+void VYRCommandQueue::executePending() {
+  if (_startExecutionTime > 0) return;
+  _startExecutionTime = nowSeconds();
+  // Ends the run also when an action throws, which then continues upwards.
+  struct RunGuard {
+    double& start;
+    ~RunGuard() { start = 0; }
+  } guard{_startExecutionTime};
+
+  while (!_queue.empty()) {
+    auto holder = _queue.front();
+    Array* batch = nullptr;
+    {
+      std::lock_guard lock(holder->lock);
+      if (!holder->parsed) return;  // still parsing; its completion asks for another run
+      if (holder->batch && !holder->batch->empty()) batch = &*holder->batch;
+    }
+    if (!batch) {
+      _queue.pop_front();
+      continue;
+    }
+    while (!batch->empty()) {
+      Value entry = std::move(batch->front());
+      batch->erase(batch->begin());
+      // The holder leaves the queue before its last command runs, so a re-entered run
+      // started by that command never sees it.
+      if (batch->empty()) _queue.pop_front();
+      if (auto command = VYRInvokedUrlCommand::commandFromJson(entry)) execute(*command);
+      if (!_queue.empty() && nowSeconds() - _startExecutionTime > kTimeSlice) {
+        std::weak_ptr<VYRCommandQueue> self = weak_from_this();
+        platform::current().runLoop().post([self] {
+          if (auto queue = self.lock()) queue->executePending();
+        });
+        return;
+      }
+    }
+  }
+}
+
+bool VYRCommandQueue::execute(const VYRInvokedUrlCommand& command) {
+  if (command.className().empty() || command.methodName().empty()) {
+    logLine("ERROR: Classname and/or methodName not found for command.");
+    return false;
+  }
+  auto vc = _viewController.lock();
+  auto delegate = vc ? vc->commandDelegate() : nullptr;
+  auto plugin = delegate ? delegate->getCommandInstance(command.className()) : nullptr;
+  if (!plugin) {
+    logLine("ERROR: Plugin '%@' not found, or is not a VYRPlugin. Check your plugin mapping in config.xml.",
+            {command.className()});
+    return false;
+  }
+  double startedMs = nowSeconds() * 1000;
+  bool called = false;
+  const auto& actions = plugin->actions();
+  if (auto it = actions.find(command.methodName()); it != actions.end()) {
+    it->second(*plugin, command);
+    called = true;
+  } else {
+    logLine("ERROR: Method '%@' not defined in Plugin '%@'", {command.methodName() + ":", command.className()});
+  }
+  double elapsed = nowSeconds() * 1000 - startedMs;
+  if (elapsed > kSlowActionMs)
+    logLine("THREAD WARNING: ['%@'] took '%f' ms. Plugin should use a background thread.", {command.className(), elapsed});
+  return called;
+}
+
+}  // namespace vyr

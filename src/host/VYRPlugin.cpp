@@ -1,0 +1,63 @@
+#include "host/VYRPlugin.h"
+
+#include "host/VYRCommandDelegate.h"
+#include "host/VYRPluginResult.h"
+
+namespace vyr {
+
+VYRPlugin::VYRPlugin(const std::shared_ptr<platform::WebView>& webView) {
+  auto& center = NotificationCenter::defaultCenter();
+  center.addObserver(this, notifications::kAppWillTerminate, nullptr, [this](const Notification&) { onAppTerminate(); });
+  center.addObserver(this, notifications::kAppDidReceiveMemoryWarning, nullptr, [this](const Notification&) { onMemoryWarning(); });
+  center.addObserver(this, notifications::kPluginHandleOpenURL, nullptr, [this](const Notification& n) { handleOpenURL(n); });
+  // Only resets of this service's own web view concern it.
+  center.addObserver(this, notifications::kPluginReset, webView.get(), [this](const Notification&) { onReset(); });
+  webView_ = webView;
+}
+
+VYRPlugin::~VYRPlugin() { NotificationCenter::defaultCenter().removeObserver(this); }
+
+const VYRPlugin::ActionTable& VYRPlugin::actions() const {
+  static const ActionTable none;
+  return none;
+}
+
+void VYRPlugin::handleOpenURL(const Notification&) {}
+
+bool VYRPlugin::shouldOverrideLoadWithRequest(const platform::UrlRequestPtr&, platform::NavigationType) { return false; }
+
+void VYRPlugin::dispose() {
+  viewController_.reset();
+  commandDelegate_.reset();
+  webView_.reset();
+}
+
+std::string VYRPlugin::writeJavascript(const std::string& js) {
+  auto w = webView();
+  return w ? w->evaluateScript(js) : std::string();
+}
+
+std::string VYRPlugin::success(const VYRPluginResult& result, const std::string& callbackId) {
+  if (auto d = commandDelegate()) d->evalJs(result.toSuccessCallbackString(callbackId));
+  return "";
+}
+
+std::string VYRPlugin::error(const VYRPluginResult& result, const std::string& callbackId) {
+  if (auto d = commandDelegate()) d->evalJs(result.toErrorCallbackString(callbackId));
+  return "";
+}
+
+VYRServiceRegistry& VYRServiceRegistry::shared() {
+  static VYRServiceRegistry registry;
+  return registry;
+}
+
+void VYRServiceRegistry::add(std::string className, Factory factory) { factories_[std::move(className)] = std::move(factory); }
+
+std::shared_ptr<VYRPlugin> VYRServiceRegistry::create(const std::string& className,
+                                                       const std::shared_ptr<platform::WebView>& webView) const {
+  auto it = factories_.find(className);
+  return it == factories_.end() ? nullptr : it->second(webView);
+}
+
+}  // namespace vyr

@@ -1,0 +1,31 @@
+#pragma once
+// Intercepts the web views' requests: answers photo-library URLs and the bridge's exec path,
+// and refuses with 401 what the whitelist rejects, for requests of registered containers.
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/UrlLoading.h"
+
+namespace vyr {
+
+class VYRViewController;
+class VYRWhitelist;
+
+class VYRURLProtocol : public platform::UrlProtocolHandler {
+ public:
+  static void registerViewController(const std::shared_ptr<VYRViewController>& viewController);
+  static void unregisterViewController(std::int64_t identity);
+
+  bool canInitWithRequest(const platform::UrlRequest& request) override;
+  void startLoading(const platform::UrlRequest& request, std::shared_ptr<platform::UrlProtocolClient> client) override;
+
+  static void sendResponseWithResponseCode(platform::UrlProtocolClient& client, const platform::UrlRequest& request,
+                                           int statusCode, const std::optional<Bytes>& data,
+                                           const std::optional<std::string>& mimeType);
+  // The identity a request names: its "vc" header when that names a registered container,
+  // otherwise the number after the last "(" of its user agent when that one is registered.
+  static std::optional<std::int64_t> senderOf(const platform::UrlRequest& request);
+};
+
+}  // namespace vyr

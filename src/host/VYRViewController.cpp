@@ -1,0 +1,549 @@
+#include "host/VYRViewController.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "base/PropertyList.h"
+#include "base/Text.h"
+#include "host/VYRCommandDelegateImpl.h"
+#include "host/VYRCommandQueue.h"
+#include "host/VYRConfigParser.h"
+#include "host/VYRHandleOpenURL.h"
+#include "host/VYRPlugin.h"
+#include "host/VYRTimer.h"
+#include "host/VYRURLProtocol.h"
+#include "host/VYRUserAgentUtil.h"
+#include "host/VYRWebViewDelegate.h"
+#include "host/VYRWhitelist.h"
+#include "platform/Fatal.h"
+#include "platform/Platform.h"
+
+namespace vyr {
+namespace {
+
+bool settingIsTrue(const Value* v, bool whenAbsent) {
+  if (!v) return whenAbsent;
+  if (v->isString()) return textBoolValue(v->asString());
+  return v->asBool();
+}
+
+double settingNumber(const Value* v) {
+  if (!v) return 0;
+  if (v->isString()) return textDoubleValue(v->asString());
+  return v->asDouble();
+}
+
+// Position of the lower-cased text value in the list; 0 when absent, not text or not listed.
+int positionInList(const Value* v, std::initializer_list<const char*> list) {
+  if (!v || !v->isString()) return 0;
+  std::string lower = toLower(v->asString());
+  int i = 0;
+  for (const char* item : list) {
+    if (lower == item) return i;
+    ++i;
+  }
+  return 0;
+}
+
+platform::Platform& os() { return platform::current(); }
+
+}  // namespace
+
+std::shared_ptr<VYRViewController> VYRViewController::create() { return createAs<VYRViewController>(); }
+
+void VYRViewController::init() {
+  if (initialized) return;
+  _commandQueue = std::make_shared<VYRCommandQueue>(weak_from_this());
+  _commandDelegate = std::make_shared<VYRCommandDelegateImpl>(shared_from_this());
+
+  auto& center = NotificationCenter::defaultCenter();
+  center.addObserver(this, notifications::kAppWillTerminate, nullptr, [this](const Notification&) { onAppWillTerminate(); });
+  center.addObserver(this, notifications::kAppWillResignActive, nullptr, [this](const Notification&) { onAppWillResignActive(); });
+  center.addObserver(this, notifications::kAppDidBecomeActive, nullptr, [this](const Notification&) { onAppDidBecomeActive(); });
+  center.addObserver(this, notifications::kAppWillEnterForeground, nullptr, [this](const Notification&) { onAppWillEnterForeground(); });
+  center.addObserver(this, notifications::kAppDidEnterBackground, nullptr, [this](const Notification&) { onAppDidEnterBackground(); });
+  center.addObserver(this, notifications::kPageDidLoad, nullptr, [this](const Notification& n) { onPageDidLoad(n); });
+  // The platform tells every view controller of a memory warning.
+  center.addObserver(this, notifications::kAppDidReceiveMemoryWarning, nullptr,
+                     [this](const Notification&) { didReceiveMemoryWarning(); });
+
+  supportedOrientations = parseInterfaceOrientations(os().bundle().objectForInfoDictionaryKey("UISupportedInterfaceOrientations"));
+  printVersion();
+  printMultitaskingInfo();
+  printPlatformVersionWarning();
+  initialized = true;
+  loadSettings();
+}
+
+VYRViewController::~VYRViewController() {
+  VYRURLProtocol::unregisterViewController(identity());
+  NotificationCenter::defaultCenter().removeObserver(this);
+  if (webView) webView->setDelegate({});
+  webView.reset();
+  releaseUserAgentLock();
+  if (_commandQueue) _commandQueue->dispose();
+  for (auto& [name, plugin] : pluginObjects) plugin->dispose();
+}
+
+std::vector<int> VYRViewController::parseInterfaceOrientations(const Value* orientations) {
+  std::vector<int> result;
+  if (orientations && orientations->isArray()) {
+    for (const Value& name : orientations->asArray()) {
+      const std::string* s = name.stringOrNull();
+      if (!s) continue;
+      if (*s == "UIInterfaceOrientationPortrait") result.push_back(1);
+      else if (*s == "UIInterfaceOrientationPortraitUpsideDown") result.push_back(2);
+      else if (*s == "UIInterfaceOrientationLandscapeLeft") result.push_back(4);
+      else if (*s == "UIInterfaceOrientationLandscapeRight") result.push_back(3);
+    }
+  }
+  if (result.empty()) result.push_back(1);
+  return result;
+}
+
+void VYRViewController::printVersion() { logLine("Veyra native platform version %@ is starting.", {format("%d.%d.%d", {3, 9, 2})}); }
+
+void VYRViewController::printMultitaskingInfo() {
+  auto multitasking = os().device().multitaskingSupported();
+  bool device = multitasking && *multitasking;
+  const Value* exits = os().bundle().objectForInfoDictionaryKey("UIApplicationExitsOnSuspend");
+  bool exitsOnSuspend = exits && (exits->isString() ? textBoolValue(exits->asString()) : exits->asBool());
+  logLine("Multi-tasking -> Device: %@, App: %@", {device ? "YES" : "NO", exitsOnSuspend ? "NO" : "YES"});
+}
+
+void VYRViewController::printPlatformVersionWarning() {
+  if (!platform::systemVersionAtLeast(os().device(), "6.0"))
+    logLine("CRITICAL: For Veyra 3.5.0 and above, you will need to upgrade to at least iOS 6.0 or greater. Your current version of iOS is %@.",
+            {os().device().systemVersion()});
+}
+
+void VYRViewController::loadSettings() {
+  VYRConfigParser delegate;
+  auto path = os().bundle().pathForResource("config", "xml");
+  if (!path) platform::fatalAssertion("ERROR: config.xml does not exist. Please run veyra-ios/bin/veyra_plist_to_config_xml path/to/project.");
+  if (!delegate.parseFile(*path)) {
+    // No configuration is taken over; start-up then shows the missing start page.
+    // Nothing is taken over: no services, and only the reader's built-in origins, so a page
+    // shown now can reach no network. The start page counts as missing (see appUrl).
+    logLine("Failed to initialize XML parser.");
+    configurationMissing_ = true;
+    whitelist = std::make_shared<const VYRWhitelist>(delegate.whitelistHosts);
+    wwwFolderName = "www";
+    startPage = "index.html";
+    return;
+  }
+  pluginsMap = delegate.pluginsDict;
+  startupPluginNames = delegate.startupPluginNames;
+  whitelist = std::make_shared<const VYRWhitelist>(delegate.whitelistHosts);
+  for (const auto& [name, value] : delegate.settings) settings.set(name, Value(value));
+  wwwFolderName = "www";
+  startPage = delegate.startPage.value_or("index.html");
+}
+
+std::shared_ptr<platform::View> VYRViewController::view() {
+  if (!view_) view_ = os().application().createView(os().device().screenBounds());
+  return view_;
+}
+
+void VYRViewController::viewDidLoad() {
+  const Value* backup = settingForKey("BackupWebStorage");
+  std::string backupType = backup && backup->isString() ? backup->asString() : "cloud";
+  setSetting(Value(backupType), "BackupWebStorage");
+
+  viewShown_ = true;
+  if (!webView) createTandleView();
+  _webViewDelegate = VYRWebViewDelegate::initWithDelegate(weak_from_this(), webView);
+  webView->setDelegate(_webViewDelegate);
+  VYRURLProtocol::registerViewController(shared_from_this());
+
+  bool enableViewportScale = settingIsTrue(settingForKey("EnableViewportScale"), false);
+  bool allowInlineMediaPlayback = settingIsTrue(settingForKey("AllowInlineMediaPlayback"), false);
+  bool mediaPlaybackRequiresUserAction = settingIsTrue(settingForKey("MediaPlaybackRequiresUserAction"), true);
+  webView->setScalesPageToFit(enableViewportScale);
+  if (allowInlineMediaPlayback && webView->respondsTo("allowsInlineMediaPlayback")) webView->setAllowsInlineMediaPlayback(true);
+  if (!mediaPlaybackRequiresUserAction && webView->respondsTo("mediaPlaybackRequiresUserAction"))
+    webView->setMediaPlaybackRequiresUserAction(false);
+
+  const Value* disallowOverscroll = settingForKey("DisallowOverscroll");
+  const Value* bounce = settingForKey("UIWebViewBounce");
+  bool bouncingRefused = disallowOverscroll ? settingIsTrue(disallowOverscroll, false) : (bounce && !settingIsTrue(bounce, false));
+  if (bouncingRefused) {
+    if (auto* scroll = webView->scrollView()) scroll->setBounces(false);
+    else
+      for (auto* subview : webView->subviewScrollViews()) subview->setBounces(false);
+  }
+  const Value* deceleration = settingForKey("UIWebViewDecelerationSpeed");
+  if (!(deceleration && deceleration->isString() && deceleration->asString() == "fast"))
+    if (auto* scroll = webView->scrollView()) scroll->setDecelerationRate(platform::kScrollDecelerationRateNormal);
+
+  auto& device = os().device();
+  if (platform::systemVersionAtLeast(device, "6.0")) {
+    if (webView->respondsTo("setKeyboardDisplayRequiresUserAction:"))
+      webView->setValueForKey("keyboardDisplayRequiresUserAction",
+                              Value(settingIsTrue(settingForKey("KeyboardDisplayRequiresUserAction"), true)));
+    if (webView->respondsTo("setSuppressesIncrementalRendering:"))
+      webView->setValueForKey("suppressesIncrementalRendering",
+                              Value(settingIsTrue(settingForKey("SuppressesIncrementalRendering"), false)));
+  }
+  if (platform::systemVersionAtLeast(device, "7.0")) {
+    if (webView->respondsTo("setGapBetweenPages:"))
+      webView->setValueForKey("gapBetweenPages", Value(settingNumber(settingForKey("GapBetweenPages"))));
+    if (webView->respondsTo("setPageLength:"))
+      webView->setValueForKey("pageLength", Value(settingNumber(settingForKey("PageLength"))));
+    if (webView->respondsTo("setPaginationBreakingMode:"))
+      webView->setValueForKey("paginationBreakingMode",
+                              Value(positionInList(settingForKey("PaginationBreakingMode"), {"page", "column"})));
+    if (webView->respondsTo("setPaginationMode:"))
+      webView->setValueForKey("paginationMode",
+                              Value(positionInList(settingForKey("PaginationMode"),
+                                                   {"unpaginated", "lefttoright", "toptobottom", "bottomtotop", "righttoleft"})));
+  }
+
+  if (!startupPluginNames.empty()) {
+    VYRTimer::start("TotalPluginStartup");
+    for (const auto& name : startupPluginNames) {
+      VYRTimer::start(name);
+      getCommandInstance(name);
+      VYRTimer::stop(name);
+    }
+    VYRTimer::stop("TotalPluginStartup");
+  }
+  registerPluginWithClassName(std::make_shared<VYRHandleOpenURL>(webView), "VYRHandleOpenURL");
+
+  auto startUrl = appUrl();
+  std::weak_ptr<VYRViewController> self = weak_from_this();
+  VYRUserAgentUtil::acquireLock([self, startUrl](std::int64_t token) {
+    auto me = self.lock();
+    if (!me) {
+      std::int64_t t = token;
+      VYRUserAgentUtil::releaseLock(t);
+      return;
+    }
+    me->_userAgentLockToken = token;
+    VYRUserAgentUtil::setUserAgent(me->userAgent(), token);
+    if (startUrl) {
+      auto request = std::make_shared<platform::UrlRequest>();
+      request->url = *startUrl;
+      request->mainDocumentUrl = *startUrl;
+      request->cachePolicy = platform::kUseProtocolCachePolicy;
+      request->timeoutInterval = 20;
+      me->webView->loadRequest(request);
+      return;
+    }
+    std::string message = format("ERROR: Start Page at '%@/%@' was not found.", {me->wwwFolderName, me->startPage});
+    logLine("%@", {message});
+    if (auto error = me->errorUrl()) {
+      if (auto url = me->urlWithErrorQuery(*error, message)) {
+        logLine("%@", {url->absoluteString()});
+        auto request = std::make_shared<platform::UrlRequest>();
+        request->url = *url;
+        request->mainDocumentUrl = *url;
+        me->webView->loadRequest(request);
+        return;
+      }
+    }
+    me->webView->loadHtmlString(format("<html><body> %@ </body></html>", {escapeHtml(message)}), std::nullopt);
+  });
+}
+
+void VYRViewController::createTandleView() {
+  auto container = view();
+  webView = newVeyraViewWithFrame(container->bounds());
+  webView->setAutoresizingMask(platform::kAutoresizingFlexibleWidthHeight);
+  container->addSubview(webView);
+  container->sendSubviewToBack(webView.get());
+}
+
+std::shared_ptr<platform::WebView> VYRViewController::newVeyraViewWithFrame(platform::Rect frame) {
+  return os().application().createWebView(frame);
+}
+
+std::optional<Url> VYRViewController::appUrl() {
+  if (startPage.find("://") != std::string::npos) return Url::parse(startPage);
+  if (wwwFolderName.find("://") != std::string::npos) return Url::parse(wwwFolderName + "/" + startPage);
+  std::optional<std::string> path;
+  if (!configurationMissing_)
+    if (auto page = Url::parse(startPage)) path = _commandDelegate->pathForResource(page->path());
+  if (!path) {
+    loadFromString = true;
+    return std::nullopt;
+  }
+  Url file = Url::fileUrlWithPath(*path);
+  auto extra = startPage.find_first_of("?#");
+  if (extra == std::string::npos) return file;
+  return Url::parse(startPage.substr(extra), file);
+}
+
+std::optional<Url> VYRViewController::errorUrl() {
+  const Value* setting = settingForKey("ErrorUrl");
+  if (!setting || !setting->isString()) return std::nullopt;
+  const std::string& text = setting->asString();
+  if (text.find("://") != std::string::npos) return Url::parse(text);
+  auto page = Url::parse(text);
+  if (!page) return std::nullopt;
+  auto path = _commandDelegate->pathForResource(page->path());
+  if (!path) return std::nullopt;
+  return Url::fileUrlWithPath(*path);
+}
+
+std::optional<Url> VYRViewController::urlWithErrorQuery(const Url& errorPage, const std::string& message) const {
+  return Url::parse("?error=" + addPercentEscapes(message), errorPage);
+}
+
+const Value* VYRViewController::settingForKey(const std::string& name) const { return settings.find(toLower(name)); }
+
+void VYRViewController::setSetting(Value value, const std::string& name) { settings.set(toLower(name), std::move(value)); }
+
+std::string VYRViewController::userAgent() {
+  if (_userAgent) return *_userAgent;
+  std::string base;
+  const Value* override_ = settingForKey("OverrideUserAgent");
+  if (baseUserAgent) base = *baseUserAgent;
+  else if (override_ && override_->isString()) base = override_->asString();
+  else base = VYRUserAgentUtil::originalUserAgent();
+  const Value* append = settingForKey("AppendUserAgent");
+  if (append && append->isString()) _userAgent = format("%@ %@", {base, append->asString()});
+  else _userAgent = format("%@ (%lld)", {base, static_cast<long long>(identity())});
+  return *_userAgent;
+}
+
+std::shared_ptr<VYRCommandDelegate> VYRViewController::commandDelegate() const { return _commandDelegate; }
+
+void VYRViewController::registerPluginWithClassName(const std::shared_ptr<VYRPlugin>& plugin, const std::string& className) {
+  plugin->setViewController(weak_from_this());
+  plugin->setCommandDelegate(_commandDelegate);
+  pluginObjects[className] = plugin;
+  plugin->pluginInitialize();
+}
+
+void VYRViewController::registerPluginWithPluginName(const std::shared_ptr<VYRPlugin>& plugin, const std::string& pluginName) {
+  plugin->setViewController(weak_from_this());
+  plugin->setCommandDelegate(_commandDelegate);
+  std::string className = plugin->className();
+  pluginObjects[className] = plugin;
+  pluginsMap[toLower(pluginName)] = className;
+  plugin->pluginInitialize();
+}
+
+std::shared_ptr<VYRPlugin> VYRViewController::getCommandInstance(const std::string& pluginName) {
+  auto mapped = pluginsMap.find(toLower(pluginName));
+  if (mapped == pluginsMap.end()) return nullptr;
+  const std::string& className = mapped->second;
+  if (auto it = pluginObjects.find(className); it != pluginObjects.end()) return it->second;
+  auto plugin = VYRServiceRegistry::shared().create(className, webView);
+  if (!plugin) {
+    logLine("VYRPlugin class %@ (pluginName: %@) does not exist.", {className, pluginName});
+    return nullptr;
+  }
+  registerPluginWithClassName(plugin, className);
+  return plugin;
+}
+
+void VYRViewController::onAppWillResignActive() { _commandDelegate->evalJs("veyra.fireDocumentEvent('resign');", false); }
+
+void VYRViewController::onAppDidEnterBackground() {
+  _commandDelegate->evalJs("veyra.fireDocumentEvent('pause', null, true);", false);
+}
+
+void VYRViewController::onAppWillEnterForeground() {
+  _commandDelegate->evalJs("veyra.fireDocumentEvent('resume');");
+  auto& app = os().application();
+  if (auto text = app.pasteboardString()) app.setPasteboardValue(*text, "public.text");
+}
+
+void VYRViewController::onAppDidBecomeActive() { _commandDelegate->evalJs("veyra.fireDocumentEvent('active');"); }
+
+void VYRViewController::onAppWillTerminate() {
+  namespace fs = std::filesystem;
+  fs::path tmp = os().homeFolders().tmp();
+  // Remove the folder's own entries only: a symbolic link is removed, never followed, and a
+  // failure costs that entry one log line while the others are still removed.
+  std::error_code ec;
+  fs::directory_iterator it(tmp, ec), end;
+  if (ec) return;
+  std::vector<fs::path> entries;
+  for (; it != end; it.increment(ec)) {
+    if (ec) break;
+    entries.push_back(it->path());
+  }
+  for (const auto& path : entries) {
+    std::error_code removeError;
+    fs::remove_all(path, removeError);
+    if (removeError) logLine("Failed to delete: %@ (error: %@)", {path.string(), removeError.message()});
+  }
+}
+
+void VYRViewController::didStartLoad() {
+  logLine("Resetting plugins due to page load.");
+  _commandQueue->resetRequestId();
+  NotificationCenter::defaultCenter().post(notifications::kPluginReset, webView, webView.get());
+}
+
+void VYRViewController::didFinishLoad() {
+  auto request = webView ? webView->currentRequest() : nullptr;
+  logLine("Finished load of: %@", {request ? FormatArg(request->url.absoluteString()) : FormatArg(nullptr)});
+  releaseUserAgentLock();
+  os().application().setNetworkActivityIndicatorVisible(false);
+  NotificationCenter::defaultCenter().post(notifications::kPageDidLoad, webView, webView.get());
+}
+
+void VYRViewController::didFailLoad(const platform::Error& error) {
+  releaseUserAgentLock();
+  std::string message = format("Failed to load webpage with error: %@", {error.localizedDescription});
+  logLine("%@", {message});
+  auto errorPage = errorUrl();
+  if (!errorPage || !webView) return;
+  if (auto url = urlWithErrorQuery(*errorPage, message)) {
+    logLine("%@", {url->absoluteString()});
+    auto request = std::make_shared<platform::UrlRequest>();
+    request->url = *url;
+    request->mainDocumentUrl = *url;
+    webView->loadRequest(request);
+  }
+}
+
+void VYRViewController::releaseUserAgentLock() { VYRUserAgentUtil::releaseLock(_userAgentLockToken); }
+
+int VYRViewController::mapIosOrientationToJsOrientation(int orientation) {
+  switch (orientation) {
+    case 2: return 180;
+    case 3: return 90;
+    case 4: return -90;
+    default: return 0;
+  }
+}
+
+bool VYRViewController::shouldAutorotateToInterfaceOrientation(int orientation) {
+  std::string answer;
+  if (webView)
+    answer = webView->evaluateScript(format("window.shouldRotateToOrientation && window.shouldRotateToOrientation(%ld);",
+                                            {mapIosOrientationToJsOrientation(orientation)}));
+  if (!answer.empty()) return textBoolValue(answer);
+  return supportsOrientation(orientation);
+}
+
+bool VYRViewController::supportsOrientation(int orientation) const {
+  return std::find(supportedOrientations.begin(), supportedOrientations.end(), orientation) != supportedOrientations.end();
+}
+
+int VYRViewController::supportedInterfaceOrientations() {
+  int mask = 0;
+  for (int orientation = 1; orientation <= 4; ++orientation)
+    if (shouldAutorotateToInterfaceOrientation(orientation)) mask |= 1 << orientation;
+  return mask;
+}
+
+void VYRViewController::didReceiveMemoryWarning() {
+  bool pending = false;
+  for (const auto& [className, plugin] : pluginObjects) {
+    if (plugin->hasPendingOperation) {
+      logLine("Plugin '%@' has a pending operation, memory purge is delayed for didReceiveMemoryWarning.", {className});
+      pending = true;
+    }
+  }
+  if (!pending) purgeViewOnMemoryWarning();
+}
+
+void VYRViewController::purgeViewOnMemoryWarning() {
+  // As the platform's own handling: a view that is not shown is released, to be made anew
+  // (with a new web view) when it is needed again.
+  if (viewShown_ || !view_) return;
+  view_.reset();
+  viewDidUnload();
+}
+
+void VYRViewController::viewDidUnload() {
+  viewShown_ = false;
+  if (webView) webView->setDelegate({});
+  webView.reset();
+  releaseUserAgentLock();
+}
+
+bool VYRViewController::shouldStartLoad(const platform::UrlRequestPtr& request, platform::NavigationType type) {
+  const Url& url = request->url;
+  const std::string& scheme = url.scheme();
+  if (scheme == "tandle") {
+    _commandQueue->fetchCommandsFromJs();
+    _commandQueue->executePending();
+    return false;
+  }
+  if (const auto& fragment = url.fragment(); fragment && (fragment->starts_with("%01") || fragment->starts_with("%02"))) {
+    std::string rest = fragment->substr(3);
+    if (rest.empty()) {
+      _commandQueue->fetchCommandsFromJs();
+    } else if (auto batch = removePercentEscapes(rest)) {
+      _commandQueue->enqueueCommandBatch(*batch);
+    } else {
+      logLine("ERROR: command batch in URL fragment is not valid percent-escaped UTF-8; dropped.");
+    }
+    _commandDelegate->flushCommandQueueWithDelayedJs();
+    return false;
+  }
+  for (const auto& [className, plugin] : pluginObjects)
+    if (plugin->shouldOverrideLoadWithRequest(request, type)) return false;
+  if (url.isFileUrl()) return true;
+  if (loadFromString) {
+    loadFromString = false;
+    return true;
+  }
+  if (scheme == "tel") return true;
+  if (scheme == "about") return false;
+  if (scheme == "data") return true;
+  if (whitelist && whitelist->schemeIsAllowed(scheme)) return whitelist->URLIsAllowed(url);
+  auto& app = os().application();
+  if (app.canOpenUrl(url)) app.openUrl(url);
+  else NotificationCenter::defaultCenter().post(notifications::kPluginHandleOpenURL, url);
+  return false;
+}
+
+void VYRViewController::processOpenUrl(const Url& url) { processOpenUrl(url, false); }
+
+void VYRViewController::processOpenUrl(const Url& url, bool pageLoaded) {
+  if (!webView) return;
+  if (!pageLoaded) {
+    std::string state = webView->evaluateScript("document.readyState");
+    if (state != "loaded" && state != "complete") {
+      openURL = url;
+      return;
+    }
+  }
+  webView->evaluateScript(format("if (typeof handleOpenURL === 'function') { handleOpenURL(%@);}",
+                                 {scriptStringLiteral(url.absoluteString())}));
+}
+
+void VYRViewController::onPageDidLoad(const Notification&) {
+  if (!openURL) return;
+  Url url = *openURL;
+  processOpenUrl(url, true);
+  openURL.reset();
+}
+
+bool VYRViewController::URLisAllowed(const Url& url) const { return !whitelist || whitelist->URLIsAllowed(url); }
+
+void VYRViewController::javascriptAlert(const std::string& text) {
+  _commandDelegate->evalJs(format("alert(%@);", {scriptStringLiteral(text)}));
+}
+
+std::optional<std::string> VYRViewController::applicationDocumentsDirectory() {
+  auto dir = os().homeFolders().documents();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return std::nullopt;
+  return dir.string();
+}
+
+std::optional<std::string> VYRViewController::appURLScheme() const {
+  const Value* types = os().bundle().objectForInfoDictionaryKey("CFBundleURLTypes");
+  if (!types || !types->isArray() || types->asArray().empty()) return std::nullopt;
+  const Value* schemes = types->asArray().front().get("CFBundleURLSchemes");
+  if (!schemes || !schemes->isArray() || schemes->asArray().empty() || !schemes->asArray().front().isString())
+    return std::nullopt;
+  return schemes->asArray().front().asString();
+}
+
+std::optional<Value> VYRViewController::getBundlePlist(const std::string& name) {
+  auto path = os().bundle().pathForResource(name, "plist");
+  if (!path) return std::nullopt;
+  return readPropertyListFile(*path);
+}
+
+}  // namespace vyr

@@ -1,0 +1,147 @@
+#pragma once
+// The container: owns the web view, the bridge objects, the configuration and the services;
+// starts the app, relays life-cycle events, decides navigations.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Url.h"
+#include "base/Value.h"
+#include "host/NotificationCenter.h"
+#include "platform/WebView.h"
+
+namespace vyr {
+
+class VYRCommandDelegate;
+class VYRCommandDelegateImpl;
+class VYRCommandQueue;
+class VYRPlugin;
+class VYRWebViewDelegate;
+class VYRWhitelist;
+
+// The three orientation answers the platform asks of the container.
+class VYRScreenOrientationDelegate {
+ public:
+  virtual ~VYRScreenOrientationDelegate() = default;
+  virtual int supportedInterfaceOrientations() = 0;
+  virtual bool shouldAutorotateToInterfaceOrientation(int orientation) = 0;
+  virtual bool shouldAutorotate() = 0;
+};
+
+class VYRViewController : public platform::WebViewDelegate,
+                          public VYRScreenOrientationDelegate,
+                          public std::enable_shared_from_this<VYRViewController> {
+ public:
+  // Creates the container and runs its one-time initialisation (`__init`).
+  static std::shared_ptr<VYRViewController> create();
+  ~VYRViewController() override;
+  VYRViewController(const VYRViewController&) = delete;
+  VYRViewController& operator=(const VYRViewController&) = delete;
+
+  // Start-up.
+  void loadSettings();
+  virtual void viewDidLoad();
+  void createTandleView();
+  std::shared_ptr<platform::WebView> newVeyraViewWithFrame(platform::Rect frame);
+  std::optional<Url> appUrl();
+  std::optional<Url> errorUrl();
+  const Value* settingForKey(const std::string& name) const;
+  void setSetting(Value value, const std::string& name);
+  std::string userAgent();
+  void printVersion();
+  void printMultitaskingInfo();
+  void printPlatformVersionWarning();
+  static std::vector<int> parseInterfaceOrientations(const Value* orientations);
+
+  // The container's view, created on first use.
+  std::shared_ptr<platform::View> view();
+
+  // Registry.
+  void registerPluginWithClassName(const std::shared_ptr<VYRPlugin>& plugin, const std::string& className);
+  void registerPluginWithPluginName(const std::shared_ptr<VYRPlugin>& plugin, const std::string& pluginName);
+  virtual std::shared_ptr<VYRPlugin> getCommandInstance(const std::string& pluginName);
+
+  // Life cycle.
+  void onAppWillResignActive();
+  void onAppDidEnterBackground();
+  void onAppWillEnterForeground();
+  void onAppDidBecomeActive();
+  void onAppWillTerminate();
+  void onPageDidLoad(const Notification& notification);
+  virtual void didReceiveMemoryWarning();
+  virtual void viewDidUnload();
+  // Runs the base view controller's memory purge: releases the view while it is not shown.
+  virtual void purgeViewOnMemoryWarning();
+
+  // Page loads, as the page-load tracker reports them.
+  bool shouldStartLoad(const platform::UrlRequestPtr& request, platform::NavigationType type) override;
+  void didStartLoad() override;
+  void didFinishLoad() override;
+  void didFailLoad(const platform::Error& error) override;
+
+  // Orientation.
+  int supportedInterfaceOrientations() override;
+  bool shouldAutorotateToInterfaceOrientation(int orientation) override;
+  bool shouldAutorotate() override { return true; }
+  bool supportsOrientation(int orientation) const;
+  static int mapIosOrientationToJsOrientation(int orientation);
+
+  // Opened URLs.
+  void processOpenUrl(const Url& url);
+  void processOpenUrl(const Url& url, bool pageLoaded);
+
+  // Utilities for services and the application.
+  bool URLisAllowed(const Url& url) const;
+  void javascriptAlert(const std::string& text);
+  static std::optional<std::string> applicationDocumentsDirectory();
+  std::optional<std::string> appURLScheme() const;
+  static std::optional<Value> getBundlePlist(const std::string& name);
+
+  std::shared_ptr<VYRCommandDelegate> commandDelegate() const;
+  std::shared_ptr<VYRCommandQueue> commandQueue() const { return _commandQueue; }
+  std::int64_t identity() const { return reinterpret_cast<std::intptr_t>(this); }
+  std::int64_t userAgentLockToken() const { return _userAgentLockToken; }
+
+  bool loadFromString = false;
+  bool initialized = false;
+  std::shared_ptr<platform::WebView> webView;
+  std::vector<int> supportedOrientations;
+  std::map<std::string, std::shared_ptr<VYRPlugin>> pluginObjects;
+  std::map<std::string, std::string> pluginsMap;
+  std::shared_ptr<const VYRWhitelist> whitelist;
+  std::vector<std::string> startupPluginNames;
+  Object settings;
+  std::string wwwFolderName;
+  std::string startPage;
+  std::optional<Url> openURL;
+  std::optional<std::string> baseUserAgent;
+
+ protected:
+  VYRViewController() = default;
+  // `__init`: queue, delegate, observers, orientations, start-up lines, configuration.
+  void init();
+  template <class Container>
+  static std::shared_ptr<Container> createAs() {
+    std::shared_ptr<Container> vc(new Container());
+    vc->init();
+    return vc;
+  }
+
+ private:
+  void loadStartPage(std::int64_t lockToken);
+  void releaseUserAgentLock();
+  std::optional<Url> urlWithErrorQuery(const Url& errorPage, const std::string& message) const;
+  std::shared_ptr<VYRCommandDelegateImpl> _commandDelegate;
+  std::shared_ptr<VYRCommandQueue> _commandQueue;
+  std::optional<std::string> _userAgent;
+  std::int64_t _userAgentLockToken = 0;
+  std::shared_ptr<VYRWebViewDelegate> _webViewDelegate;
+  std::shared_ptr<platform::View> view_;
+  bool configurationMissing_ = false;
+  bool viewShown_ = false;
+};
+
+}  // namespace vyr
