@@ -16,6 +16,9 @@
 #include "host/VYRWhitelist.h"
 #include "host/VYRWhitelistPattern.h"
 
+using vyr::VYRWhitelist;
+using vyr::VYRWhitelistPattern;
+
 namespace {
 
 struct OriginParts {

@@ -10,6 +10,9 @@
 #include "base/Url.h"
 #include "host/VYRWhitelist.h"
 
+using vyr::VYRWhitelist;
+using vyr::VYRWhitelistPattern;
+
 namespace {
 
 constexpr std::size_t kMaxLines = 64;  // keeps one input's work bounded
