@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace vyr {
 namespace {
@@ -121,6 +123,30 @@ TEST(JsonTest, NestingUpToTheLimitIsAccepted) {
   for (const Value* v = &value; !v->asArray().empty(); v = &v->asArray()[0]) ++depth;
   EXPECT_EQ(depth, 512);
   EXPECT_EQ(compact(value), nested(512));
+}
+
+TEST(JsonTest, DepthLimitHoldsAfterTheParserGrowsAndIsReplaced) {
+  for (std::size_t size : {std::size_t{1} << 20, std::size_t{17} << 20}) {
+    std::string big = "[\"" + std::string(size, 'x') + "\"]";
+    ASSERT_TRUE(parseJson(big));
+    EXPECT_EQ(parseError(nested(513)), "the JSON text nests deeper than 512 levels") << size;
+    EXPECT_TRUE(parseJson(nested(512))) << size;
+  }
+}
+
+TEST(JsonTest, ParsesOnSeveralThreadsAtOnce) {
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t, &failures] {
+      for (int i = 0; i < 300; ++i) {
+        std::string text = "{\"t\":" + std::to_string(t) + ",\"i\":[" + std::to_string(i) + "]}";
+        std::optional<Value> value = parseJson(text);
+        if (!value || *value != Value(Object{{"t", t}, {"i", Array{i}}})) ++failures;
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
 }
 
 TEST(JsonTest, EncodesScalarsAndEscapes) {

@@ -16,6 +16,7 @@ class Expected {
   // Precondition: a value is present.
   const T& value() const& { return *value_; }
   T&& value() && { return std::move(*value_); }
+  const T& operator*() const { return *value_; }
   const T* operator->() const { return &*value_; }
   // Empty when a value is present.
   const std::string& error() const { return error_; }

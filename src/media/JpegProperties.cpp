@@ -50,10 +50,10 @@ class GpsDirectory {
       out.push_back({head("0005", 1, 1), *ref == 0 ? "00000000" : "01000000"});
     }
     if (auto altitude = finiteNumber(gps.find("Altitude"))) {
-      out.push_back({head("0006", 5, 1), rational(std::fabs(*altitude))});
+      out.push_back({head("0006", 5, 1), fixed(std::fabs(*altitude), 1000)});
     }
     if (auto time = timeOfDay(gps.find("TimeStamp"))) {
-      out.push_back({head("0007", 5, 3), rational((*time)[0]) + rational((*time)[1]) + rational((*time)[2])});
+      out.push_back({head("0007", 5, 3), whole((*time)[0]) + whole((*time)[1]) + fixed((*time)[2], 1000000)});
     }
     const Value* date = gps.find("DateStamp");
     if (date && date->isString() && date->asString().size() == 10) {
@@ -69,9 +69,20 @@ class GpsDirectory {
     return *writer_.createIFDElement(tag, &format, Value());
   }
 
-  std::string rational(double value) const {
+  // Whole numbers of degrees, minutes and hours.
+  std::string whole(double value) const {
     std::int32_t numerator = 0, denominator = 0;
     return writer_.decimalToUnsignedRational(value, numerator, denominator);
+  }
+
+  // Seconds in millionths and altitudes in thousandths: a continued fraction of nine terms can
+  // miss the sixth decimal of a timestamp, a fixed denominator keeps every digit the text had.
+  // Readers take a RATIONAL as unsigned 32-bit numbers, which hold 4294 s or 4294 km in these.
+  static std::string fixed(double value, std::uint32_t denominator) {
+    char buf[24];
+    double scaled = std::min(std::round(value * denominator), 4294967295.0);
+    std::snprintf(buf, sizeof buf, "%08x%08x", static_cast<std::uint32_t>(scaled), denominator);
+    return buf;
   }
 
   void addReference(std::vector<Entry>& out, const Object& gps, const char* key, const char* tag,
@@ -92,7 +103,7 @@ class GpsDirectory {
     double degrees = std::floor(v);
     double minutes = std::floor((v - degrees) * 60);
     double seconds = ((v - degrees) * 60 - minutes) * 60;
-    out.push_back({head(tag, 5, 3), rational(degrees) + rational(minutes) + rational(seconds)});
+    out.push_back({head(tag, 5, 3), whole(degrees) + whole(minutes) + fixed(seconds, 1000000)});
   }
 
   static std::optional<std::array<double, 3>> timeOfDay(const Value* v) {

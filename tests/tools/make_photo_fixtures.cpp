@@ -1,0 +1,115 @@
+// Writes the small photo files of tests/fixtures/photos: a simple outdoor scene in several
+// sizes, stored with each Exif orientation, so that every file shows the same upright scene
+// (red mark top left, yellow mark bottom right) once its tag is applied.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "media/Canvas.h"
+#include "media/JpegProperties.h"
+#include "media/PictureCodec.h"
+
+using namespace vyr::media;
+
+namespace {
+
+struct Fixture {
+  const char* name;
+  int width, height;  // as displayed
+  int exifOrientation;  // 0: a PNG file, which has no tag
+};
+
+constexpr Fixture kFixtures[] = {
+    {"landscape-up.jpg", 160, 120, 1},          {"landscape-up-mirrored.jpg", 120, 80, 2},
+    {"landscape-down.jpg", 160, 120, 3},        {"landscape-down-mirrored.jpg", 120, 80, 4},
+    {"portrait-left-mirrored.jpg", 60, 80, 5},  {"portrait-right.jpg", 90, 120, 6},
+    {"portrait-right-mirrored.jpg", 60, 80, 7}, {"portrait-left.jpg", 90, 120, 8},
+    {"camera-4x3.jpg", 320, 240, 1},            {"wide.png", 200, 100, 0},
+};
+
+std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
+
+Bitmap scene(int w, int h) {
+  Bitmap bitmap = *Bitmap::create(w, h);
+  int mark = std::max(4, std::min(w, h) / 6);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      double fy = double(y) / h, fx = double(x) / w;
+      std::uint32_t px;
+      if (x < mark && y < mark) {
+        px = premultipliedPixel(220, 30, 30);
+      } else if (x >= w - mark && y >= h - mark) {
+        px = premultipliedPixel(240, 220, 40);
+      } else if (std::hypot(fx - 0.7, fy - 0.25) < 0.08) {
+        px = premultipliedPixel(255, 240, 200);  // sun
+      } else if (fy < 0.6) {
+        px = premultipliedPixel(channel(90 + 80 * fy), channel(150 + 60 * fy), 235);  // sky
+      } else {
+        px = premultipliedPixel(channel(60 + 40 * fx), channel(140 - 60 * (fy - 0.6)), 60);  // field
+      }
+      bitmap.setPixel(x, y, px);
+    }
+  }
+  return bitmap;
+}
+
+// The tag that undoes `orientation`: the quarter turns swap, every other tag undoes itself.
+ImageOrientation inverse(ImageOrientation orientation) {
+  if (orientation == ImageOrientation::Left) return ImageOrientation::Right;
+  if (orientation == ImageOrientation::Right) return ImageOrientation::Left;
+  return orientation;
+}
+
+// The bitmap that, shown with `orientation`, is the upright scene.
+Bitmap stored(const Bitmap& upright, ImageOrientation orientation) {
+  Picture undone(upright, inverse(orientation));
+  Size size = undone.size();
+  auto canvas = *Canvas::open(size);
+  canvas.drawInRect(undone, {0, 0, size.width, size.height});
+  return canvas.finish()->bitmap();
+}
+
+bool write(const std::filesystem::path& path, const vyr::Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    return 2;
+  }
+  std::filesystem::path folder = argv[1];
+  std::filesystem::create_directories(folder);
+  std::ofstream readme(folder / "README.md");
+  readme << "# Photo fixtures\n\nWritten by scripts/make-photo-fixtures.sh. Every file shows the same upright scene\n"
+            "(red mark top left, yellow mark bottom right) once its Exif orientation is applied.\n\n"
+            "| file | displayed size | stored size | Exif orientation |\n|---|---|---|---|\n";
+  for (const Fixture& f : kFixtures) {
+    Bitmap upright = scene(f.width, f.height);
+    vyr::Bytes bytes;
+    std::string storedSize;
+    if (f.exifOrientation == 0) {
+      bytes = *encodePng(Picture(upright));
+      storedSize = std::to_string(f.width) + "x" + std::to_string(f.height);
+    } else {
+      ImageOrientation tag = orientationFromExif(f.exifOrientation);
+      Bitmap raw = stored(upright, tag);
+      storedSize = std::to_string(raw.width()) + "x" + std::to_string(raw.height());
+      bytes = *jpegWithProperties(*encodeJpeg(Picture(raw), 0.85), {{"Orientation", f.exifOrientation}});
+    }
+    if (!write(folder / f.name, bytes)) {
+      std::fprintf(stderr, "cannot write %s\n", (folder / f.name).c_str());
+      return 1;
+    }
+    readme << "| " << f.name << " | " << f.width << "x" << f.height << " | " << storedSize << " | "
+           << (f.exifOrientation ? std::to_string(f.exifOrientation) : std::string("none (PNG)")) << " |\n";
+    std::printf("%s: %zu bytes\n", f.name, bytes.size());
+  }
+  return 0;
+}
