@@ -16,9 +16,7 @@
 #include "host/VYRWhitelist.h"
 #include "host/VYRWhitelistPattern.h"
 
-using vyr::VYRWhitelist;
-using vyr::VYRWhitelistPattern;
-
+namespace vyr {
 namespace {
 
 struct OriginParts {
@@ -40,13 +38,13 @@ std::vector<std::string> originTexts(const std::vector<OriginParts>& parts) {
   return texts;
 }
 
-const std::vector<vyr::Url>& urls() {
-  static const std::vector<vyr::Url> list = [] {
-    std::vector<vyr::Url> out;
+const std::vector<Url>& urls() {
+  static const std::vector<Url> list = [] {
+    std::vector<Url> out;
     for (const char* text : {"https://www.good.org/index.html", "http://good.com/", "https://good.net/app/a/b.js?v=3",
                              "https://good.net/app/../secret", "https://cdn.evil.com/x.js", "https://a.site40.com/area40/p",
                              "https://a.site40.com/area41/p", "http://tracker.example/p?x=%20"})
-      out.push_back(*vyr::Url::parse(text));
+      out.push_back(*Url::parse(text));
     return out;
   }();
   return list;
@@ -122,7 +120,8 @@ void barePcre2(benchmark::State& state) {
 }
 
 }  // namespace
+}  // namespace vyr
 
-BENCHMARK(hostDecisions)->Arg(3)->Arg(50);
-BENCHMARK(barePcre2)->Arg(3)->Arg(50);
+BENCHMARK(vyr::hostDecisions)->Arg(3)->Arg(50);
+BENCHMARK(vyr::barePcre2)->Arg(3)->Arg(50);
 BENCHMARK_MAIN();

@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Adding origins only ever widens what is allowed.
   std::vector<std::string> firstHalf(origins.begin(), origins.begin() + static_cast<std::ptrdiff_t>(origins.size() / 2));
-  const VYRWhitelist narrow(firstHalf);
-  const VYRWhitelist wide(origins);
+  const vyr::VYRWhitelist narrow(firstHalf);
+  const vyr::VYRWhitelist wide(origins);
   for (auto text : urls) {
     checkUrl(text);
     bool narrowAllows = narrow.URLIsAllowed(text, false);

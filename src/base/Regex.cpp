@@ -13,6 +13,9 @@ constexpr uint32_t kHeapLimitKiB = 64 * 1024;
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 1024 * 1024;
 
+// PCRE2 may refuse a null pointer even with a length of 0, which an empty view can hold.
+PCRE2_SPTR bytes(std::string_view text) { return reinterpret_cast<PCRE2_SPTR>(text.empty() ? "" : text.data()); }
+
 // Per-thread match state: the compiled code is shared, everything a match writes is not.
 class MatchScratch {
  public:
@@ -43,7 +46,7 @@ class MatchScratch {
       data_ = pcre2_match_data_create(groups + 1, nullptr);
     }
     if (!context_ || !data_) return PCRE2_ERROR_NOMEMORY;
-    return pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, data_, context_);
+    return pcre2_match(code, bytes(text), text.size(), 0, 0, data_, context_);
   }
   const PCRE2_SIZE* ovector() const { return pcre2_get_ovector_pointer(data_); }
 
@@ -72,8 +75,7 @@ std::optional<Regex> Regex::compile(std::string_view pattern, Options options, s
   if (options.dollarEndOnly) flags |= PCRE2_DOLLAR_ENDONLY;
   int code = 0;
   PCRE2_SIZE offset = 0;
-  pcre2_code* compiled =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &code, &offset, nullptr);
+  pcre2_code* compiled = pcre2_compile(bytes(pattern), pattern.size(), flags, &code, &offset, nullptr);
   if (!compiled) {
     if (error) {
       PCRE2_UCHAR message[256];
