@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev libturbojpeg0-dev libpng-dev libcairo2-dev libexif-dev
   libwebkit2gtk-4.1-dev libgtk-3-dev
   xvfb xauth openbox nodejs imagemagick
+  libvips-tools
 )
 
 missing=()
