@@ -60,11 +60,17 @@ void VYRCommandDelegateImpl::evalJsHelper(std::string js) {
 void VYRCommandDelegateImpl::evalJsHelper2(const std::string& js) {
   auto vc = _viewController.lock();
   auto webView = vc ? vc->webView : nullptr;
-  std::string commands = webView ? webView->evaluateScript(js) : std::string();
-  auto queue = _commandQueue.lock();
-  if (!queue) return;
-  queue->enqueueCommandBatch(commands);
-  queue->executePending();
+  std::weak_ptr<VYRCommandQueue> weakQueue = _commandQueue;
+  auto enqueue = [weakQueue](const std::string& commands) {
+    auto queue = weakQueue.lock();
+    if (!queue) return;
+    queue->enqueueCommandBatch(commands);
+    queue->executePending();
+  };
+  // The value is only ever a batch to enqueue, so the web view need not make the caller wait
+  // for it: scripts reach the page in order either way.
+  if (webView) webView->evaluateScriptForBatch(js, enqueue);
+  else enqueue(std::string());
 }
 
 void VYRCommandDelegateImpl::flushCommandQueueWithDelayedJs() {

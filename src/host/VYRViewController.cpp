@@ -78,7 +78,10 @@ void VYRViewController::init() {
 VYRViewController::~VYRViewController() {
   VYRURLProtocol::unregisterViewController(identity());
   NotificationCenter::defaultCenter().removeObserver(this);
-  if (webView) webView->setDelegate({});
+  if (webView) {
+    webView->setDelegate({});
+    webView->setScriptMessageHandler({});
+  }
   webView.reset();
   releaseUserAgentLock();
   if (_commandQueue) _commandQueue->dispose();
@@ -154,6 +157,15 @@ void VYRViewController::viewDidLoad() {
   if (!webView) createTandleView();
   _webViewDelegate = VYRWebViewDelegate::initWithDelegate(weak_from_this(), webView);
   webView->setDelegate(_webViewDelegate);
+  // The page's fourth signal: a script message carrying the batch, taken like an exec
+  // request's "cmds".
+  std::weak_ptr<VYRCommandQueue> queue = _commandQueue;
+  webView->setScriptMessageHandler([queue](const std::string& batch) {
+    if (auto q = queue.lock()) {
+      q->enqueueCommandBatch(batch);
+      q->executePending();
+    }
+  });
   VYRURLProtocol::registerViewController(shared_from_this());
 
   bool enableViewportScale = settingIsTrue(settingForKey("EnableViewportScale"), false);
@@ -454,7 +466,10 @@ void VYRViewController::purgeViewOnMemoryWarning() {
 
 void VYRViewController::viewDidUnload() {
   viewShown_ = false;
-  if (webView) webView->setDelegate({});
+  if (webView) {
+    webView->setDelegate({});
+    webView->setScriptMessageHandler({});
+  }
   webView.reset();
   releaseUserAgentLock();
 }

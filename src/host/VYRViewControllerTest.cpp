@@ -220,5 +220,18 @@ TEST_F(ContainerTest, TerminationEmptiesTheTemporaryFolderWithoutFollowingLinks)
   EXPECT_TRUE(fs::exists(outside)) << "a link is removed, never followed";
 }
 
+TEST_F(ContainerTest, ScriptMessageCarriesABatchThatRunsAndAnswers) {
+  app.config(kEchoFeature);
+  start();
+  ASSERT_TRUE(web().postScriptMessage(R"([["Echo1","Echo","echo",["by message"]]])"));
+  sim->loop().drain();
+  ASSERT_EQ(page().callbacks().size(), 1u);
+  EXPECT_EQ(page().callbacks()[0].callbackId, "Echo1");
+  EXPECT_EQ(page().callbacks()[0].messageJson, "\"by message\"");
+  auto webView = std::static_pointer_cast<sim::SimWebView>(vc->webView);
+  vc.reset();
+  EXPECT_FALSE(webView->postScriptMessage("[]")) << "a container that went away takes no more messages";
+}
+
 }  // namespace
 }  // namespace vyr

@@ -22,10 +22,14 @@ class Device {
   // None when the device cannot tell.
   virtual std::optional<bool> multitaskingSupported() const = 0;
   virtual std::string localeIdentifier() const = 0;
+  // The version that the host's system-version checks compare against. A platform that is not
+  // the phone system these checks were written for answers as a current one does, while
+  // systemVersion() still shows its real release.
+  virtual std::string versionForChecks() const { return systemVersion(); }
 };
 
 // Numeric comparison of version texts, component by component ("10.0" is after "9.3").
 int compareVersions(const std::string& a, const std::string& b);
-inline bool systemVersionAtLeast(const Device& d, const std::string& v) { return compareVersions(d.systemVersion(), v) >= 0; }
+inline bool systemVersionAtLeast(const Device& d, const std::string& v) { return compareVersions(d.versionForChecks(), v) >= 0; }
 
 }  // namespace vyr::platform

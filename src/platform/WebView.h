@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,16 @@ class WebView : public View {
   virtual void loadHtmlString(const std::string& html, const std::optional<Url>& baseUrl) = 0;
   // Evaluates the script in the page now and gives its value as text ("" for none).
   virtual std::string evaluateScript(std::string_view script) = 0;
+  // Evaluates the script after every script handed over before it, for callers that only
+  // pass the value on (a batch of commands to enqueue): `done` receives the value on the main
+  // thread, possibly before this returns, possibly later. A web engine that evaluates
+  // asynchronously can then send many scripts without waiting for each one's answer.
+  virtual void evaluateScriptForBatch(std::string script, std::function<void(std::string value)> done) {
+    done(evaluateScript(script));
+  }
+  // The receiver of the page's script messages (a batch of commands posted by the page), on
+  // the main thread; an empty function removes it.
+  virtual void setScriptMessageHandler(std::function<void(const std::string& message)> handler) = 0;
   // The request of the page currently shown, or none.
   virtual UrlRequestPtr currentRequest() const = 0;
 

@@ -58,6 +58,16 @@ std::string SimWebView::evaluateScript(std::string_view script) {
   return page_.evaluate(script);
 }
 
+bool SimWebView::postScriptMessage(std::string message) {
+  if (!scriptMessageHandler_) return false;
+  auto self = weak_from_this();
+  platform::current().runLoop().post([self, message = std::move(message)] {
+    auto me = self.lock();
+    if (me && me->scriptMessageHandler_) me->scriptMessageHandler_(message);
+  });
+  return true;
+}
+
 void SimWebView::navigate(platform::UrlRequestPtr request, platform::NavigationType type, bool topLevel) {
   if (!topLevel && request->mainDocumentUrl == std::optional<Url>(request->url)) {
     auto frame = std::make_shared<platform::UrlRequest>(*request);

@@ -66,6 +66,9 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   void loadRequest(platform::UrlRequestPtr request) override;
   void loadHtmlString(const std::string& html, const std::optional<Url>& baseUrl) override;
   std::string evaluateScript(std::string_view script) override;
+  void setScriptMessageHandler(std::function<void(const std::string&)> handler) override {
+    scriptMessageHandler_ = std::move(handler);
+  }
   platform::UrlRequestPtr currentRequest() const override { return current_; }
   void setScalesPageToFit(bool on) override { scalesPageToFit = on; }
   bool respondsTo(std::string_view selector) const override;
@@ -100,6 +103,9 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   void reportStart();
   void reportFinish();
   void reportFailure(const platform::Error& error);
+  // A script message the page posts (window.webkit.messageHandlers.veyra.postMessage(text)),
+  // delivered as a new event on the main run loop; false when no handler is set.
+  bool postScriptMessage(std::string message);
   // The answers the delegate gave to navigation questions, in order.
   const std::vector<bool>& navigationAnswers() const { return answers_; }
   // Drops the records of scripts and of what reached the page, for long runs.
@@ -111,6 +117,7 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   SimScrollView scrollView_;
   SimPage page_;
   std::weak_ptr<platform::WebViewDelegate> delegate_;
+  std::function<void(const std::string&)> scriptMessageHandler_;
   platform::UrlRequestPtr current_;
   std::vector<SimLoad> loads_;
   std::vector<std::string> scripts_;
