@@ -2,17 +2,35 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "app/AppDelegate.h"
+#include "app/BuiltInServices.h"
+#include "app/RunOptions.h"
 #include "app/ScenarioRunner.h"
 #include "backends/sim/SimPlatform.h"
+#include "host/ApplicationEvents.h"
 #include "host/VYRConfigParser.h"
 #include "platform/Fatal.h"
+#ifdef VYR_WITH_GTK
+#include "backends/gtk/GtkPlatform.h"
+#include "backends/gtk/VirtualDisplay.h"
+#endif
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: veyra config APP_DIR            print the configuration the host reads from the app folder\n"
+    "usage: veyra run APP_DIR [options]     open the app in a window (WebKitGTK)\n"
+    "         --size WIDTHxHEIGHT           window size, 390x844 by default\n"
+    "         --screenshot FILE             write a PNG once the first page has loaded\n"
+    "         --exit-after-load             end once the first page has loaded (after the screenshot)\n"
+    "         --exit-after SECONDS          end after that many seconds\n"
+    "         --inspect                     open WebKit's inspector\n"
+    "         --log-file FILE               write the log there too\n"
+    "       veyra create DIR                write a new app that runs at once\n"
+    "       veyra config APP_DIR            print the configuration the host reads from the app folder\n"
     "       veyra sim APP_DIR SCENARIO      play a scenario on the simulated platform (docs/scenarios.md)\n";
 
 int fail(const std::string& message) {
@@ -39,11 +57,46 @@ int printConfiguration(const std::filesystem::path& appDir) {
   return 0;
 }
 
+int runApp(const std::vector<std::string>& words) {
+  auto parsed = vyr::parseRunOptions(words);
+  if (!parsed.options) return fail(parsed.error);
+  const vyr::RunOptions& run = *parsed.options;
+#ifdef VYR_WITH_GTK
+  std::unique_ptr<vyr::gtk::VirtualDisplay> display;
+  if (!vyr::gtk::displayNamed()) {
+    std::string why;
+    display = vyr::gtk::VirtualDisplay::start(run.width, run.height, why);
+    if (!display) return fail("no display, and no virtual display either: " + why);
+    std::cerr << "veyra: no display; started a virtual display " << display->name() << " (Xvfb)\n";
+  }
+  vyr::gtk::GtkOptions options;
+  options.appDir = run.appDir;
+  options.width = run.width;
+  options.height = run.height;
+  options.logFile = run.logFile;
+  options.inspector = run.inspect;
+  options.screenshot = run.screenshot;
+  options.exitAfterLoad = run.exitAfterLoad;
+  options.exitAfterSeconds = run.exitAfterSeconds;
+  std::string why;
+  auto platform = vyr::gtk::GtkPlatform::install(options, why);
+  if (!platform) return fail(why);
+  vyr::registerBuiltInServices();
+  auto delegate = std::make_shared<vyr::AppDelegate>();
+  vyr::ApplicationEvents events(delegate);
+  return platform->run(events);
+#else
+  (void)run;
+  return fail("this veyra was built without the WebKitGTK platform (VYR_GTK=OFF)");
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";
   try {
+    if (command == "run") return runApp(std::vector<std::string>(argv + 2, argv + argc));
     if (command == "config" && argc == 3) return printConfiguration(argv[2]);
     if (command == "sim" && argc == 4) {
       std::filesystem::path appDir = argv[2];

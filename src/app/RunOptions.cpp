@@ -1,0 +1,76 @@
+#include "app/RunOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace vyr {
+namespace {
+
+// "390x844": both numbers positive and at most 10000.
+bool parseSize(const std::string& text, int& width, int& height) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto number = [](const std::string& s, int& out) {
+    if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoi(s);
+    return out > 0 && out <= 10000;
+  };
+  return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
+}
+
+bool parseSeconds(const std::string& text, double& seconds) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  seconds = std::strtod(text.c_str(), &end);
+  return errno == 0 && end && *end == '\0' && std::isfinite(seconds) && seconds > 0;
+}
+
+}  // namespace
+
+RunOptionsParse parseRunOptions(const std::vector<std::string>& words) {
+  RunOptions options;
+  std::optional<std::filesystem::path> appDir;
+  auto fail = [](std::string message) { return RunOptionsParse{std::nullopt, std::move(message)}; };
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= words.size()) return false;
+      out = words[++i];
+      return true;
+    };
+    std::string v;
+    if (word == "--exit-after-load") {
+      options.exitAfterLoad = true;
+    } else if (word == "--inspect") {
+      options.inspect = true;
+    } else if (word == "--screenshot") {
+      if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
+      options.screenshot = v;
+    } else if (word == "--log-file") {
+      if (!value(v) || v.empty()) return fail("--log-file needs a file name");
+      options.logFile = v;
+    } else if (word == "--exit-after") {
+      double seconds = 0;
+      if (!value(v) || !parseSeconds(v, seconds)) return fail("--exit-after needs a number of seconds above 0");
+      options.exitAfterSeconds = seconds;
+    } else if (word == "--size") {
+      if (!value(v) || !parseSize(v, options.width, options.height))
+        return fail("--size needs WIDTHxHEIGHT, for example 390x844");
+    } else if (word.starts_with("--")) {
+      return fail("unknown option " + word);
+    } else if (appDir) {
+      return fail("one app folder only (" + appDir->string() + " and " + word + ")");
+    } else {
+      appDir = word;
+    }
+  }
+  if (!appDir) return fail("name the app folder: veyra run APP_DIR");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(*appDir / "config.xml", ec)) return fail("no config.xml in " + appDir->string());
+  options.appDir = *appDir;
+  return {options, ""};
+}
+
+}  // namespace vyr

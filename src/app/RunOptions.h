@@ -1,0 +1,30 @@
+#pragma once
+// The arguments of `veyra run APP_DIR [options]`.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vyr {
+
+struct RunOptions {
+  std::filesystem::path appDir;
+  std::optional<std::filesystem::path> screenshot;
+  bool exitAfterLoad = false;
+  std::optional<double> exitAfterSeconds;
+  bool inspect = false;
+  // A phone-like window by default.
+  int width = 390;
+  int height = 844;
+  std::optional<std::filesystem::path> logFile;
+};
+
+struct RunOptionsParse {
+  std::optional<RunOptions> options;
+  std::string error;  // one line saying what is wrong, when there are no options
+};
+
+// The words after "run". An app folder must hold config.xml.
+RunOptionsParse parseRunOptions(const std::vector<std::string>& words);
+
+}  // namespace vyr

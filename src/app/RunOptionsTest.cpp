@@ -1,0 +1,63 @@
+#include "app/RunOptions.h"
+
+#include <gtest/gtest.h>
+
+#include "backends/sim/SimAppFolder.h"
+
+namespace vyr {
+namespace {
+
+TEST(RunOptions, ReadsEveryOption) {
+  sim::SimAppFolder app;
+  app.config("");
+  std::string dir = app.path().string();
+  auto parsed = parseRunOptions({"--size", "800x600", dir, "--screenshot", "shot.png", "--exit-after", "2.5",
+                                 "--exit-after-load", "--inspect", "--log-file", "run.log"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  const RunOptions& o = *parsed.options;
+  EXPECT_EQ(o.appDir, app.path());
+  EXPECT_EQ(o.width, 800);
+  EXPECT_EQ(o.height, 600);
+  EXPECT_EQ(o.screenshot, std::filesystem::path("shot.png"));
+  EXPECT_EQ(o.exitAfterSeconds, 2.5);
+  EXPECT_TRUE(o.exitAfterLoad);
+  EXPECT_TRUE(o.inspect);
+  EXPECT_EQ(o.logFile, std::filesystem::path("run.log"));
+
+  auto plain = parseRunOptions({dir});
+  ASSERT_TRUE(plain.options);
+  EXPECT_EQ(plain.options->width, 390);
+  EXPECT_EQ(plain.options->height, 844);
+  EXPECT_FALSE(plain.options->exitAfterLoad);
+}
+
+TEST(RunOptions, BadArgumentsGiveOneClearMessage) {
+  sim::SimAppFolder app;
+  app.config("");
+  sim::SimAppFolder bare;  // no config.xml
+  std::string dir = app.path().string();
+  struct Row {
+    std::vector<std::string> words;
+    std::string error;
+  };
+  const Row rows[] = {
+      {{}, "name the app folder: veyra run APP_DIR"},
+      {{bare.path().string()}, "no config.xml in " + bare.path().string()},
+      {{dir, "--size", "390"}, "--size needs WIDTHxHEIGHT, for example 390x844"},
+      {{dir, "--size", "0x844"}, "--size needs WIDTHxHEIGHT, for example 390x844"},
+      {{dir, "--size"}, "--size needs WIDTHxHEIGHT, for example 390x844"},
+      {{dir, "--exit-after", "soon"}, "--exit-after needs a number of seconds above 0"},
+      {{dir, "--exit-after", "-1"}, "--exit-after needs a number of seconds above 0"},
+      {{dir, "--screenshot"}, "--screenshot needs a file name"},
+      {{dir, "--fullscreen"}, "unknown option --fullscreen"},
+      {{dir, dir}, "one app folder only (" + dir + " and " + dir + ")"},
+  };
+  for (const auto& row : rows) {
+    auto parsed = parseRunOptions(row.words);
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.error, row.error);
+  }
+}
+
+}  // namespace
+}  // namespace vyr

@@ -1,0 +1,191 @@
+#include "backends/gtk/GtkPlatform.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "backends/gtk/GtkApplication.h"
+#include "backends/gtk/GtkDevice.h"
+#include "backends/gtk/GtkLog.h"
+#include "backends/gtk/GtkMainLoop.h"
+#include "backends/gtk/GtkUrlLoading.h"
+#include "backends/gtk/GtkWebEngine.h"
+#include "backends/gtk/LifecycleTracker.h"
+
+namespace vyr::gtk {
+namespace {
+
+// Time the first page has to run its start-up script and draw before the screenshot.
+constexpr guint kScreenshotDelayMs = 500;
+
+std::filesystem::path defaultHome(const platform::Bundle& bundle) {
+  const Value* id = bundle.objectForInfoDictionaryKey("CFBundleIdentifier");
+  std::string name = id && id->isString() && !id->asString().empty() ? id->asString() : "app";
+  std::filesystem::path data;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) data = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home) data = std::filesystem::path(home) / ".local" / "share";
+  else data = std::filesystem::temp_directory_path();
+  return data / "veyra" / name;
+}
+
+std::string bundleIdentifier(const platform::Bundle& bundle) {
+  const Value* id = bundle.objectForInfoDictionaryKey("CFBundleIdentifier");
+  return id && id->isString() && !id->asString().empty() ? id->asString() : "app";
+}
+
+}  // namespace
+
+std::shared_ptr<GtkPlatform> GtkPlatform::install(const GtkOptions& options, std::string& why) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    why = "cannot open the display";
+    return nullptr;
+  }
+  auto platform = std::make_shared<GtkPlatform>(options);
+  platform::install(platform);
+  return platform;
+}
+
+GtkPlatform::GtkPlatform(const GtkOptions& options)
+    : options_(options),
+      loop_(std::make_unique<GtkRunLoop>()),
+      clock_(std::make_unique<GtkClock>()),
+      background_(std::make_unique<GtkBackgroundQueue>(std::max(2u, std::thread::hardware_concurrency()))),
+      log_(std::make_unique<GtkLog>(options.logFile)),
+      device_(std::make_unique<GtkDevice>(platform::Rect{0, 0, static_cast<double>(options.width), static_cast<double>(options.height)})),
+      bundle_(std::make_unique<platform::Bundle>(options.appDir)),
+      urlLoading_(std::make_unique<GtkUrlLoading>()),
+      photos_(std::make_unique<GtkPhotoLibrary>()) {
+  home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(*bundle_)));
+  defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
+  engine_ = std::make_unique<GtkWebEngine>(home_->library(), *urlLoading_, options.inspector);
+  engine_->onFirstPageLoaded = [this](WebKitWebView* view) { firstPageLoaded(view); };
+  application_ = std::make_unique<GtkApplication>(*engine_, *loop_, *defaults_, [this](GtkWidget* w) { windowShown(w); });
+}
+
+GtkPlatform::~GtkPlatform() = default;
+
+platform::RunLoop& GtkPlatform::runLoop() { return *loop_; }
+platform::BackgroundQueue& GtkPlatform::backgroundQueue() { return *background_; }
+platform::Clock& GtkPlatform::clock() { return *clock_; }
+platform::Log& GtkPlatform::log() { return *log_; }
+platform::Device& GtkPlatform::device() { return *device_; }
+platform::Application& GtkPlatform::application() { return *application_; }
+platform::UrlLoading& GtkPlatform::urlLoading() { return *urlLoading_; }
+platform::PhotoLibrary& GtkPlatform::photoLibrary() { return *photos_; }
+
+int GtkPlatform::run(platform::ApplicationDelegate& delegate) {
+  delegate_ = &delegate;
+  lifecycle_ = std::make_unique<LifecycleTracker>(delegate);
+  if (options_.logFile && !log_->fileOpen()) logLine("Cannot open the log file %@.", {options_.logFile->string()});
+
+  auto onSignal = [](gpointer data) -> gboolean {
+    static_cast<GtkPlatform*>(data)->terminate();
+    return G_SOURCE_CONTINUE;
+  };
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, onSignal, this);
+  GMemoryMonitor* memory = g_memory_monitor_dup_default();
+  if (memory)
+    g_signal_connect(memory, "low-memory-warning", G_CALLBACK(+[](GMemoryMonitor*, int, GtkPlatform* self) {
+                       self->loop_->enterHost([self] { self->delegate_->didReceiveMemoryWarning(); });
+                     }),
+                     this);
+  if (options_.exitAfterSeconds)
+    g_timeout_add(
+        static_cast<guint>(*options_.exitAfterSeconds * 1000),
+        [](gpointer data) -> gboolean {
+          static_cast<GtkPlatform*>(data)->terminate();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+
+  delegate.didFinishLaunching();
+  loop_->run();
+  lifecycle_->terminate();
+  if (memory) {
+    g_signal_handlers_disconnect_by_data(memory, this);
+    g_object_unref(memory);
+  }
+  return status_;
+}
+
+void GtkPlatform::terminate(int status) {
+  if (terminating_) return;
+  terminating_ = true;
+  status_ = status;
+  loop_->enterHost([this] {
+    if (lifecycle_) lifecycle_->terminate();
+    loop_->quit();
+  });
+}
+
+void GtkPlatform::windowShown(GtkWidget* window) {
+  g_signal_connect(window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, GtkPlatform* self) -> gboolean {
+                     self->loop_->enterHost([self] { self->lifecycle_->focusChanged(true); });
+                     return FALSE;
+                   }),
+                   this);
+  g_signal_connect(window, "focus-out-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, GtkPlatform* self) -> gboolean {
+                     self->loop_->enterHost([self] { self->lifecycle_->focusChanged(false); });
+                     return FALSE;
+                   }),
+                   this);
+  g_signal_connect(window, "window-state-event", G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, GtkPlatform* self) -> gboolean {
+                     if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
+                       bool iconified = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
+                       self->loop_->enterHost([self, iconified] { self->lifecycle_->iconifiedChanged(iconified); });
+                     }
+                     return FALSE;
+                   }),
+                   this);
+  g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, GtkPlatform* self) -> gboolean {
+                     self->terminate();
+                     return TRUE;
+                   }),
+                   this);
+}
+
+void GtkPlatform::firstPageLoaded(WebKitWebView* view) {
+  if (options_.screenshot) {
+    g_object_ref(view);
+    auto* data = new std::pair<GtkPlatform*, WebKitWebView*>(this, view);
+    g_timeout_add(kScreenshotDelayMs, [](gpointer p) -> gboolean {
+      auto* pair = static_cast<std::pair<GtkPlatform*, WebKitWebView*>*>(p);
+      pair->first->takeScreenshot(pair->second);
+      g_object_unref(pair->second);
+      delete pair;
+      return G_SOURCE_REMOVE;
+    }, data);
+    return;
+  }
+  afterFirstPage();
+}
+
+void GtkPlatform::takeScreenshot(WebKitWebView* view) {
+  webkit_web_view_get_snapshot(
+      view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* self = static_cast<GtkPlatform*>(data);
+        GError* error = nullptr;
+        cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        const std::string path = self->options_.screenshot->string();
+        if (surface && cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS) {
+          logLine("Screenshot written to %@", {path});
+        } else {
+          logLine("Cannot write the screenshot %@: %@", {path, error ? error->message : "PNG error"});
+          self->status_ = 1;
+        }
+        if (surface) cairo_surface_destroy(surface);
+        if (error) g_error_free(error);
+        self->afterFirstPage();
+      },
+      this);
+}
+
+void GtkPlatform::afterFirstPage() {
+  if (options_.exitAfterLoad) terminate(status_);
+}
+
+}  // namespace vyr::gtk

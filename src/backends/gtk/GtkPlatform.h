@@ -1,0 +1,93 @@
+#pragma once
+// The WebKitGTK platform: the app in a window on this desktop. `install` needs a display
+// (see VirtualDisplay); `run` launches the app through the given application delegate and
+// runs the main loop until the app ends.
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/Platform.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace vyr::gtk {
+
+class GtkRunLoop;
+class GtkClock;
+class GtkBackgroundQueue;
+class GtkLog;
+class GtkDevice;
+class GtkApplication;
+class GtkUrlLoading;
+class GtkPhotoLibrary;
+class GtkWebEngine;
+class LifecycleTracker;
+
+struct GtkOptions {
+  std::filesystem::path appDir;
+  // The app's home folder; by default $XDG_DATA_HOME/veyra/<bundle identifier>.
+  std::optional<std::filesystem::path> homeDir;
+  int width = 390;
+  int height = 844;
+  std::optional<std::filesystem::path> logFile;
+  bool inspector = false;
+  // Written as PNG once the first page has loaded and had a moment to draw.
+  std::optional<std::filesystem::path> screenshot;
+  bool exitAfterLoad = false;
+  std::optional<double> exitAfterSeconds;
+};
+
+class GtkPlatform : public platform::Platform {
+ public:
+  // None, with the reason, when GTK cannot open the display.
+  static std::shared_ptr<GtkPlatform> install(const GtkOptions& options, std::string& why);
+  explicit GtkPlatform(const GtkOptions& options);
+  ~GtkPlatform() override;
+
+  platform::RunLoop& runLoop() override;
+  platform::BackgroundQueue& backgroundQueue() override;
+  platform::Clock& clock() override;
+  platform::Log& log() override;
+  platform::Device& device() override;
+  platform::Application& application() override;
+  platform::Bundle& bundle() override { return *bundle_; }
+  platform::HomeFolders& homeFolders() override { return *home_; }
+  platform::UserDefaults& userDefaults() override { return *defaults_; }
+  platform::UrlLoading& urlLoading() override;
+  platform::PhotoLibrary& photoLibrary() override;
+
+  // Launches the app and runs until it ends (window closed, signal, --exit-after...); the
+  // exit status of the program.
+  int run(platform::ApplicationDelegate& delegate);
+  // Ends the app: will-terminate reaches the delegate, then the loop stops.
+  void terminate(int status = 0);
+  GtkRunLoop& mainLoop() { return *loop_; }
+  GtkWebEngine& engine() { return *engine_; }
+
+ private:
+  void windowShown(GtkWidget* window);
+  void firstPageLoaded(WebKitWebView* view);
+  void takeScreenshot(WebKitWebView* view);
+  void afterFirstPage();
+
+  GtkOptions options_;
+  std::unique_ptr<GtkRunLoop> loop_;
+  std::unique_ptr<GtkClock> clock_;
+  std::unique_ptr<GtkBackgroundQueue> background_;
+  std::unique_ptr<GtkLog> log_;
+  std::unique_ptr<GtkDevice> device_;
+  std::unique_ptr<platform::Bundle> bundle_;
+  std::unique_ptr<platform::HomeFolders> home_;
+  std::unique_ptr<platform::UserDefaults> defaults_;
+  std::unique_ptr<GtkUrlLoading> urlLoading_;
+  std::unique_ptr<GtkPhotoLibrary> photos_;
+  std::unique_ptr<GtkWebEngine> engine_;
+  std::unique_ptr<GtkApplication> application_;
+  std::unique_ptr<LifecycleTracker> lifecycle_;
+  platform::ApplicationDelegate* delegate_ = nullptr;
+  bool terminating_ = false;
+  int status_ = 0;
+};
+
+}  // namespace vyr::gtk

@@ -1,0 +1,21 @@
+#include "backends/gtk/GtkUrlLoading.h"
+
+namespace vyr::gtk {
+
+void GtkUrlLoading::registerHandler(std::shared_ptr<platform::UrlProtocolHandler> handler) {
+  std::lock_guard lock(mutex_);
+  handlers_.insert(handlers_.begin(), std::move(handler));
+}
+
+std::shared_ptr<platform::UrlProtocolHandler> GtkUrlLoading::claimer(const platform::UrlRequest& request) const {
+  std::vector<std::shared_ptr<platform::UrlProtocolHandler>> handlers;
+  {
+    std::lock_guard lock(mutex_);
+    handlers = handlers_;
+  }
+  for (const auto& h : handlers)
+    if (h->canInitWithRequest(request)) return h;
+  return nullptr;
+}
+
+}  // namespace vyr::gtk

@@ -1,0 +1,33 @@
+#pragma once
+// The handlers registered with the URL-loading system. The request broker asks them about
+// each request of the web pages, on its own threads.
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/PhotoLibrary.h"
+#include "platform/UrlLoading.h"
+
+namespace vyr::gtk {
+
+class GtkUrlLoading : public platform::UrlLoading {
+ public:
+  void registerHandler(std::shared_ptr<platform::UrlProtocolHandler> handler) override;
+  // The handler that claims the request, or nullptr; handlers registered later ask first.
+  std::shared_ptr<platform::UrlProtocolHandler> claimer(const platform::UrlRequest& request) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::shared_ptr<platform::UrlProtocolHandler>> handlers_;
+};
+
+// The device's photo library, as far as this machine has one: it holds no pictures, so every
+// asset URL names nothing.
+class GtkPhotoLibrary : public platform::PhotoLibrary {
+ public:
+  void assetForUrl(const Url&, std::function<void(platform::PhotoAssetAnswer)> answer) override {
+    answer(platform::PhotoAssetAnswer{platform::PhotoAssetAnswer::Kind::NotFound, {}});
+  }
+};
+
+}  // namespace vyr::gtk

@@ -1,0 +1,49 @@
+#pragma once
+// The process's web engine: one WebKit context whose website data lives in the app's Library,
+// with the web-process extension, the request broker it talks to, and the host's scheme that
+// answers the requests the host claimed.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "backends/gtk/RequestBroker.h"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace vyr::gtk {
+
+class GtkUrlLoading;
+
+class GtkWebEngine {
+ public:
+  GtkWebEngine(const std::filesystem::path& library, const GtkUrlLoading& loading, bool inspector);
+  ~GtkWebEngine();
+  GtkWebEngine(const GtkWebEngine&) = delete;
+  GtkWebEngine& operator=(const GtkWebEngine&) = delete;
+
+  WebKitWebContext* context() const { return context_; }
+  RequestBroker& broker() { return broker_; }
+  bool inspector() const { return inspector_; }
+  const std::string& extensionDirectory() const { return extensionDirectory_; }
+
+  // Whether the engine loads URLs of the scheme itself (compared without regard to case).
+  static bool loadsScheme(const std::string& scheme);
+
+  void setCookieAcceptPolicyAlways();
+  void removeCachedResponses();
+
+  // Web views report each finished top-level load; the first one is the app's first page.
+  void pageFinished(WebKitWebView* view);
+  std::function<void(WebKitWebView*)> onFirstPageLoaded;
+
+ private:
+  RequestBroker broker_;
+  WebKitWebContext* context_ = nullptr;
+  std::string extensionDirectory_;
+  bool inspector_;
+  bool firstPageSeen_ = false;
+};
+
+}  // namespace vyr::gtk
