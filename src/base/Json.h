@@ -1,8 +1,10 @@
 #pragma once
 // JSON text to Values and back. Parsing keeps map order, turns duplicate keys into the last
-// value, rejects invalid UTF-8 and nesting deeper than kMaxJsonDepth. Encoding fails on byte
-// buffers (they have no JSON form) and writes NaN and infinities as null; text that is not
-// valid UTF-8 has its bad bytes replaced by U+FFFD.
+// value (at the place of the first), reads integers that fit in 64 signed bits as Integer and
+// every other number as Real, rejects invalid UTF-8 and nesting deeper than kMaxJsonDepth.
+// Encoding fails on byte buffers (they have no JSON form) and on nesting deeper than
+// kMaxJsonDepth, writes NaN and infinities as null and numbers in their shortest form that reads
+// back exactly; text that is not valid UTF-8 has each bad sequence replaced by one U+FFFD.
 #include <optional>
 #include <span>
 #include <string>

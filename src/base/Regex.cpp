@@ -13,6 +13,9 @@ constexpr uint32_t kHeapLimitKiB = 64 * 1024;
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 1024 * 1024;
 
+// PCRE2 may refuse a null pointer even with a length of 0, which an empty view can hold.
+PCRE2_SPTR bytes(std::string_view text) { return reinterpret_cast<PCRE2_SPTR>(text.empty() ? "" : text.data()); }
+
 // Per-thread match state: the compiled code is shared, everything a match writes is not.
 class MatchScratch {
  public:
@@ -34,17 +37,18 @@ class MatchScratch {
   MatchScratch(const MatchScratch&) = delete;
   MatchScratch& operator=(const MatchScratch&) = delete;
 
-  pcre2_match_context* context() const { return context_; }
-  // Match data with room for every group of `code`.
-  pcre2_match_data* dataFor(const pcre2_code* code) {
-    uint32_t groups = 0;
-    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
+  // Runs one anchored match with room for `groups` groups; the result is PCRE2's (>= 0 a
+  // match, NOMATCH, or an error). A result of 0 (a match with more groups than room) still
+  // means a match.
+  int run(const pcre2_code* code, std::string_view text, uint32_t groups) {
     if (!data_ || pcre2_get_ovector_count(data_) < groups + 1) {
       pcre2_match_data_free(data_);
       data_ = pcre2_match_data_create(groups + 1, nullptr);
     }
-    return data_;
+    if (!context_ || !data_) return PCRE2_ERROR_NOMEMORY;
+    return pcre2_match(code, bytes(text), text.size(), 0, 0, data_, context_);
   }
+  const PCRE2_SIZE* ovector() const { return pcre2_get_ovector_pointer(data_); }
 
  private:
   pcre2_match_context* context_ = nullptr;
@@ -55,13 +59,6 @@ class MatchScratch {
 MatchScratch& scratch() {
   thread_local MatchScratch perThread;
   return perThread;
-}
-
-// Runs one anchored match; the result is PCRE2's (> 0 match, NOMATCH, or an error).
-int run(const pcre2_code* code, std::string_view text, pcre2_match_data* data) {
-  auto& s = scratch();
-  if (!s.context() || !data) return PCRE2_ERROR_NOMEMORY;
-  return pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, data, s.context());
 }
 
 Regex::Outcome outcomeOf(int rc) {
@@ -78,8 +75,7 @@ std::optional<Regex> Regex::compile(std::string_view pattern, Options options, s
   if (options.dollarEndOnly) flags |= PCRE2_DOLLAR_ENDONLY;
   int code = 0;
   PCRE2_SIZE offset = 0;
-  pcre2_code* compiled =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &code, &offset, nullptr);
+  pcre2_code* compiled = pcre2_compile(bytes(pattern), pattern.size(), flags, &code, &offset, nullptr);
   if (!compiled) {
     if (error) {
       PCRE2_UCHAR message[256];
@@ -90,27 +86,27 @@ std::optional<Regex> Regex::compile(std::string_view pattern, Options options, s
   }
   // Without the JIT (not built, or out of executable memory) the interpreter gives the same answers.
   pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
-  return Regex(std::shared_ptr<const pcre2_real_code_8>(compiled, [](const pcre2_code* c) {
+  uint32_t groups = 0;
+  pcre2_pattern_info(compiled, PCRE2_INFO_CAPTURECOUNT, &groups);
+  auto shared = std::shared_ptr<const pcre2_real_code_8>(compiled, [](const pcre2_code* c) {
     pcre2_code_free(const_cast<pcre2_code*>(c));
-  }));
+  });
+  return Regex(std::move(shared), groups);
 }
 
 Regex::Outcome Regex::matchAtStart(std::string_view text) const {
-  auto* data = scratch().dataFor(code_.get());
-  return outcomeOf(run(code_.get(), text, data));
+  return outcomeOf(scratch().run(code_.get(), text, 0));  // no group is read, so none needs room
 }
 
 Regex::Match Regex::firstMatchAtStart(std::string_view text) const {
-  auto* data = scratch().dataFor(code_.get());
-  int rc = run(code_.get(), text, data);
+  auto& s = scratch();
+  int rc = s.run(code_.get(), text, groups_);
   Match match;
   match.outcome = outcomeOf(rc);
   if (match.outcome != Outcome::Match) return match;
-  uint32_t groups = 0;
-  pcre2_pattern_info(code_.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
-  match.groups.reserve(groups + 1);
-  for (uint32_t i = 0; i <= groups; ++i) {
+  const PCRE2_SIZE* ovector = s.ovector();
+  match.groups.reserve(groups_ + 1);
+  for (uint32_t i = 0; i <= groups_; ++i) {
     PCRE2_SIZE start = ovector[2 * i], end = ovector[2 * i + 1];
     // Groups past the highest one set are unset too (rc counts up to it).
     if (static_cast<int>(i) >= rc || start == PCRE2_UNSET) match.groups.emplace_back(std::nullopt);

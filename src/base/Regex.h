@@ -6,6 +6,7 @@
 // any thread: a match, no match, or `Failed`. One compiled expression may be used from several
 // threads at once.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,8 +44,9 @@ class Regex {
   static std::string escapedPattern(std::string_view text);
 
  private:
-  explicit Regex(std::shared_ptr<const pcre2_real_code_8> code) : code_(std::move(code)) {}
+  Regex(std::shared_ptr<const pcre2_real_code_8> code, uint32_t groups) : code_(std::move(code)), groups_(groups) {}
   std::shared_ptr<const pcre2_real_code_8> code_;
+  uint32_t groups_;
 };
 
 }  // namespace vyr

@@ -42,6 +42,7 @@ TEST(RegexTest, MatchesBeginAtTheStartOfTheText) {
   EXPECT_EQ(regex->matchAtStart("bbc"), Outcome::Match);
   EXPECT_EQ(regex->matchAtStart("abb"), Outcome::NoMatch);
   EXPECT_EQ(regex->matchAtStart(""), Outcome::NoMatch);
+  EXPECT_TRUE(Regex::compile(std::string_view()));
 }
 
 TEST(RegexTest, CaselessIsAnOption) {

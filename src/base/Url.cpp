@@ -2,6 +2,7 @@
 
 #include <uriparser/Uri.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "base/Text.h"
@@ -117,6 +118,13 @@ std::optional<Url> Url::parse(std::string_view text, const Url& base) {
   if (uriAddBaseUriExA(&resolved, reference.get(), baseUri.get(), URI_RESOLVE_STRICTLY) != URI_SUCCESS) {
     uriFreeUriMembersA(&resolved);
     return std::nullopt;
+  }
+  // uriparser writes an IPv6 host from its parsed bytes, in full form; written through the
+  // literal branch it keeps the text of the reference or base, as that URL wrote it.
+  if (resolved.hostData.ip6) {
+    std::free(resolved.hostData.ip6);  // the default memory manager allocated it
+    resolved.hostData.ip6 = nullptr;
+    resolved.hostData.ipFuture = resolved.hostText;
   }
   int length = 0;
   std::string out;

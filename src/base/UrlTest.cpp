@@ -109,6 +109,10 @@ TEST(UrlTest, ResolvesReferencesAgainstABase) {
   }
   EXPECT_FALSE(Url::parse("a b", *base));
   EXPECT_FALSE(Url::parse("g", *Url::parse("relative/base")));
+  auto ipv6 = Url::parse("http://[::1]:8080/a/b");
+  EXPECT_EQ(Url::parse("c", *ipv6)->absoluteString(), "http://[::1]:8080/a/c");
+  EXPECT_EQ(Url::parse("//[fe80::2]/z", *ipv6)->absoluteString(), "http://[fe80::2]/z");
+  EXPECT_EQ(Url::parse("//1.2.3.4/z", *ipv6)->absoluteString(), "http://1.2.3.4/z");
   auto resolved = Url::parse("../x%20y", *Url::parse("file:///www/a/index.html"));
   ASSERT_TRUE(resolved);
   EXPECT_EQ(resolved->path(), "/www/x y");

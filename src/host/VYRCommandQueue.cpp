@@ -77,18 +77,18 @@ void VYRCommandQueue::executePending() {
     {
       std::lock_guard lock(holder->lock);
       if (!holder->parsed) return;  // still parsing; its completion asks for another run
-      if (holder->batch && !holder->batch->empty()) batch = &*holder->batch;
+      if (holder->batch && holder->next < holder->batch->size()) batch = &*holder->batch;
     }
     if (!batch) {
       _queue.pop_front();
       continue;
     }
-    while (!batch->empty()) {
-      Value entry = std::move(batch->front());
-      batch->erase(batch->begin());
+    // Commands are taken from the front by position, so a long batch costs no shifting.
+    while (holder->next < batch->size()) {
+      Value entry = std::move((*batch)[holder->next++]);
       // The holder leaves the queue before its last command runs, so a re-entered run
       // started by that command never sees it.
-      if (batch->empty()) _queue.pop_front();
+      if (holder->next == batch->size()) _queue.pop_front();
       if (auto command = VYRInvokedUrlCommand::commandFromJson(entry)) execute(*command);
       if (!_queue.empty() && nowSeconds() - _startExecutionTime > kTimeSlice) {
         std::weak_ptr<VYRCommandQueue> self = weak_from_this();

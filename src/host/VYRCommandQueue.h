@@ -36,6 +36,7 @@ class VYRCommandQueue : public std::enable_shared_from_this<VYRCommandQueue> {
     std::mutex lock;
     bool parsed = false;
     std::optional<Array> batch;
+    std::size_t next = 0;  // the first command not yet taken
   };
   std::int64_t _lastCommandQueueFlushRequestId = 0;
   std::weak_ptr<VYRViewController> _viewController;

@@ -62,6 +62,16 @@ TEST_F(VYRTimerTest, TheSharedInstanceIsTheOneTheClassOperationsUse) {
   EXPECT_EQ(sim->logLines(), Lines{"[VYRTimer][Split] 3.906250ms"});
 }
 
+TEST_F(VYRTimerTest, AnItemNotYetStoppedCountsUpToNow) {
+  VYRTimerItem item("Load", sim->clock().now());
+  sim->simClock().advance(0.125);
+  item.log();
+  item.setEnded(item.started() + 0.0625);
+  sim->simClock().advance(1);
+  item.log();
+  EXPECT_EQ(sim->logLines(), (Lines{"[VYRTimer][Load] 125.000000ms", "[VYRTimer][Load] 62.500000ms"}));
+}
+
 TEST_F(VYRTimerTest, NamesAreComparedWithFullLowerCasing) {
   VYRTimer::start("ÉCRAN");
   VYRTimer::stop("écran");

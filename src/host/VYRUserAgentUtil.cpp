@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/Format.h"
+#include "host/NotificationCenter.h"
 #include "platform/Fatal.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -33,11 +34,21 @@ void checkHolder(std::int64_t token, const UserAgentState& s) {
     platform::fatalAssertion(format("Got token %ld, expected %ld", {token, s.lockHolderToken}));
 }
 
+// Asked each time the cache is found empty; one subscription is kept, not one per asking.
+void observeLocaleChanges() {
+  static const int observer = 0;
+  NotificationCenter& center = NotificationCenter::defaultCenter();
+  center.removeObserver(&observer);
+  center.addObserver(&observer, notifications::kLocaleDidChange, nullptr,
+                     [](const Notification&) { VYRUserAgentUtil::onAppLocaleDidChange(); });
+}
+
 }  // namespace
 
 std::string VYRUserAgentUtil::originalUserAgent() {
   UserAgentState& s = state();
   if (s.cachedPlatformUserAgent) return *s.cachedPlatformUserAgent;
+  observeLocaleChanges();
 
   platform::Platform& p = platform::current();
   const platform::Device& device = p.device();

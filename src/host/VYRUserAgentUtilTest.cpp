@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backends/sim/SimPlatform.h"
+#include "host/NotificationCenter.h"
 #include "host/VYRUserAgentUtil.h"
 #include "platform/Fatal.h"
 
@@ -203,12 +204,26 @@ TEST_F(VYRUserAgentUtilTest, LocaleChangeRecomputesAndStoresTheNewPair) {
 
   sim->simDevice().facts.locale = "de_DE";
   sim->simDevice().facts.baseUserAgent = "Mozilla/5.0 (iPhone; de)";
-  VYRUserAgentUtil::onAppLocaleDidChange();
+  NotificationCenter::defaultCenter().post("NSCurrentLocaleDidChangeNotification");
   EXPECT_EQ(VYRUserAgentUtil::originalUserAgent(), "Mozilla/5.0 (iPhone; de)");
   EXPECT_EQ(sim->app().webViewsCreated, 2);
   sim->relaunchUserDefaults();
   EXPECT_EQ(sim->userDefaults().stringForKey("Veyra-User-Agent"), "Mozilla/5.0 (iPhone; de)");
   EXPECT_EQ(sim->userDefaults().stringForKey("Veyra-User-Agent-Version"), "iPhone 9.3 de_DE");
+
+  // Subscribed again when the emptied cache was refilled.
+  sim->simDevice().facts.locale = "fr_FR";
+  NotificationCenter::defaultCenter().post("NSCurrentLocaleDidChangeNotification");
+  VYRUserAgentUtil::originalUserAgent();
+  EXPECT_EQ(sim->app().webViewsCreated, 3);
+  EXPECT_EQ(sim->userDefaults().stringForKey("Veyra-User-Agent-Version"), "iPhone 9.3 fr_FR");
+}
+
+TEST_F(VYRUserAgentUtilTest, OtherNotificationsKeepTheCache) {
+  VYRUserAgentUtil::originalUserAgent();
+  NotificationCenter::defaultCenter().post("UIApplicationDidBecomeActiveNotification");
+  VYRUserAgentUtil::originalUserAgent();
+  EXPECT_EQ(sim->app().webViewsCreated, 1);
 }
 
 TEST_F(VYRUserAgentUtilTest, EmptyAnswerOfTheWebViewIsNotKeptForLaterLaunches) {

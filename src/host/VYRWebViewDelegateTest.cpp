@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 #include "host/VYRWebViewDelegate.h"
 
 namespace vyr {
+
+void PrintTo(VYRWebViewDelegate::State state, std::ostream* os) { *os << "state " << static_cast<long>(state); }
+
 namespace {
 
 using platform::NavigationType;
@@ -214,6 +218,18 @@ TEST_F(VYRWebViewDelegateTest, CancelledLoadResumesOnTheNextStart) {
   EXPECT_EQ(container->events, (std::vector<std::string>{"start", "fail -999", "start", "finish"}));
 }
 
+TEST_F(VYRWebViewDelegateTest, CancellationWithAFrameInFlightKeepsItCounted) {
+  startPage("http://example.com/a");
+  webView->reportStart();
+  webView->reportFailure({"NSURLErrorDomain", -999, "cancelled"});
+  EXPECT_EQ(tracker->loadCount(), 1);
+  webView->reportStart();
+  EXPECT_EQ(tracker->loadCount(), 2);
+  webView->reportFinish();
+  webView->reportFinish();
+  EXPECT_EQ(container->events, (std::vector<std::string>{"start", "fail -999", "start", "finish"}));
+}
+
 TEST_F(VYRWebViewDelegateTest, NavigationAfterCancellationStartsOver) {
   startPage("http://example.com/a");
   webView->reportFailure({"NSURLErrorDomain", -999, "cancelled"});
@@ -390,12 +406,12 @@ TEST_F(VYRWebViewDelegatePollingTest, NewPageIsForwardedAsStartThenFinishWhenIts
 TEST_F(VYRWebViewDelegatePollingTest, ReportsWhilePollingPollAtOnce) {
   webView->reportStart();
   webView->page().resetForNewDocument();
-  webView->reportFinish();  // a report in PollingStart polls without waiting
+  webView->reportFailure({"NSURLErrorDomain", -1, "frame"});  // a report in PollingStart polls without waiting
   EXPECT_EQ(tracker->state(), State::PollingFinish);
   EXPECT_EQ(container->events, (std::vector<std::string>{"start"}));
 
   webView->page().readyState = "complete";
-  webView->reportFailure({"NSURLErrorDomain", -1, "frame"});  // and in PollingFinish
+  webView->reportStart();  // and so does one in PollingFinish
   EXPECT_EQ(tracker->state(), State::Idle);
   EXPECT_EQ(container->events, (std::vector<std::string>{"start", "finish"}));
 }

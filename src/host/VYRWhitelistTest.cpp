@@ -198,7 +198,7 @@ const Origins kGuarded = withReaderOrigins({
 TEST_F(VYRWhitelistTest, GuardedFixtureStillAdmitsWhatItNames) {
   VYRWhitelist whitelist(kGuarded);
   for (const char* url : {
-           "http://good.com/", "https://user:pw@GOOD.com:444/x", "http://good.org/", "https://a.b.good.org/x",
+           "http://good.com/", "HTTP://GOOD.COM/", "hTtPs://A.Good.Org/", "https://user:pw@GOOD.com:444/x", "http://good.org/", "https://a.b.good.org/x",
            "http://good.net/app", "http://good.net/app/x/y?q#f", "http://good.net/app/./x", "http://good.net/x/../app/y",
            "https://good.io:8443/api/v1", "ftp://good.dev/pub/file", "ftps://good.dev:21/pub/", "http://good.edu/app/a/b.html",
            "http://good.edu/app/x.php%2500.html",  // a literal "%00" in the name, not a NUL
