@@ -140,6 +140,8 @@ bool VYRURLProtocol::canInitWithRequest(const platform::UrlRequest& request) {
   return !whitelist->URLIsAllowed(request.url);
 }
 
+std::vector<std::string> VYRURLProtocol::pathsDecidedByHeaders() const { return {std::string(kExecPath)}; }
+
 void VYRURLProtocol::startLoading(const platform::UrlRequest& request, std::shared_ptr<platform::UrlProtocolClient> client) {
   if (request.url.path() == kExecPath) {
     sendResponseWithResponseCode(*client, request, 200, std::nullopt, std::nullopt);

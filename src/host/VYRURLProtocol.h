@@ -19,6 +19,8 @@ class VYRURLProtocol : public platform::UrlProtocolHandler {
 
   bool canInitWithRequest(const platform::UrlRequest& request) override;
   void startLoading(const platform::UrlRequest& request, std::shared_ptr<platform::UrlProtocolClient> client) override;
+  // The exec path: its "cmds" and "rc" headers decide.
+  std::vector<std::string> pathsDecidedByHeaders() const override;
 
   static void sendResponseWithResponseCode(platform::UrlProtocolClient& client, const platform::UrlRequest& request,
                                            int statusCode, const std::optional<Bytes>& data,

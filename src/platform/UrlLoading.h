@@ -3,6 +3,7 @@
 // process on the loading system's threads, and answer the ones they claim through a client.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Value.h"
 #include "platform/UrlRequest.h"
@@ -34,6 +35,10 @@ class UrlProtocolHandler {
   // than once for one request.
   virtual bool canInitWithRequest(const UrlRequest& request) = 0;
   virtual void startLoading(const UrlRequest& request, std::shared_ptr<UrlProtocolClient> client) = 0;
+  // URL paths whose requests the handler decides on their headers, not on the URL and the
+  // user agent alone. A loading system that cannot show every request's headers to
+  // canInitWithRequest routes requests for these paths where it can.
+  virtual std::vector<std::string> pathsDecidedByHeaders() const { return {}; }
 };
 
 class UrlLoading {

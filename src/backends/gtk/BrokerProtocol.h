@@ -22,6 +22,9 @@ inline constexpr char kClaimed = 'C';
 inline constexpr char kPass = 'P';
 // Where a claimed request goes instead: the host's scheme, naming the request by its id.
 inline constexpr const char* kClaimedScheme = "veyra-claimed";
+// Requests whose headers the host reads (the page's own headers are not visible to the
+// extension) go to this scheme with their URL escaped after the colon, and are decided there.
+inline constexpr const char* kDecideScheme = "veyra-request";
 // Longer messages are refused: they would not be a request of a page.
 inline constexpr std::uint32_t kMaxMessage = 64u << 20;
 

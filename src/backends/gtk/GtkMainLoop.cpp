@@ -50,6 +50,7 @@ int GtkRunLoop::dispatch(void* data) {
       task = std::move(self->tasks_.front());
       self->tasks_.pop_front();
     }
+    self->lastHostWork_ = g_get_monotonic_time();
     task();
   }
   std::lock_guard lock(self->mutex_);
@@ -96,8 +97,12 @@ bool GtkRunLoop::waitUntil(const std::function<bool()>& done, double timeoutSeco
 }
 
 void GtkRunLoop::enterHost(platform::Task task) {
-  if (depth_ == 0) task();
-  else post(std::move(task));
+  if (depth_ > 0) {
+    post(std::move(task));
+    return;
+  }
+  lastHostWork_ = g_get_monotonic_time();
+  task();
 }
 
 void GtkRunLoop::run() { g_main_loop_run(loop_); }

@@ -34,6 +34,8 @@ class GtkRunLoop : public platform::RunLoop {
   // done. Main thread only.
   bool waitUntil(const std::function<bool()>& done, double timeoutSeconds);
   int depth() const { return depth_; }
+  // When host work last ran (monotonic microseconds): how a quiet page is recognised.
+  long long lastHostWork() const { return lastHostWork_; }
   // Runs the task now when no wait is in progress, otherwise after the outermost wait.
   void enterHost(platform::Task task);
 
@@ -48,6 +50,7 @@ class GtkRunLoop : public platform::RunLoop {
   std::deque<platform::Task> tasks_;
   bool wakeScheduled_ = false;
   int depth_ = 0;
+  long long lastHostWork_ = 0;
   GMainLoop* loop_ = nullptr;
 };
 

@@ -18,8 +18,11 @@
 namespace vyr::gtk {
 namespace {
 
-// Time the first page has to run its start-up script and draw before the screenshot.
-constexpr guint kScreenshotDelayMs = 500;
+// The screenshot waits for the first page to settle: no bridge traffic for this long, or at
+// most the second figure after the load.
+constexpr gint64 kQuietMicroseconds = 500000;
+constexpr gint64 kSettleLimitMicroseconds = 5000000;
+constexpr guint kSettleCheckMs = 100;
 
 std::filesystem::path defaultHome(const platform::Bundle& bundle) {
   const Value* id = bundle.objectForInfoDictionaryKey("CFBundleIdentifier");
@@ -148,19 +151,29 @@ void GtkPlatform::windowShown(GtkWidget* window) {
 }
 
 void GtkPlatform::firstPageLoaded(WebKitWebView* view) {
-  if (options_.screenshot) {
-    g_object_ref(view);
-    auto* data = new std::pair<GtkPlatform*, WebKitWebView*>(this, view);
-    g_timeout_add(kScreenshotDelayMs, [](gpointer p) -> gboolean {
-      auto* pair = static_cast<std::pair<GtkPlatform*, WebKitWebView*>*>(p);
-      pair->first->takeScreenshot(pair->second);
-      g_object_unref(pair->second);
-      delete pair;
-      return G_SOURCE_REMOVE;
-    }, data);
+  if (!options_.screenshot) {
+    afterFirstPage();
     return;
   }
-  afterFirstPage();
+  struct Settle {
+    GtkPlatform* platform;
+    WebKitWebView* view;
+    gint64 loadedAt;
+  };
+  g_object_ref(view);
+  g_timeout_add(
+      kSettleCheckMs,
+      [](gpointer data) -> gboolean {
+        auto* settle = static_cast<Settle*>(data);
+        gint64 now = g_get_monotonic_time();
+        bool quiet = now - settle->platform->loop_->lastHostWork() >= kQuietMicroseconds;
+        if (!quiet && now - settle->loadedAt < kSettleLimitMicroseconds) return G_SOURCE_CONTINUE;
+        settle->platform->takeScreenshot(settle->view);
+        g_object_unref(settle->view);
+        delete settle;
+        return G_SOURCE_REMOVE;
+      },
+      new Settle{this, view, g_get_monotonic_time()});
 }
 
 void GtkPlatform::takeScreenshot(WebKitWebView* view) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -32,7 +34,8 @@ struct GtkOptions {
   int height = 844;
   std::optional<std::filesystem::path> logFile;
   bool inspector = false;
-  // Written as PNG once the first page has loaded and had a moment to draw.
+  // Written as PNG once the first page has loaded and settled (half a second without bridge
+  // traffic, at most five seconds after the load).
   std::optional<std::filesystem::path> screenshot;
   bool exitAfterLoad = false;
   std::optional<double> exitAfterSeconds;

@@ -19,3 +19,15 @@ std::shared_ptr<platform::UrlProtocolHandler> GtkUrlLoading::claimer(const platf
 }
 
 }  // namespace vyr::gtk
+
+namespace vyr::gtk {
+
+std::vector<std::string> GtkUrlLoading::pathsDecidedByHeaders() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> paths;
+  for (const auto& h : handlers_)
+    for (auto& p : h->pathsDecidedByHeaders()) paths.push_back(std::move(p));
+  return paths;
+}
+
+}  // namespace vyr::gtk

@@ -15,6 +15,8 @@ class GtkUrlLoading : public platform::UrlLoading {
   void registerHandler(std::shared_ptr<platform::UrlProtocolHandler> handler) override;
   // The handler that claims the request, or nullptr; handlers registered later ask first.
   std::shared_ptr<platform::UrlProtocolHandler> claimer(const platform::UrlRequest& request) const;
+  // Every registered handler's paths decided by headers.
+  std::vector<std::string> pathsDecidedByHeaders() const;
 
  private:
   mutable std::mutex mutex_;

@@ -4,9 +4,11 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "backends/gtk/BrokerProtocol.h"
+#include "backends/gtk/GtkUrlLoading.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {
@@ -86,6 +88,48 @@ class SchemeClient : public platform::UrlProtocolClient, public std::enable_shar
   Bytes body_;
 };
 
+void answerEmpty(WebKitURISchemeRequest* request, int status) {
+  auto client = std::make_shared<SchemeClient>(request);
+  client->didReceiveResponse(platform::HttpResponse{*Url::parse("about:blank"), status, "HTTP/1.1", {}}, 0);
+  client->didFinishLoading();
+}
+
+// A request whose headers the host reads, with the page's URL escaped after the scheme.
+void decideWithHeaders(WebKitURISchemeRequest* request, gpointer data) {
+  auto* engine = static_cast<GtkWebEngine*>(data);
+  static std::uint64_t counter = 0;
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  const char* colon = uri ? std::strchr(uri, ':') : nullptr;
+  char* original = colon ? g_uri_unescape_string(colon + 1, nullptr) : nullptr;
+  auto url = original ? Url::parse(original) : std::nullopt;
+  g_free(original);
+  if (!url) {
+    answerEmpty(request, 400);
+    return;
+  }
+  platform::UrlRequest asked;
+  asked.url = *url;
+  // One question per request; the high bit keeps these ids apart from the extension's.
+  asked.identifier = (std::uint64_t{1} << 63) | ++counter;
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+    SoupMessageHeadersIter it;
+    const char* name;
+    const char* value;
+    soup_message_headers_iter_init(&it, headers);
+    while (soup_message_headers_iter_next(&it, &name, &value)) asked.headers[name] = value;
+  }
+  if (!asked.header("User-Agent"))
+    if (WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request))
+      if (const char* agent = webkit_settings_get_user_agent(webkit_web_view_get_settings(view))) asked.headers["User-Agent"] = agent;
+  auto handler = engine->loading().claimer(asked);
+  // Unclaimed, the request would go to the loading system, which has nothing at such a path.
+  if (!handler) {
+    answerEmpty(request, 404);
+    return;
+  }
+  handler->startLoading(asked, std::make_shared<SchemeClient>(request));
+}
+
 void answerClaimed(WebKitURISchemeRequest* request, gpointer data) {
   auto* engine = static_cast<GtkWebEngine*>(data);
   const char* path = webkit_uri_scheme_request_get_path(request);
@@ -105,7 +149,7 @@ void answerClaimed(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 GtkWebEngine::GtkWebEngine(const std::filesystem::path& library, const GtkUrlLoading& loading, bool inspector)
-    : broker_(loading), extensionDirectory_(findExtensionDirectory()), inspector_(inspector) {
+    : loading_(loading), broker_(loading), extensionDirectory_(findExtensionDirectory()), inspector_(inspector) {
   auto data = library / "WebKit";
   auto cache = library / "Caches" / "WebKit";
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
@@ -118,12 +162,25 @@ GtkWebEngine::GtkWebEngine(const std::filesystem::path& library, const GtkUrlLoa
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_WEB_BROWSER);
 
   webkit_web_context_set_web_extensions_directory(context_, extensionDirectory_.c_str());
-  webkit_web_context_set_web_extensions_initialization_user_data(context_, g_variant_new("(s)", broker_.socketName().c_str()));
+  // Each web process learns where the broker listens, and which requests it must send to the
+  // host's scheme with their headers (as the handlers registered by then say).
+  g_signal_connect(context_, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* context, GtkWebEngine* self) {
+                     GVariantBuilder paths;
+                     g_variant_builder_init(&paths, G_VARIANT_TYPE("as"));
+                     for (const auto& path : self->loading_.pathsDecidedByHeaders())
+                       g_variant_builder_add(&paths, "s", path.c_str());
+                     webkit_web_context_set_web_extensions_initialization_user_data(
+                         context, g_variant_new("(sas)", self->broker_.socketName().c_str(), &paths));
+                   }),
+                   this);
 
   webkit_web_context_register_uri_scheme(context_, broker::kClaimedScheme, answerClaimed, this, nullptr);
+  webkit_web_context_register_uri_scheme(context_, broker::kDecideScheme, decideWithHeaders, this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, broker::kClaimedScheme);
-  webkit_security_manager_register_uri_scheme_as_secure(security, broker::kClaimedScheme);
+  for (const char* scheme : {broker::kClaimedScheme, broker::kDecideScheme}) {
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+  }
 }
 
 GtkWebEngine::~GtkWebEngine() {
@@ -131,7 +188,7 @@ GtkWebEngine::~GtkWebEngine() {
 }
 
 bool GtkWebEngine::loadsScheme(const std::string& scheme) {
-  for (const char* known : {"http", "https", "file", "data", "about", "blob", broker::kClaimedScheme})
+  for (const char* known : {"http", "https", "file", "data", "about", "blob", broker::kClaimedScheme, broker::kDecideScheme})
     if (g_ascii_strcasecmp(scheme.c_str(), known) == 0) return true;
   return false;
 }

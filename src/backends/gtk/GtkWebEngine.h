@@ -25,6 +25,7 @@ class GtkWebEngine {
 
   WebKitWebContext* context() const { return context_; }
   RequestBroker& broker() { return broker_; }
+  const GtkUrlLoading& loading() const { return loading_; }
   bool inspector() const { return inspector_; }
   const std::string& extensionDirectory() const { return extensionDirectory_; }
 
@@ -39,6 +40,7 @@ class GtkWebEngine {
   std::function<void(WebKitWebView*)> onFirstPageLoaded;
 
  private:
+  const GtkUrlLoading& loading_;
   RequestBroker broker_;
   WebKitWebContext* context_ = nullptr;
   std::string extensionDirectory_;

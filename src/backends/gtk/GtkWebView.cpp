@@ -15,10 +15,11 @@ constexpr double kEvaluationTimeout = 10.0;
 constexpr const char* kMessageHandler = "veyra";
 
 // Each script runs by itself, in global scope, in order; a throwing one gives "" and does not
-// stop the next.
+// stop the next. The scripts come as the dictionary s of n entries keyed "0", "1", ...: the
+// engine takes numbers, texts and dictionaries as arguments, no lists.
 constexpr const char* kBatchBody =
-    "const r=new Array(s.length);"
-    "for(let i=0;i<s.length;i++){let v;try{v=(0,eval)(s[i]);}catch(e){v=undefined;}"
+    "const r=new Array(n);"
+    "for(let i=0;i<n;i++){let v;try{v=(0,eval)(s[i]);}catch(e){v=undefined;}"
     "r[i]=(v===undefined||v===null)?'':String(v);}"
     "return r;";
 
@@ -235,11 +236,13 @@ void GtkWebView::flushBatchScripts() {
   }
 
   GVariantBuilder list;
-  g_variant_builder_init(&list, G_VARIANT_TYPE("as"));
-  for (const auto& s : scripts) g_variant_builder_add(&list, "s", s.script.c_str());
+  g_variant_builder_init(&list, G_VARIANT_TYPE("a{sv}"));
+  for (std::size_t i = 0; i < scripts.size(); ++i)
+    g_variant_builder_add(&list, "{sv}", std::to_string(i).c_str(), g_variant_new_string(scripts[i].script.c_str()));
   GVariantBuilder arguments;
   g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&arguments, "{sv}", "s", g_variant_builder_end(&list));
+  g_variant_builder_add(&arguments, "{sv}", "n", g_variant_new_int32(static_cast<gint32>(scripts.size())));
   webkit_web_view_call_async_javascript_function(
       view_, kBatchBody, -1, g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {

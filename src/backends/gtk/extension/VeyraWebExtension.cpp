@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "backends/gtk/BrokerProtocol.h"
 
@@ -24,6 +25,19 @@ constexpr int kVerdictTimeoutMs = 5000;
 int gSocket = -1;
 std::uint64_t gProcessPart = 0;
 std::uint64_t gCounter = 0;
+// URL paths whose requests carry headers the host decides on; this process cannot read them.
+std::vector<std::string> gHeaderPaths;
+
+bool hasHeaderPath(const char* uri) {
+  if (gHeaderPaths.empty()) return false;
+  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_ENCODED, nullptr);
+  if (!parsed) return false;
+  std::string path = g_uri_get_path(parsed);
+  g_uri_unref(parsed);
+  for (const auto& p : gHeaderPaths)
+    if (path == p) return true;
+  return false;
+}
 
 bool sendAll(const std::string& bytes) {
   const char* data = bytes.data();
@@ -64,7 +78,14 @@ int verdictFor(const broker::RequestMessage& message) {
 gboolean onSendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse*, gpointer) {
   if (gSocket < 0) return FALSE;
   const char* uri = webkit_uri_request_get_uri(request);
-  if (!uri || g_str_has_prefix(uri, broker::kClaimedScheme)) return FALSE;
+  if (!uri || g_str_has_prefix(uri, broker::kClaimedScheme) || g_str_has_prefix(uri, broker::kDecideScheme)) return FALSE;
+  if (hasHeaderPath(uri)) {
+    char* escaped = g_uri_escape_string(uri, nullptr, FALSE);
+    std::string decide = std::string(broker::kDecideScheme) + ":" + escaped;
+    g_free(escaped);
+    webkit_uri_request_set_uri(request, decide.c_str());
+    return FALSE;
+  }
   broker::RequestMessage message;
   message.id = gProcessPart | ++gCounter;
   message.pageId = webkit_web_page_get_id(page);
@@ -110,8 +131,14 @@ bool connectTo(const char* name) {
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
                                                                                const GVariant* userData) {
   const char* name = nullptr;
-  if (userData && g_variant_is_of_type(const_cast<GVariant*>(userData), G_VARIANT_TYPE("(s)")))
-    g_variant_get(const_cast<GVariant*>(userData), "(&s)", &name);
+  GVariant* data = const_cast<GVariant*>(userData);
+  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE("(sas)"))) {
+    GVariantIter* paths = nullptr;
+    g_variant_get(data, "(&sas)", &name, &paths);
+    const char* path;
+    while (g_variant_iter_next(paths, "&s", &path)) gHeaderPaths.emplace_back(path);
+    g_variant_iter_free(paths);
+  }
   if (!name || !*name || !connectTo(name)) {
     if (gSocket >= 0) ::close(gSocket);
     gSocket = -1;
