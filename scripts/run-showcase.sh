@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the showcase app. Until the WebKitGTK window
-# lands, the host shows what it can: the configuration it reads from the showcase folder and
-# the showcase scenario played on the simulated platform.
+# Installs what is missing, builds, and opens the showcase app in a window (WebKitGTK). On a
+# machine without a display, veyra starts a virtual display of its own; nobody could see that
+# window, so the script then takes a screenshot of the settled page and ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset debug >/dev/null
-cmake --build --preset debug -j "$(nproc)" --target veyra
-echo "The window of the WebKitGTK platform is not built yet; showing the showcase on the simulated platform."
-./build/debug/src/app/veyra config examples/showcase
-./build/debug/src/app/veyra sim examples/showcase examples/showcase/showcase.scenario
+cmake --build --preset debug -j "$(nproc)" --target veyra veyrawebextension
+veyra=./build/debug/src/app/veyra
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$veyra" run examples/showcase "$@"
+fi
+shot=build/debug/showcase.png
+"$veyra" run examples/showcase --screenshot "$shot" --exit-after-load "$@"
+echo "No display here: the showcase ran on a virtual display; its screenshot is $shot"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/AppTemplate.h"
 #include "app/BuiltInServices.h"
 #include "app/RunOptions.h"
 #include "app/ScenarioRunner.h"
@@ -97,6 +98,12 @@ int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";
   try {
     if (command == "run") return runApp(std::vector<std::string>(argv + 2, argv + argc));
+    if (command == "create" && argc == 3) {
+      std::string error = vyr::createApp(argv[2]);
+      if (!error.empty()) return fail(error);
+      std::cout << "Created " << argv[2] << "; run it with: veyra run " << argv[2] << "\n";
+      return 0;
+    }
     if (command == "config" && argc == 3) return printConfiguration(argv[2]);
     if (command == "sim" && argc == 4) {
       std::filesystem::path appDir = argv[2];

@@ -1,0 +1,124 @@
+#include "app/AppTemplate.h"
+
+#include <cctype>
+#include <fstream>
+
+namespace vyr {
+namespace {
+
+// Letters and digits of the folder's name, for the bundle identifier.
+std::string identifierPart(const std::string& name) {
+  std::string out;
+  for (char c : name)
+    if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out.empty() ? "app" : out;
+}
+
+std::string xmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string configXml(const std::string& id, const std::string& name) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<widget xmlns="http://www.w3.org/ns/widgets" id=")" + id + R"(" version="1.0.0">
+  <name>)" + xmlEscaped(name) + R"(</name>
+  <content src="index.html" />
+  <!-- Origins the pages may reach, for example: <access origin="https://example.org/*" /> -->
+  <feature name="Device">
+    <param name="ios-package" value="VYRDevice" />
+  </feature>
+  <feature name="Console">
+    <param name="ios-package" value="VYRLogger" onload="true" />
+  </feature>
+  <feature name="AppVersion">
+    <param name="ios-package" value="AppVersion" />
+  </feature>
+</widget>
+)";
+}
+
+std::string infoPlist(const std::string& id, const std::string& name) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+  <key>CFBundleDisplayName</key><string>)" + xmlEscaped(name) + R"(</string>
+  <key>CFBundleIdentifier</key><string>)" + id + R"(</string>
+  <key>CFBundleShortVersionString</key><string>1.0.0</string>
+  <key>CFBundleVersion</key><string>1</string>
+  <key>UISupportedInterfaceOrientations</key>
+  <array>
+    <string>UIInterfaceOrientationPortrait</string>
+  </array>
+</dict>
+</plist>
+)";
+}
+
+std::string indexHtml(const std::string& name) {
+  return R"(<!DOCTYPE html>
+<html>
+<head>
+  <meta charset="utf-8">
+  <meta name="viewport" content="width=device-width">
+  <title>)" + xmlEscaped(name) + R"(</title>
+  <style>body { font-family: sans-serif; margin: 1em; }</style>
+  <script src="veyra.js"></script>
+</head>
+<body>
+  <h1>)" + xmlEscaped(name) + R"(</h1>
+  <p id="status">Waiting for the bridge…</p>
+  <script>
+    document.addEventListener('deviceready', function () {
+      veyra.device.getInfo().then(function (info) {
+        document.getElementById('status').textContent =
+          'Running on ' + info.platform + ' ' + info.version + ' (' + info.model + ')';
+      }, function (error) {
+        document.getElementById('status').textContent = 'The device did not answer: ' + error;
+      });
+    });
+  </script>
+</body>
+</html>
+)";
+}
+
+bool write(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+std::string createApp(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(dir, ec) && !(fs::is_directory(dir, ec) && fs::is_empty(dir, ec)))
+    return dir.string() + " exists and is not an empty folder";
+  fs::create_directories(dir / "www", ec);
+  if (ec) return "cannot create " + (dir / "www").string() + ": " + ec.message();
+  std::string name = fs::absolute(dir).lexically_normal().filename().string();
+  if (name.empty()) name = fs::absolute(dir).lexically_normal().parent_path().filename().string();
+  std::string id = "org.example." + identifierPart(name);
+  const std::pair<fs::path, std::string> files[] = {
+      {dir / "config.xml", configXml(id, name)},
+      {dir / "Info.plist", infoPlist(id, name)},
+      {dir / "www" / "index.html", indexHtml(name)},
+      {dir / "www" / "veyra.js", bridgeScript()},
+  };
+  for (const auto& [path, text] : files)
+    if (!write(path, text)) return "cannot write " + path.string();
+  return "";
+}
+
+}  // namespace vyr

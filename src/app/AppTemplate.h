@@ -1,0 +1,16 @@
+#pragma once
+// `veyra create DIR`: a new app folder that runs at once (config.xml, Info.plist, www/ with a
+// start page and the bridge script).
+#include <filesystem>
+#include <string>
+
+namespace vyr {
+
+// "" when the app was written, otherwise one line saying why not. DIR must not exist yet or
+// be an empty folder.
+std::string createApp(const std::filesystem::path& dir);
+
+// The page's bridge script as this build ships it.
+const std::string& bridgeScript();
+
+}  // namespace vyr

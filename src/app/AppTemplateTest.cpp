@@ -1,0 +1,60 @@
+#include "app/AppTemplate.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/BuiltInServices.h"
+#include "backends/sim/SimPlatform.h"
+#include "host/VYRConfigParser.h"
+#include "host/VYRViewController.h"
+
+namespace vyr {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Scratch {
+  fs::path dir = fs::temp_directory_path() / ("veyra-create-" + std::to_string(::getpid()));
+  ~Scratch() { fs::remove_all(dir); }
+};
+
+TEST(AppTemplate, NewAppStartsWithItsPageAndTheBridgeScript) {
+  Scratch scratch;
+  fs::path app = scratch.dir / "My App";
+  ASSERT_EQ(createApp(app), "");
+  EXPECT_EQ(read(app / "www" / "veyra.js"), bridgeScript());
+  EXPECT_NE(bridgeScript().find("nativeFetchMessages"), std::string::npos);
+  EXPECT_NE(read(app / "www" / "index.html").find("<script src=\"veyra.js\"></script>"), std::string::npos);
+
+  auto sim = sim::SimPlatform::install({.appDir = app});
+  EXPECT_EQ(sim->bundle().objectForInfoDictionaryKey("CFBundleIdentifier")->asString(), "org.example.myapp");
+  registerBuiltInServices();
+  auto vc = VYRViewController::create();
+  vc->viewDidLoad();
+  sim->loop().drain();
+  EXPECT_EQ(vc->pluginsMap.at("device"), "VYRDevice");
+  auto lines = sim->logLines();
+  std::string page = Url::fileUrlWithPath((fs::absolute(app) / "www" / "index.html").lexically_normal().string()).absoluteString();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Finished load of: " + page), lines.end());
+}
+
+TEST(AppTemplate, RefusesAFolderThatHoldsSomething) {
+  Scratch scratch;
+  fs::create_directories(scratch.dir);
+  std::ofstream(scratch.dir / "keep.txt") << "mine";
+  EXPECT_EQ(createApp(scratch.dir), scratch.dir.string() + " exists and is not an empty folder");
+  EXPECT_EQ(read(scratch.dir / "keep.txt"), "mine");
+  EXPECT_FALSE(fs::exists(scratch.dir / "config.xml"));
+}
+
+}  // namespace
+}  // namespace vyr
