@@ -107,6 +107,21 @@ void GtkRunLoop::enterHost(platform::Task task) {
 
 void GtkRunLoop::run() { g_main_loop_run(loop_); }
 
+bool GtkRunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
+  gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(timeoutSeconds * 1e6);
+  bool timedOut = false;
+  guint timer = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(timeoutSeconds * 1000) + 1,
+      [](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &timedOut, nullptr);
+  while (!done() && !timedOut && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
+  if (!timedOut) g_source_remove(timer);
+  return done();
+}
+
 void GtkRunLoop::quit() { g_main_loop_quit(loop_); }
 
 double GtkClock::now() const {

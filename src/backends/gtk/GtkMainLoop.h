@@ -41,6 +41,9 @@ class GtkRunLoop : public platform::RunLoop {
 
   void run();
   void quit();
+  // Runs the loop as `run` does, until `done` answers true or `timeoutSeconds` pass; true when
+  // done. For programs that drive the app from outside (tests, benchmarks).
+  bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
 
  private:
   static int dispatch(void* self);

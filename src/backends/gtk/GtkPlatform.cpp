@@ -41,8 +41,10 @@ std::string bundleIdentifier(const platform::Bundle& bundle) {
 
 }  // namespace
 
+bool GtkPlatform::initializeToolkit() { return gtk_init_check(nullptr, nullptr); }
+
 std::shared_ptr<GtkPlatform> GtkPlatform::install(const GtkOptions& options, std::string& why) {
-  if (!gtk_init_check(nullptr, nullptr)) {
+  if (!initializeToolkit()) {
     why = "cannot open the display";
     return nullptr;
   }
@@ -80,6 +82,12 @@ platform::UrlLoading& GtkPlatform::urlLoading() { return *urlLoading_; }
 platform::PhotoLibrary& GtkPlatform::photoLibrary() { return *photos_; }
 
 int GtkPlatform::run(platform::ApplicationDelegate& delegate) {
+  launch(delegate);
+  loop_->run();
+  return finish();
+}
+
+void GtkPlatform::launch(platform::ApplicationDelegate& delegate) {
   delegate_ = &delegate;
   lifecycle_ = std::make_unique<LifecycleTracker>(delegate);
   if (options_.logFile && !log_->fileOpen()) logLine("Cannot open the log file %@.", {options_.logFile->string()});
@@ -89,9 +97,9 @@ int GtkPlatform::run(platform::ApplicationDelegate& delegate) {
     return G_SOURCE_CONTINUE;
   };
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, onSignal, this);
-  GMemoryMonitor* memory = g_memory_monitor_dup_default();
-  if (memory)
-    g_signal_connect(memory, "low-memory-warning", G_CALLBACK(+[](GMemoryMonitor*, int, GtkPlatform* self) {
+  memory_ = g_memory_monitor_dup_default();
+  if (memory_)
+    g_signal_connect(memory_, "low-memory-warning", G_CALLBACK(+[](GMemoryMonitor*, int, GtkPlatform* self) {
                        self->loop_->enterHost([self] { self->delegate_->didReceiveMemoryWarning(); });
                      }),
                      this);
@@ -103,13 +111,15 @@ int GtkPlatform::run(platform::ApplicationDelegate& delegate) {
           return G_SOURCE_REMOVE;
         },
         this);
-
   delegate.didFinishLaunching();
-  loop_->run();
-  lifecycle_->terminate();
-  if (memory) {
-    g_signal_handlers_disconnect_by_data(memory, this);
-    g_object_unref(memory);
+}
+
+int GtkPlatform::finish() {
+  if (lifecycle_) lifecycle_->terminate();
+  if (memory_) {
+    g_signal_handlers_disconnect_by_data(memory_, this);
+    g_object_unref(memory_);
+    memory_ = nullptr;
   }
   return status_;
 }

@@ -12,6 +12,7 @@
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _GMemoryMonitor GMemoryMonitor;
 
 namespace vyr::gtk {
 
@@ -45,6 +46,8 @@ class GtkPlatform : public platform::Platform {
  public:
   // None, with the reason, when GTK cannot open the display.
   static std::shared_ptr<GtkPlatform> install(const GtkOptions& options, std::string& why);
+  // Opens the display for GTK; false when it cannot. `install` does it first.
+  static bool initializeToolkit();
   explicit GtkPlatform(const GtkOptions& options);
   ~GtkPlatform() override;
 
@@ -63,6 +66,10 @@ class GtkPlatform : public platform::Platform {
   // Launches the app and runs until it ends (window closed, signal, --exit-after...); the
   // exit status of the program.
   int run(platform::ApplicationDelegate& delegate);
+  // The steps of `run`, for programs that drive the loop themselves (runUntil): launch, then
+  // finish once the loop is done with.
+  void launch(platform::ApplicationDelegate& delegate);
+  int finish();
   // Ends the app: will-terminate reaches the delegate, then the loop stops.
   void terminate(int status = 0);
   GtkRunLoop& mainLoop() { return *loop_; }
@@ -89,6 +96,7 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<GtkApplication> application_;
   std::unique_ptr<LifecycleTracker> lifecycle_;
   platform::ApplicationDelegate* delegate_ = nullptr;
+  GMemoryMonitor* memory_ = nullptr;
   bool terminating_ = false;
   int status_ = 0;
 };

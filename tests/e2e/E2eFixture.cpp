@@ -1,0 +1,140 @@
+#include "tests/e2e/E2eFixture.h"
+
+#include <fstream>
+#include <mutex>
+
+#include "app/AppTemplate.h"
+#include "app/BuiltInServices.h"
+#include "backends/gtk/GtkMainLoop.h"
+#include "host/VYRCommandDelegate.h"
+#include "host/VYRInvokedUrlCommand.h"
+#include "host/VYRPluginResult.h"
+#include "host/VYRViewController.h"
+
+namespace vyr::e2e {
+namespace {
+
+std::filesystem::path gScratch;
+
+// Keeps every log line, as well as writing it where the platform does.
+class RecordingLog : public platform::Log {
+ public:
+  explicit RecordingLog(platform::Log& inner) : inner_(inner) {}
+  void write(std::string_view line) override {
+    {
+      std::lock_guard lock(mutex_);
+      lines_.emplace_back(line);
+    }
+    inner_.write(line);
+  }
+  std::vector<std::string> lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  platform::Log& inner_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace
+
+void setScratch(const std::filesystem::path& scratch) { gScratch = scratch; }
+const std::filesystem::path& scratch() { return gScratch; }
+
+const VYRPlugin::ActionTable& EchoService::actions() const {
+  static const ActionTable table = makeActions<EchoService>({{"echo", &EchoService::echo}});
+  return table;
+}
+
+void EchoService::echo(const VYRInvokedUrlCommand& command) {
+  commandDelegate()->sendPluginResult(*VYRPluginResult::initWithStatus(VYRCommandStatus::Ok, command.argumentAtIndex(0)),
+                                      command.callbackId());
+}
+
+void HostStory::writeApp(const std::string& configBody, const std::string& page) {
+  appDir = scratch() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::filesystem::create_directories(appDir / "www");
+  writeFile("config.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<widget xmlns="http://www.w3.org/ns/widgets" id="org.veyra.e2e" version="1.0.0">
+  <feature name="Device"><param name="ios-package" value="VYRDevice" /></feature>
+  <feature name="Console"><param name="ios-package" value="VYRLogger" /></feature>
+  <feature name="AppVersion"><param name="ios-package" value="AppVersion" /></feature>
+  <feature name="Echo"><param name="ios-package" value="EchoService" /></feature>
+)" + configBody + "\n</widget>\n");
+  writeFile("Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>CFBundleIdentifier</key><string>org.veyra.e2e</string>
+  <key>CFBundleDisplayName</key><string>E2E</string>
+</dict></plist>
+)");
+  writeFile("www/index.html", page);
+  writeFile("www/veyra.js", bridgeScript());
+}
+
+void HostStory::writeFile(const std::string& relativePath, const std::string& content) {
+  std::ofstream(appDir / relativePath, std::ios::binary) << content;
+}
+
+namespace {
+RecordingLog* gLog = nullptr;
+
+// The platform with its log recorded.
+class RecordedPlatform : public gtk::GtkPlatform {
+ public:
+  explicit RecordedPlatform(const gtk::GtkOptions& options) : GtkPlatform(options), log_(GtkPlatform::log()) { gLog = &log_; }
+  ~RecordedPlatform() override { gLog = nullptr; }
+  platform::Log& log() override { return log_; }
+
+ private:
+  RecordingLog log_;
+};
+}  // namespace
+
+void HostStory::start() {
+  gtk::GtkOptions options;
+  options.appDir = appDir;
+  options.homeDir = scratch() / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-home");
+  options.width = kWidth;
+  options.height = kHeight;
+  ASSERT_TRUE(gtk::GtkPlatform::initializeToolkit()) << "no display";
+  platform = std::make_shared<RecordedPlatform>(options);
+  platform::install(platform);
+  registerBuiltInServices();
+  VYRServiceRegistry::shared().add<EchoService>("EchoService");
+  delegate = std::make_shared<AppDelegate>();
+  events = std::make_unique<ApplicationEvents>(delegate);
+  platform->launch(*events);
+  ASSERT_TRUE(waitFor("window.veyra !== undefined && document.readyState === 'complete'", 10)) << "the page did not load";
+}
+
+void HostStory::TearDown() {
+  if (platform) platform->finish();
+  delegate.reset();
+  events.reset();
+}
+
+bool HostStory::waitUntil(const std::function<bool()>& done, double seconds) {
+  return platform->mainLoop().runUntil(done, seconds);
+}
+
+bool HostStory::waitFor(const std::string& script, double seconds) {
+  // The page is asked now and then, not after every event of the loop.
+  constexpr double kPollSeconds = 0.02;
+  for (double waited = 0; waited < seconds; waited += kPollSeconds) {
+    if (eval(script) == "true") return true;
+    waitUntil([] { return false; }, kPollSeconds);
+  }
+  return eval(script) == "true";
+}
+
+std::string HostStory::eval(const std::string& script) {
+  auto vc = delegate ? delegate->viewController : nullptr;
+  if (!vc || !vc->webView) return "";
+  return vc->webView->evaluateScript(script);
+}
+
+std::vector<std::string> HostStory::logLines() const { return gLog ? gLog->lines() : std::vector<std::string>{}; }
+
+}  // namespace vyr::e2e

@@ -1,0 +1,56 @@
+#pragma once
+// A story in the real engine: an app folder written by the test (its pages load the bridge
+// script this build ships), the host started on the WebKitGTK platform, and ways to wait for
+// the page and to read it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "backends/gtk/GtkPlatform.h"
+#include "host/ApplicationEvents.h"
+#include "host/VYRPlugin.h"
+
+namespace vyr::e2e {
+
+inline constexpr int kWidth = 390;
+inline constexpr int kHeight = 844;
+
+void setScratch(const std::filesystem::path& scratch);
+// The scratch folder of this test program (HOME and the XDG folders live inside).
+const std::filesystem::path& scratch();
+
+// Answers "echo" with its first argument at once.
+class EchoService : public VYRPlugin {
+ public:
+  using VYRPlugin::VYRPlugin;
+  std::string className() const override { return "EchoService"; }
+  const ActionTable& actions() const override;
+  void echo(const VYRInvokedUrlCommand& command);
+};
+
+class HostStory : public ::testing::Test {
+ protected:
+  void TearDown() override;
+  // Writes the app: config.xml holds the features Device, Console, AppVersion and Echo plus
+  // `configBody`; www/index.html is `page` (which should load "veyra.js").
+  void writeApp(const std::string& configBody, const std::string& page);
+  void writeFile(const std::string& relativePath, const std::string& content);
+  // Starts the host on the app and waits until the page's bridge is ready.
+  void start();
+  // Runs the main loop until the script's value is "true", at most `seconds`.
+  bool waitFor(const std::string& script, double seconds = 5);
+  bool waitUntil(const std::function<bool()>& done, double seconds = 5);
+  // Evaluates in the container's page and gives the value as text.
+  std::string eval(const std::string& script);
+  std::vector<std::string> logLines() const;
+
+  std::filesystem::path appDir;
+  std::shared_ptr<gtk::GtkPlatform> platform;
+  std::shared_ptr<AppDelegate> delegate;
+  std::unique_ptr<ApplicationEvents> events;
+};
+
+}  // namespace vyr::e2e

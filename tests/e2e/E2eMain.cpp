@@ -1,0 +1,78 @@
+// The end-to-end test program: each case runs the real host in WebKitGTK. Before the cases
+// run, the program gives itself a desktop of its own: a scratch home (HOME and the XDG
+// folders, so that WebKit, GIO and the app's home start empty), a virtual display (Xvfb) and
+// a window manager (openbox), and removes them afterwards.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "backends/gtk/VirtualDisplay.h"
+#include "tests/e2e/E2eFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+pid_t startWindowManager() {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int devnull = ::open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      ::dup2(devnull, 1);
+      ::dup2(devnull, 2);
+    }
+    ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+
+  char pattern[] = "/tmp/veyra-e2e-XXXXXX";
+  if (!::mkdtemp(pattern)) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  fs::path scratch = pattern;
+  vyr::e2e::setScratch(scratch);
+  for (const char* sub : {"home", "data", "config", "cache", "run"}) fs::create_directories(scratch / sub);
+  fs::permissions(scratch / "run", fs::perms::owner_all);
+  ::setenv("HOME", (scratch / "home").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (scratch / "cache").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (scratch / "run").c_str(), 1);
+  ::unsetenv("WAYLAND_DISPLAY");
+  // Nothing of the machine's own session: no session bus, no desktop portals.
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  ::setenv("GIO_USE_VFS", "local", 1);
+
+  std::string why;
+  auto display = vyr::gtk::VirtualDisplay::start(vyr::e2e::kWidth, vyr::e2e::kHeight, why);
+  if (!display) {
+    std::fprintf(stderr, "e2e: %s\n", why.c_str());
+    return 1;
+  }
+  pid_t windowManager = startWindowManager();
+  int status = RUN_ALL_TESTS();
+  if (windowManager > 0) {
+    ::kill(windowManager, SIGTERM);
+    ::waitpid(windowManager, nullptr, 0);
+  }
+  display.reset();
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+  return status;
+}

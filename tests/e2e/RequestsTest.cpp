@@ -1,0 +1,65 @@
+// The whitelist in the real engine: a refused origin gets the host's 401 and never reaches
+// the network, an allowed one gets through; a navigation to a refused origin leaves the page
+// where it was.
+#include <algorithm>
+
+#include "tests/e2e/E2eFixture.h"
+#include "tests/e2e/LoopbackServer.h"
+
+namespace vyr::e2e {
+namespace {
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+class RequestStory : public HostStory {
+ protected:
+  void startWithServer() {
+    // 127.0.0.1 is allowed; "localhost" names the same server but is not.
+    writeApp(R"(<access origin="http://127.0.0.1/*" />)", R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head>
+      <body><p id="where">start page</p><script>
+      window.fetchText = function (url, name) {
+        var xhr = new XMLHttpRequest();
+        xhr.open('GET', url);
+        xhr.onloadend = function () { window[name] = xhr.status + ' ' + xhr.responseText; };
+        xhr.send();
+      };
+      </script></body></html>)");
+    start();
+  }
+  LoopbackServer server;
+};
+
+TEST_F(RequestStory, RefusedOriginGetsTheRejectionWhileAnAllowedOneGetsThrough) {
+  startWithServer();
+  std::string allowed = server.url("127.0.0.1", "/allowed");
+  std::string refused = server.url("localhost", "/refused");
+  eval("fetchText('" + allowed + "', 'allowedAnswer'); fetchText('" + refused + "', 'refusedAnswer'); 'sent'");
+  ASSERT_TRUE(waitFor("window.allowedAnswer !== undefined && window.refusedAnswer !== undefined"));
+  EXPECT_EQ(eval("window.allowedAnswer"), "200 served /allowed");
+  EXPECT_EQ(eval("window.refusedAnswer"), "401 ERROR whitelist rejection: url='" + refused + "'");
+  EXPECT_TRUE(contains(server.paths(), "/allowed"));
+  EXPECT_FALSE(contains(server.paths(), "/refused")) << "a refused request never reaches the network";
+  EXPECT_TRUE(contains(logLines(), "ERROR whitelist rejection: url='" + refused + "'"));
+}
+
+TEST_F(RequestStory, NavigationToARefusedOriginLeavesThePageWhereItWas) {
+  startWithServer();
+  std::string start = eval("location.href");
+  std::string refused = server.url("localhost", "/elsewhere.html");
+  eval("location.href = '" + refused + "'; 'asked'");
+  // Then a navigation that is allowed, so that the story knows the first one was decided.
+  std::string allowed = server.url("127.0.0.1", "/next.html");
+  waitUntil([] { return false; }, 0.3);
+  EXPECT_EQ(eval("location.href"), start);
+  EXPECT_EQ(eval("document.getElementById('where').textContent"), "start page");
+  eval("location.href = '" + allowed + "'; 'asked'");
+  ASSERT_TRUE(waitFor("location.href === '" + allowed + "' && document.readyState === 'complete'"));
+  EXPECT_TRUE(contains(server.paths(), "/next.html"));
+  EXPECT_FALSE(contains(server.paths(), "/elsewhere.html"));
+  EXPECT_TRUE(contains(logLines(), "ERROR whitelist rejection: url='" + refused + "'"));
+}
+
+}  // namespace
+}  // namespace vyr::e2e
