@@ -27,9 +27,15 @@ void VYRCommandDelegateImpl::sendPluginResult(const VYRPluginResult& result, con
     return;
   }
   auto message = result.argumentsAsJSON();
+  int status = static_cast<int>(result.status());
+  int keep = result.keepCallback() ? 1 : 0;
+  // The identifier holds no character that needs escaping in JSON; the page reads "(null)" as
+  // null, which JSON writes as such.
+  platform::PageCall call{"veyra.require('veyra/exec').nativeCallback",
+                          format("[\"%@\",%d,%@,%d]", {*callbackId, status, message ? FormatArg(*message) : FormatArg("null"), keep})};
   evalJsHelper(format("veyra.require('veyra/exec').nativeCallback('%@',%d,%@,%d)",
-                      {*callbackId, static_cast<int>(result.status()), message ? FormatArg(*message) : FormatArg(nullptr),
-                       result.keepCallback() ? 1 : 0}));
+                      {*callbackId, status, message ? FormatArg(*message) : FormatArg(nullptr), keep}),
+               std::move(call));
 }
 
 void VYRCommandDelegateImpl::evalJs(const std::string& js) { evalJs(js, true); }
@@ -42,22 +48,22 @@ void VYRCommandDelegateImpl::evalJs(const std::string& js, bool scheduledOnRunLo
   else evalJsHelper2(wrapped);
 }
 
-void VYRCommandDelegateImpl::evalJsHelper(std::string js) {
+void VYRCommandDelegateImpl::evalJsHelper(std::string js, std::optional<platform::PageCall> call) {
   auto& platform = platform::current();
   if (!_delayResponses && platform.runLoop().isMainThread()) {
     auto queue = _commandQueue.lock();
     if (queue && queue->currentlyExecuting()) {
-      evalJsHelper2(js);
+      evalJsHelper2(js, call);
       return;
     }
   }
   std::weak_ptr<VYRCommandDelegateImpl> self = weak_from_this();
-  platform.runLoop().post([self, js = std::move(js)] {
-    if (auto me = self.lock()) me->evalJsHelper2(js);
+  platform.runLoop().post([self, js = std::move(js), call = std::move(call)] {
+    if (auto me = self.lock()) me->evalJsHelper2(js, call);
   });
 }
 
-void VYRCommandDelegateImpl::evalJsHelper2(const std::string& js) {
+void VYRCommandDelegateImpl::evalJsHelper2(const std::string& js, const std::optional<platform::PageCall>& call) {
   auto vc = _viewController.lock();
   auto webView = vc ? vc->webView : nullptr;
   std::weak_ptr<VYRCommandQueue> weakQueue = _commandQueue;
@@ -69,8 +75,9 @@ void VYRCommandDelegateImpl::evalJsHelper2(const std::string& js) {
   };
   // The value is only ever a batch to enqueue, so the web view need not make the caller wait
   // for it: scripts reach the page in order either way.
-  if (webView) webView->evaluateScriptForBatch(js, enqueue);
-  else enqueue(std::string());
+  if (!webView) enqueue(std::string());
+  else if (call) webView->evaluateCallForBatch(js, *call, enqueue);
+  else webView->evaluateScriptForBatch(js, enqueue);
 }
 
 void VYRCommandDelegateImpl::flushCommandQueueWithDelayedJs() {

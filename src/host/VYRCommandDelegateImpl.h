@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "host/VYRCommandDelegate.h"
+#include "platform/WebView.h"
 
 namespace vyr {
 
@@ -26,8 +27,9 @@ class VYRCommandDelegateImpl : public VYRCommandDelegate, public std::enable_sha
   void flushCommandQueueWithDelayedJs();
   // At most 100 characters from A-Z, a-z, 0-9, ".", "_", "-": safe between single quotes.
   static bool isValidCallbackId(const std::optional<std::string>& callbackId);
-  void evalJsHelper(std::string js);
-  void evalJsHelper2(const std::string& js);
+  // `call`, when given, is the same script in pieces (see platform::PageCall).
+  void evalJsHelper(std::string js, std::optional<platform::PageCall> call = std::nullopt);
+  void evalJsHelper2(const std::string& js, const std::optional<platform::PageCall>& call = std::nullopt);
 
  private:
   std::weak_ptr<VYRViewController> _viewController;

@@ -14,6 +14,13 @@ namespace vyr::platform {
 
 enum class NavigationType { LinkClicked = 0, FormSubmitted = 1, BackForward = 2, Reload = 3, FormResubmitted = 4, Other = 5 };
 
+// A script that is one call of a page function, in pieces: an expression naming the
+// function, and its arguments as the text of one JSON array.
+struct PageCall {
+  std::string function;
+  std::string argumentsJson;
+};
+
 // What a web view reports to its delegate, on the main thread.
 class WebViewDelegate {
  public:
@@ -63,6 +70,13 @@ class WebView : public View {
   // asynchronously can then send many scripts without waiting for each one's answer.
   virtual void evaluateScriptForBatch(std::string script, std::function<void(std::string value)> done) {
     done(evaluateScript(script));
+  }
+  // The same for a script that is a call of a page function: an engine may hand the page the
+  // arguments as values instead of having it parse them as script (cheaper for large ones).
+  // `script` is that call written out; evaluating it must have the same effect.
+  virtual void evaluateCallForBatch(std::string script, PageCall call, std::function<void(std::string value)> done) {
+    (void)call;
+    evaluateScriptForBatch(std::move(script), std::move(done));
   }
   // The receiver of the page's script messages (a batch of commands posted by the page), on
   // the main thread; an empty function removes it.

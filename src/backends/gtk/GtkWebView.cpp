@@ -13,15 +13,25 @@ namespace {
 // A wait for the engine's answer ends after this; the caller then sees no value.
 constexpr double kEvaluationTimeout = 10.0;
 constexpr const char* kMessageHandler = "veyra";
+// Scripts this long or longer are evaluated one by one rather than together.
+constexpr std::size_t kCombinedScriptLimit = 8192;
 
-// Each script runs by itself, in global scope, in order; a throwing one gives "" and does not
-// stop the next. The scripts come as the dictionary s of n entries keyed "0", "1", ...: the
-// engine takes numbers, texts and dictionaries as arguments, no lists.
+// Each entry runs by itself, in global scope, in order; a throwing one gives "" and does not
+// stop the next. An entry is a script text, or a call {f: expression naming the function,
+// a: JSON text of its arguments}. The entries come as the dictionary s of n entries keyed
+// "0", "1", ...: the engine takes numbers, texts and dictionaries as arguments, no lists.
 constexpr const char* kBatchBody =
-    "const r=new Array(n);"
-    "for(let i=0;i<n;i++){let v;try{v=(0,eval)(s[i]);}catch(e){v=undefined;}"
+    "const r=new Array(n);const fns={};"
+    "for(let i=0;i<n;i++){let v;try{const c=s[i];"
+    "if(typeof c==='string')v=(0,eval)(c);"
+    "else{const f=fns[c.f]||(fns[c.f]=(0,eval)(c.f));v=f.apply(null,JSON.parse(c.a));}"
+    "}catch(e){v=undefined;}"
     "r[i]=(v===undefined||v===null)?'':String(v);}"
     "return r;";
+// One call {f, a} by itself.
+constexpr const char* kCallBody =
+    "const v=((0,eval)(f)).apply(null,JSON.parse(a));"
+    "return (v===undefined||v===null)?'':String(v);";
 
 std::string textOf(JSCValue* value) {
   if (!value) return "";
@@ -52,6 +62,7 @@ struct Callback {
   GtkWebView* view;
   std::weak_ptr<bool> alive;
   std::vector<std::function<void(std::string)>> done;
+  void (*deliver)(Callback*, std::vector<std::string>) = nullptr;
 };
 
 }  // namespace
@@ -174,11 +185,19 @@ std::string GtkWebView::evaluateScript(std::string_view script) {
 }
 
 void GtkWebView::evaluateScriptForBatch(std::string script, std::function<void(std::string)> done) {
+  queueBatchScript({std::move(script), std::nullopt, std::move(done)});
+}
+
+void GtkWebView::evaluateCallForBatch(std::string script, platform::PageCall call, std::function<void(std::string)> done) {
+  queueBatchScript({std::move(script), std::move(call), std::move(done)});
+}
+
+void GtkWebView::queueBatchScript(BatchScript script) {
   if (processGone_) {
-    done("");
+    script.done("");
     return;
   }
-  batch_.push_back({std::move(script), std::move(done)});
+  batch_.push_back(std::move(script));
   if (!flushSource_)
     flushSource_ = g_idle_add_full(
         G_PRIORITY_DEFAULT,
@@ -209,36 +228,89 @@ void GtkWebView::flushBatchScripts() {
   if (batch_.empty()) return;
   auto scripts = std::move(batch_);
   batch_.clear();
+  // Small scripts travel together; a large one goes by itself, where the engine reads it
+  // once instead of as an argument to copy, check and then evaluate.
+  std::vector<BatchScript> group;
+  for (auto& script : scripts) {
+    if (script.size() >= kCombinedScriptLimit) {
+      sendScripts(std::move(group));
+      group.clear();
+      std::vector<BatchScript> alone;
+      alone.push_back(std::move(script));
+      sendScripts(std::move(alone));
+    } else {
+      group.push_back(std::move(script));
+    }
+  }
+  sendScripts(std::move(group));
+}
+
+void GtkWebView::sendScripts(std::vector<BatchScript> scripts) {
+  if (scripts.empty()) return;
   auto* callback = new Callback{this, alive_, {}};
   for (auto& s : scripts) callback->done.push_back(std::move(s.done));
-
-  if (scripts.size() == 1) {
-    const std::string& script = scripts.front().script;
-    webkit_web_view_evaluate_javascript(
-        view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-          auto* cb = static_cast<Callback*>(data);
-          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-          std::string text = textOf(value);
-          if (value) g_object_unref(value);
-          if (cb->alive.expired()) {
-            delete cb;
-            return;
-          }
-          auto* self = cb->view;
-          std::vector<std::string> values{std::move(text)};
-          auto done = std::move(cb->done);
-          delete cb;
-          self->loop_.enterHost([done = std::move(done), values = std::move(values)] { done[0](values[0]); });
-        },
-        callback);
+  // The answers enter the host as one event, in the order the scripts were handed over.
+  auto deliver = [](Callback* cb, std::vector<std::string> values) {
+    if (cb->alive.expired()) {
+      delete cb;
+      return;
+    }
+    auto* self = cb->view;
+    values.resize(cb->done.size());
+    auto done = std::move(cb->done);
+    delete cb;
+    self->loop_.enterHost([done = std::move(done), values = std::move(values)] {
+      for (std::size_t i = 0; i < done.size(); ++i) done[i](values[i]);
+    });
+  };
+  static constexpr auto deliverOne = +[](GObject* source, GAsyncResult* result, gpointer data) {
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+    std::vector<std::string> values{textOf(value)};
+    if (value) g_object_unref(value);
+    auto* cb = static_cast<Callback*>(data);
+    cb->deliver(cb, std::move(values));
+  };
+  callback->deliver = deliver;
+  static constexpr auto deliverCall = +[](GObject* source, GAsyncResult* result, gpointer data) {
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+    std::vector<std::string> values{textOf(value)};
+    if (value) g_object_unref(value);
+    auto* cb = static_cast<Callback*>(data);
+    cb->deliver(cb, std::move(values));
+  };
+  // A small script alone is cheapest as it is; a large call is cheaper with its arguments
+  // passed as a value than parsed as script.
+  if (scripts.size() == 1 && scripts.front().call && scripts.front().size() >= kCombinedScriptLimit) {
+    const platform::PageCall& call = *scripts.front().call;
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&arguments, "{sv}", "f", g_variant_new_string(call.function.c_str()));
+    g_variant_builder_add(&arguments, "{sv}", "a", g_variant_new_string(call.argumentsJson.c_str()));
+    webkit_web_view_call_async_javascript_function(view_, kCallBody, -1, g_variant_builder_end(&arguments), nullptr, nullptr,
+                                                   nullptr, deliverCall, callback);
     return;
   }
-
+  if (scripts.size() == 1) {
+    const std::string& script = scripts.front().script;
+    webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                        deliverOne, callback);
+    return;
+  }
   GVariantBuilder list;
   g_variant_builder_init(&list, G_VARIANT_TYPE("a{sv}"));
-  for (std::size_t i = 0; i < scripts.size(); ++i)
-    g_variant_builder_add(&list, "{sv}", std::to_string(i).c_str(), g_variant_new_string(scripts[i].script.c_str()));
+  for (std::size_t i = 0; i < scripts.size(); ++i) {
+    GVariant* entry;
+    if (const auto& call = scripts[i].call) {
+      GVariantBuilder pieces;
+      g_variant_builder_init(&pieces, G_VARIANT_TYPE("a{sv}"));
+      g_variant_builder_add(&pieces, "{sv}", "f", g_variant_new_string(call->function.c_str()));
+      g_variant_builder_add(&pieces, "{sv}", "a", g_variant_new_string(call->argumentsJson.c_str()));
+      entry = g_variant_builder_end(&pieces);
+    } else {
+      entry = g_variant_new_string(scripts[i].script.c_str());
+    }
+    g_variant_builder_add(&list, "{sv}", std::to_string(i).c_str(), entry);
+  }
   GVariantBuilder arguments;
   g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&arguments, "{sv}", "s", g_variant_builder_end(&list));
@@ -246,7 +318,6 @@ void GtkWebView::flushBatchScripts() {
   webkit_web_view_call_async_javascript_function(
       view_, kBatchBody, -1, g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* cb = static_cast<Callback*>(data);
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
         std::vector<std::string> values;
         if (value && jsc_value_is_array(value)) {
@@ -260,17 +331,8 @@ void GtkWebView::flushBatchScripts() {
           }
         }
         if (value) g_object_unref(value);
-        if (cb->alive.expired()) {
-          delete cb;
-          return;
-        }
-        auto* self = cb->view;
-        values.resize(cb->done.size());
-        auto done = std::move(cb->done);
-        delete cb;
-        self->loop_.enterHost([done = std::move(done), values = std::move(values)] {
-          for (std::size_t i = 0; i < done.size(); ++i) done[i](values[i]);
-        });
+        auto* cb = static_cast<Callback*>(data);
+        cb->deliver(cb, std::move(values));
       },
       callback);
 }

@@ -50,6 +50,7 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   void loadHtmlString(const std::string& html, const std::optional<Url>& baseUrl) override;
   std::string evaluateScript(std::string_view script) override;
   void evaluateScriptForBatch(std::string script, std::function<void(std::string)> done) override;
+  void evaluateCallForBatch(std::string script, platform::PageCall call, std::function<void(std::string)> done) override;
   void setScriptMessageHandler(std::function<void(const std::string&)> handler) override;
   platform::UrlRequestPtr currentRequest() const override { return current_; }
   void setScalesPageToFit(bool) override {}
@@ -66,7 +67,9 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
  private:
   struct BatchScript {
     std::string script;
+    std::optional<platform::PageCall> call;  // when given, evaluated instead of `script`
     std::function<void(std::string)> done;
+    std::size_t size() const { return call ? call->argumentsJson.size() : script.size(); }
   };
   static int onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, int type, GtkWebView* self);
   static void onLoadChanged(WebKitWebView*, int event, GtkWebView* self);
@@ -78,7 +81,9 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   // The delegate's answer, and what follows from it, for a decision made already or to make.
   bool askDelegate(const platform::UrlRequestPtr& request, platform::NavigationType type);
   void applyUserAgent();
+  void queueBatchScript(BatchScript script);
   void flushBatchScripts();
+  void sendScripts(std::vector<BatchScript> scripts);
   void failBatchScripts(std::vector<BatchScript>& scripts);
 
   GtkWebEngine& engine_;

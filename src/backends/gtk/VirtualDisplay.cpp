@@ -30,14 +30,16 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::start(int width, int height, std
     return nullptr;
   }
   if (pid == 0) {
-    // Xvfb picks a free display number itself and writes it to the descriptor given.
+    // Xvfb picks a free display number itself and writes it to the descriptor given. Without
+    // -noreset it resets whenever its last client leaves, and a client arriving then fails.
     ::dup2(fds[1], 3);
     int devnull = ::open("/dev/null", O_WRONLY);
     if (devnull >= 0) {
       ::dup2(devnull, 1);
       ::dup2(devnull, 2);
     }
-    ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+    ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+              static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(fds[1]);
