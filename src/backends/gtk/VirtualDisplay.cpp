@@ -59,6 +59,9 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::start(int width, int height, std
   }
   std::string name = ":" + number;
   ::setenv("DISPLAY", name.c_str(), 1);
+  // A virtual display has no GPU: WebKit's DMA-BUF renderer would only bring up software GL
+  // first (about a third of the start-up); its shared-memory renderer draws the same pages.
+  ::setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
   return std::make_unique<VirtualDisplay>(pid, name);
 }
 
