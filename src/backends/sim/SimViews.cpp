@@ -105,6 +105,7 @@ void SimWebView::startLoad(platform::UrlRequestPtr request) {
 
 void SimWebView::forgetHistory() {
   scripts_.clear();
+  calls_.clear();
   page_.forgetHistory();
 }
 

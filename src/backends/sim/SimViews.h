@@ -66,6 +66,11 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   void loadRequest(platform::UrlRequestPtr request) override;
   void loadHtmlString(const std::string& html, const std::optional<Url>& baseUrl) override;
   std::string evaluateScript(std::string_view script) override;
+  // Recorded, then evaluated as the script text, as a page would.
+  void evaluateCallForBatch(std::string script, platform::PageCall call, std::function<void(std::string)> done) override {
+    calls_.push_back(std::move(call));
+    done(evaluateScript(script));
+  }
   void setScriptMessageHandler(std::function<void(const std::string&)> handler) override {
     scriptMessageHandler_ = std::move(handler);
   }
@@ -82,6 +87,8 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   SimPage& page() { return page_; }
   const std::vector<SimLoad>& loads() const { return loads_; }
   const std::vector<std::string>& scripts() const { return scripts_; }
+  // The calls handed over in pieces (their script texts are in scripts() too).
+  const std::vector<platform::PageCall>& calls() const { return calls_; }
   std::shared_ptr<platform::WebViewDelegate> delegate() const { return delegate_.lock(); }
   SimView& view() { return view_; }
 
@@ -121,6 +128,7 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   platform::UrlRequestPtr current_;
   std::vector<SimLoad> loads_;
   std::vector<std::string> scripts_;
+  std::vector<platform::PageCall> calls_;
   std::vector<bool> answers_;
 };
 
