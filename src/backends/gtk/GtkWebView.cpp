@@ -434,6 +434,13 @@ bool GtkWebView::askDelegate(const platform::UrlRequestPtr& request, platform::N
       logLine("No application opens %@: %@", {request->url.absoluteString(), error ? error->message : ""});
       if (error) g_error_free(error);
     }
+    // The delegate took this for a page load about to start; as a phone's engine does for a
+    // link it hands to another app, report the load as interrupted, after this decision.
+    std::weak_ptr<bool> alive = alive_;
+    loop_.post([this, alive] {
+      if (alive.expired()) return;
+      if (auto d = delegate_.lock()) d->didFailLoad(platform::Error{"WebKitErrorDomain", 102, "Frame load interrupted"});
+    });
     return false;
   }
   allowed_ = request;

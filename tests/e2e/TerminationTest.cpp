@@ -1,0 +1,50 @@
+// The veyra program itself: SIGTERM reaches the app as will-terminate, which empties the app's
+// temporary folder, and the program ends normally.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "tests/e2e/E2eFixture.h"
+
+namespace vyr::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(HostStory, TerminationSignalEmptiesTheTemporaryFolderAndEndsTheProgram) {
+  writeApp("", R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body>up</body></html>)");
+  // The program's home for this app: $XDG_DATA_HOME/veyra/<bundle identifier>.
+  fs::path tmp = fs::path(std::getenv("XDG_DATA_HOME")) / "veyra" / "org.veyra.e2e" / "tmp";
+  fs::create_directories(tmp / "folder");
+  std::ofstream(tmp / "folder" / "picture.jpg") << "x";
+  fs::path log = scratch() / "termination.log";
+
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl(VYR_VEYRA_BINARY, "veyra", "run", appDir.c_str(), "--log-file", log.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  auto loaded = [&] {
+    std::ifstream in(log);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("Finished load of: ", 0) == 0) return true;
+    return false;
+  };
+  for (int i = 0; i < 200 && !loaded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_TRUE(loaded()) << "the app did not load its page";
+  EXPECT_TRUE(fs::exists(tmp / "folder" / "picture.jpg"));
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_TRUE(fs::exists(tmp));
+  EXPECT_TRUE(fs::is_empty(tmp)) << "will-terminate empties the temporary folder";
+}
+
+}  // namespace
+}  // namespace vyr::e2e
