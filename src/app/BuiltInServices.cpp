@@ -3,6 +3,7 @@
 #include "host/VYRDevice.h"
 #include "host/VYRLogger.h"
 #include "plugins/app-version/AppVersion.h"
+#include "plugins/camera/VYRCamera.h"
 
 namespace vyr {
 
@@ -11,6 +12,7 @@ void registerBuiltInServices() {
   registry.add<VYRDevice>("VYRDevice");
   registry.add<VYRLogger>("VYRLogger");
   registry.add<AppVersion>("AppVersion");
+  registry.add<VYRCamera>("VYRCamera");
 }
 
 }  // namespace vyr

@@ -57,7 +57,14 @@ std::shared_ptr<platform::WebView> SimApplication::createWebView(platform::Rect 
   return w;
 }
 
-bool SimApplication::canOpenUrl(const Url& url) { return otherAppSchemes.count(url.scheme()) > 0; }
+bool SimApplication::canOpenUrl(const Url& url) {
+  return otherAppSchemes.count(url.scheme()) > 0 || url == settingsUrl();
+}
+
+std::optional<Url> SimApplication::settingsUrl() const {
+  if (platform::compareVersions(device_.systemVersion, "8.0") < 0) return std::nullopt;
+  return Url::parse("app-settings:");
+}
 
 bool SimApplication::openUrl(const Url& url) {
   if (!canOpenUrl(url)) return false;
@@ -82,13 +89,15 @@ SimPlatform::SimPlatform(SimOptions options)
       runLoop_(clock_, background_),
       log_(options.echoLog),
       device_(options.device),
-      application_(device_.facts) {
+      application_(device_.facts),
+      display_(device_) {
   if (!options.appDir || !options.homeDir) scratch_ = makeScratch();
   auto appDir = options.appDir.value_or(scratch_ / "bundle");
   std::filesystem::create_directories(appDir);
   bundle_ = std::make_unique<platform::Bundle>(appDir);
   home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(scratch_ / "home"));
   defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
+  photos_.setAlbumFolder(home_->home() / "Media" / "DCIM");
 }
 
 SimPlatform::~SimPlatform() {
