@@ -4,6 +4,7 @@
 #include "host/VYRLogger.h"
 #include "plugins/app-version/AppVersion.h"
 #include "plugins/camera/VYRCamera.h"
+#include "plugins/image-picker/ZephylPicker.h"
 
 namespace vyr {
 
@@ -13,6 +14,7 @@ void registerBuiltInServices() {
   registry.add<VYRLogger>("VYRLogger");
   registry.add<AppVersion>("AppVersion");
   registry.add<VYRCamera>("VYRCamera");
+  registry.add<ZephylPicker>("ZephylPicker");
 }
 
 }  // namespace vyr

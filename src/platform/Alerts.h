@@ -17,7 +17,7 @@ struct Alert;
 class AlertDelegate {
  public:
   virtual ~AlertDelegate() = default;
-  virtual void alertViewClickedButtonAtIndex(const Alert& alert, long buttonIndex) = 0;
+  virtual void alertView(const Alert& alertView, long clickedButtonAtIndex) = 0;
 };
 
 // Buttons are numbered from 0: the cancel button first when there is one, then the others.

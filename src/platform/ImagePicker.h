@@ -45,10 +45,12 @@ class ImagePickerController;
 class ImagePickerControllerDelegate {
  public:
   virtual ~ImagePickerControllerDelegate() = default;
-  virtual void didFinishPickingMediaWithInfo(ImagePickerController& picker, const PickedMedia& info) = 0;
+  // The user chose.
+  virtual void imagePickerController(ImagePickerController& picker, const PickedMedia& didFinishPickingMediaWithInfo) = 0;
   virtual void imagePickerControllerDidCancel(ImagePickerController& picker) = 0;
   // The picker is about to show one of its own screens.
-  virtual void willShowViewController(ImagePickerController& picker, ViewController& shown) = 0;
+  virtual void navigationController(ImagePickerController& navigationController, ViewController& willShowViewController,
+                                    bool animated) = 0;
 };
 
 class ImagePickerController : public ViewController {

@@ -23,9 +23,9 @@ class LocationManager;
 class LocationManagerDelegate {
  public:
   virtual ~LocationManagerDelegate() = default;
-  virtual void didUpdateToLocation(LocationManager& manager, const Location& newLocation,
-                                   const std::optional<Location>& oldLocation) = 0;
-  virtual void didFailWithError(LocationManager& manager, const Error& error) = 0;
+  virtual void locationManager(LocationManager& manager, const Location& didUpdateToLocation,
+                               const std::optional<Location>& fromLocation) = 0;
+  virtual void locationManager(LocationManager& manager, const Error& didFailWithError) = 0;
 };
 
 class LocationManager {

@@ -56,6 +56,13 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   virtual bool shouldAutorotateToInterfaceOrientation(int /*orientation*/) { return true; }
   virtual bool prefersStatusBarHidden() const { return false; }
 
+ protected:
+  // This controller as the class derived from it, weakly, for work that may outlive it.
+  template <class Self>
+  std::weak_ptr<Self> weakSelf() {
+    return std::static_pointer_cast<Self>(shared_from_this());
+  }
+
  private:
   friend class NavigationController;
   std::string title_;

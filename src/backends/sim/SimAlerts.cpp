@@ -13,7 +13,7 @@ bool SimAlerts::pressButton(long index) {
   long buttons = static_cast<long>(alert->otherButtonTitles.size()) + (alert->cancelButtonTitle ? 1 : 0);
   if (index < 0 || index >= buttons) return false;
   visible_.pop_back();
-  if (auto delegate = alert->delegate.lock()) delegate->alertViewClickedButtonAtIndex(*alert, index);
+  if (auto delegate = alert->delegate.lock()) delegate->alertView(*alert, index);
   return true;
 }
 

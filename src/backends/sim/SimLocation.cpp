@@ -21,7 +21,7 @@ int SimLocationServices::deliverLocation(const platform::Location& location) {
     if (!manager->updating) continue;
     auto previous = manager->lastDelivered;
     manager->lastDelivered = location;
-    if (auto delegate = manager->delegate()) delegate->didUpdateToLocation(*manager, location, previous);
+    if (auto delegate = manager->delegate()) delegate->locationManager(*manager, location, previous);
     ++told;
   }
   return told;
@@ -31,7 +31,7 @@ int SimLocationServices::failWithError(const platform::Error& error) {
   int told = 0;
   for (const auto& manager : managers()) {
     if (!manager->updating) continue;
-    if (auto delegate = manager->delegate()) delegate->didFailWithError(*manager, error);
+    if (auto delegate = manager->delegate()) delegate->locationManager(*manager, error);
     ++told;
   }
   return told;

@@ -77,7 +77,7 @@ void SimScreens::appear(const std::shared_ptr<platform::ViewController>& control
     screen = std::make_shared<platform::ViewController>();
     screen->setTitle(picker->sourceType == platform::kImagePickerSourceCamera ? "Camera" : "Photos");
   }
-  if (auto delegate = picker->delegate.lock()) delegate->willShowViewController(*picker, *screen);
+  if (auto delegate = picker->delegate.lock()) delegate->navigationController(*picker, *screen, animated);
 }
 
 void SimScreens::presentViewController(std::shared_ptr<platform::ViewController> controller, bool animated,
@@ -152,7 +152,7 @@ bool SimScreens::pickMedia(const platform::PickedMedia& info) {
   auto picker = visibleImagePicker();
   auto delegate = picker ? picker->delegate.lock() : nullptr;
   if (!delegate) return false;
-  delegate->didFinishPickingMediaWithInfo(*picker, info);
+  delegate->imagePickerController(*picker, info);
   return true;
 }
 

@@ -148,7 +148,7 @@ std::shared_ptr<VYRCameraPicker> VYRCamera::currentPicker(const platform::ImageP
   return std::dynamic_pointer_cast<VYRCameraPicker>(std::const_pointer_cast<platform::ViewController>(picker.shared_from_this()));
 }
 
-void VYRCamera::didFinishPickingMediaWithInfo(platform::ImagePickerController& reporting, const platform::PickedMedia& info) {
+void VYRCamera::imagePickerController(platform::ImagePickerController& reporting, const platform::PickedMedia& info) {
   auto picker = currentPicker(reporting);
   if (!picker) return;
   std::weak_ptr<VYRCamera> self = weak_from_this();
@@ -263,8 +263,8 @@ platform::LocationManager& VYRCamera::locationManager() {
   return *locationManager_;
 }
 
-void VYRCamera::didUpdateToLocation(platform::LocationManager&, const platform::Location& newLocation,
-                                    const std::optional<platform::Location>&) {
+void VYRCamera::locationManager(platform::LocationManager&, const platform::Location& newLocation,
+                                const std::optional<platform::Location>&) {
   if (!locationManager_) return;
   locationManager_->stopUpdatingLocation();
   locationManager_.reset();
@@ -273,7 +273,7 @@ void VYRCamera::didUpdateToLocation(platform::LocationManager&, const platform::
   imagePickerControllerReturnImageResult();
 }
 
-void VYRCamera::didFailWithError(platform::LocationManager&, const platform::Error&) {
+void VYRCamera::locationManager(platform::LocationManager&, const platform::Error&) {
   if (!locationManager_) return;
   locationManager_->stopUpdatingLocation();
   locationManager_.reset();
@@ -311,7 +311,7 @@ void VYRCamera::imagePickerControllerDidCancel(platform::ImagePickerController& 
   });
 }
 
-void VYRCamera::willShowViewController(platform::ImagePickerController& picker, platform::ViewController& shown) {
+void VYRCamera::navigationController(platform::ImagePickerController& picker, platform::ViewController& shown, bool) {
   if (std::find(picker.mediaTypes.begin(), picker.mediaTypes.end(), platform::kTypeImage) == picker.mediaTypes.end())
     shown.setTitle(platform::localizedString("Videos"));
 }
@@ -326,7 +326,7 @@ void VYRCamera::popoverControllerDidDismissPopover(platform::Popover& popover) {
   hasPendingOperation = false;
 }
 
-void VYRCamera::alertViewClickedButtonAtIndex(const platform::Alert&, long buttonIndex) {
+void VYRCamera::alertView(const platform::Alert&, long buttonIndex) {
   auto& application = platform::current().application();
   if (buttonIndex == 1) {
     if (auto settings = application.settingsUrl()) application.openUrl(*settings);

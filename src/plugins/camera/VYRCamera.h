@@ -57,14 +57,16 @@ class VYRCamera : public VYRPlugin,
   void imagePickerControllerReturnImageResult();
 
   // The picker, popover, alert and location manager report here, on the main thread.
-  void didFinishPickingMediaWithInfo(platform::ImagePickerController& picker, const platform::PickedMedia& info) override;
+  void imagePickerController(platform::ImagePickerController& picker,
+                             const platform::PickedMedia& didFinishPickingMediaWithInfo) override;
   void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override;
-  void willShowViewController(platform::ImagePickerController& picker, platform::ViewController& shown) override;
+  void navigationController(platform::ImagePickerController& navigationController,
+                            platform::ViewController& willShowViewController, bool animated) override;
   void popoverControllerDidDismissPopover(platform::Popover& popover) override;
-  void alertViewClickedButtonAtIndex(const platform::Alert& alert, long buttonIndex) override;
-  void didUpdateToLocation(platform::LocationManager& manager, const platform::Location& newLocation,
-                           const std::optional<platform::Location>& oldLocation) override;
-  void didFailWithError(platform::LocationManager& manager, const platform::Error& error) override;
+  void alertView(const platform::Alert& alertView, long clickedButtonAtIndex) override;
+  void locationManager(platform::LocationManager& manager, const platform::Location& didUpdateToLocation,
+                       const std::optional<platform::Location>& fromLocation) override;
+  void locationManager(platform::LocationManager& manager, const platform::Error& didFailWithError) override;
 
   // The picker of the command in progress.
   std::shared_ptr<VYRCameraPicker> pickerController;
