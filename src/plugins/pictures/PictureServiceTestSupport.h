@@ -17,6 +17,8 @@
 #include "media/PictureCodec.h"
 #include "platform/ImagePicker.h"
 #include "plugins/camera/VYRCamera.h"
+#include "plugins/image-picker/LumoAssetCell.h"
+#include "plugins/image-picker/LumoAssetTablePicker.h"
 #include "plugins/image-picker/ZephylPicker.h"
 
 namespace vyr::testing {
@@ -64,6 +66,20 @@ inline std::string exifText(const Bytes& jpeg, ExifIfd ifd, ExifTag tag) {
   char text[256] = {};
   exif_entry_get_value(entry, text, sizeof text);
   return text;
+}
+
+// The user scrolls rows [first, first + count) of the grid into view.
+inline std::vector<std::shared_ptr<LumoAssetCell>> gridRows(LumoAssetTablePicker& grid, int first, int count) {
+  std::vector<std::shared_ptr<LumoAssetCell>> cells;
+  for (const auto& cell : sim::SimScreens::tableOf(grid).showRows(0, first, count))
+    cells.push_back(std::dynamic_pointer_cast<LumoAssetCell>(cell));
+  return cells;
+}
+
+// The user taps the middle of a thumbnail.
+inline void tapThumbnail(LumoAssetCell& cell, std::size_t index) {
+  auto frame = cell.imageViewArray().at(index)->frame;
+  cell.tapped({frame.x + frame.width / 2, frame.y + frame.height / 2});
 }
 
 class PictureServiceTest : public ContainerTest {
