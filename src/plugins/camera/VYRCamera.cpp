@@ -24,6 +24,11 @@ VYRPluginResult::Pointer failure(VYRCommandStatus status, std::string message) {
 
 void onMain(platform::Task task) { platform::current().runLoop().post(std::move(task)); }
 
+// The camera picker the platform reports about; each one answers its own command.
+std::shared_ptr<VYRCameraPicker> cameraPickerOf(platform::ImagePickerController& picker) {
+  return std::dynamic_pointer_cast<VYRCameraPicker>(picker.shared_from_this());
+}
+
 }  // namespace
 
 const VYRPlugin::ActionTable& VYRCamera::actions() const {
@@ -52,9 +57,9 @@ void VYRCamera::send(const VYRPluginResult& result, const std::optional<std::str
 }
 
 void VYRCamera::takePicture(const VYRInvokedUrlCommand& command) {
-  hasPendingOperation = true;
   auto delegate = commandDelegate();
   if (!delegate) return;
+  hasPendingOperation = true;
   std::weak_ptr<VYRCamera> self = weak_from_this();
   std::weak_ptr<VYRCommandDelegate> weakDelegate = delegate;
   bool geolocation = usesGeolocation();
@@ -144,12 +149,8 @@ void VYRCamera::dismissPicker(VYRCameraPicker& picker, platform::Task then) {
   platform::current().screens().dismissViewController(picker, true, std::move(then));
 }
 
-std::shared_ptr<VYRCameraPicker> VYRCamera::currentPicker(const platform::ImagePickerController& picker) const {
-  return std::dynamic_pointer_cast<VYRCameraPicker>(std::const_pointer_cast<platform::ViewController>(picker.shared_from_this()));
-}
-
 void VYRCamera::imagePickerController(platform::ImagePickerController& reporting, const platform::PickedMedia& info) {
-  auto picker = currentPicker(reporting);
+  auto picker = cameraPickerOf(reporting);
   if (!picker) return;
   std::weak_ptr<VYRCamera> self = weak_from_this();
   auto answer = [self, picker, info] {
@@ -298,7 +299,7 @@ void VYRCamera::imagePickerControllerReturnImageResult() {
 }
 
 void VYRCamera::imagePickerControllerDidCancel(platform::ImagePickerController& reporting) {
-  auto picker = currentPicker(reporting);
+  auto picker = cameraPickerOf(reporting);
   if (!picker) return;
   std::weak_ptr<VYRCamera> self = weak_from_this();
   dismissPicker(*picker, [self, picker] {

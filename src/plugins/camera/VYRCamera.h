@@ -79,8 +79,6 @@ class VYRCamera : public VYRPlugin,
   void presentPicker(const VYRPictureOptions& options, const std::optional<std::string>& callbackId);
   // Takes the picker off the screen, wherever it shows, and then runs `then`.
   void dismissPicker(VYRCameraPicker& picker, platform::Task then);
-  // The picker the platform reports about, when it is the current one.
-  std::shared_ptr<VYRCameraPicker> currentPicker(const platform::ImagePickerController& picker) const;
   // The file or base64 answer for encoded bytes; IoError without message when there are none.
   VYRPluginResult::Pointer answerWithData(const VYRPictureOptions& options, const std::optional<Bytes>& bytes);
   void saveToPhotoAlbum(const media::Picture& picture);
