@@ -489,7 +489,9 @@ bool VYRViewController::shouldStartLoad(const platform::UrlRequestPtr& request, 
   if (scheme == "tel") return true;
   if (scheme == "about") return false;
   if (scheme == "data") return true;
-  if (whitelist && whitelist->schemeIsAllowed(scheme)) return whitelist->URLIsAllowed(url);
+  // The whitelist hears the scheme in lower case, as the web view loads it: "HTTP:" is governed
+  // like "http:" and never passed on to another app past a refusal.
+  if (whitelist && whitelist->schemeIsAllowed(toLower(scheme))) return whitelist->URLIsAllowed(url);
   auto& app = os().application();
   if (app.canOpenUrl(url)) app.openUrl(url);
   else NotificationCenter::defaultCenter().post(notifications::kPluginHandleOpenURL, url);

@@ -94,7 +94,7 @@ class SimApplication : public platform::Application {
   bool networkActivityIndicatorVisible = false;
   std::optional<std::string> pasteboard;
   std::vector<std::pair<std::string, std::string>> pasteboardWrites;  // text, type
-  // Schemes that some "other app" on the device opens, and the URLs opened there.
+  // Schemes (lower case) that some "other app" on the device opens, and the URLs opened there.
   std::set<std::string> otherAppSchemes;
   std::vector<std::string> openedInOtherApps;
   // Schemes the URL loading system handles itself (lower case); tests may add or remove some.
