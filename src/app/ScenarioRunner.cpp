@@ -125,7 +125,7 @@ class Player {
     };
     if (how == "tandle") return navigate("tandle://ready");
     if (how == "fragment") return navigate(page + "#%02");
-    if (how == "fragment-batch") return navigate(page + "#%01" + addPercentEscapes(w->page().takeQueuedBatch()));
+    if (how == "fragment-batch") return navigate(page + "#%01" + percentEscapeComponent(w->page().takeQueuedBatch()));
     if (how == "exec" || how == "poke") {
       platform::UrlRequest request;
       request.url = *Url::parse("file:///!tandle_exec");

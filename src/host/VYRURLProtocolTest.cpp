@@ -11,7 +11,7 @@ using testing::kEchoFeature;
 
 platform::UrlRequest request(const std::string& url, platform::Headers headers = {}) {
   platform::UrlRequest r;
-  r.url = *Url::parse(url);
+  r.url = Url::parse(url).value();
   r.headers = std::move(headers);
   return r;
 }
