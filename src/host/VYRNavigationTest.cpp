@@ -187,6 +187,25 @@ TEST_F(NavigationTest, PageLoadedFromTextLetsOneNonFileNavigationThrough) {
   EXPECT_FALSE(navigate("https://refused.example/"));
 }
 
+TEST_F(NavigationTest, LocalErrorPageForAMissingStartPageLeavesNoPassBehind) {
+  app.config(R"(<content src="missing.html"/><preference name="ErrorUrl" value="error.html"/>
+                <access origin="https://allowed.example/*"/>)");
+  app.file("www/error.html", "<html>error</html>");
+  start();
+  ASSERT_TRUE(web().currentRequest()->url.absoluteString().find("/www/error.html?error=") != std::string::npos);
+  EXPECT_FALSE(navigate("https://refused.example/", NavigationType::LinkClicked, false));
+  EXPECT_FALSE(navigate("https://refused.example/"));
+  EXPECT_TRUE(logged("ERROR whitelist rejection: url='https://refused.example/'"));
+}
+
+TEST_F(NavigationTest, RemoteErrorPageForAMissingStartPageUsesThePass) {
+  app.config(R"(<content src="missing.html"/><preference name="ErrorUrl" value="https://help.example/error"/>)");
+  start();
+  EXPECT_EQ(web().currentRequest()->url.absoluteString().substr(0, 33), "https://help.example/error?error=");
+  EXPECT_FALSE(vc->loadFromString);
+  EXPECT_FALSE(navigate("https://help.example/other"));
+}
+
 class OpenUrlTest : public ContainerTest {
  protected:
   void SetUp() override {

@@ -234,6 +234,9 @@ void VYRViewController::viewDidLoad() {
     logLine("%@", {message});
     if (auto error = me->errorUrl()) {
       if (auto url = me->urlWithErrorQuery(*error, message)) {
+        // A file page needs no pass: file navigations are allowed before the pass is looked
+        // at, so it would stay unused and let the next navigation anywhere through.
+        if (url->isFileUrl()) me->loadFromString = false;
         logLine("%@", {url->absoluteString()});
         auto request = std::make_shared<platform::UrlRequest>();
         request->url = *url;
