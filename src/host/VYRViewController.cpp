@@ -290,7 +290,16 @@ std::optional<Url> VYRViewController::errorUrl() {
 }
 
 std::optional<Url> VYRViewController::urlWithErrorQuery(const Url& errorPage, const std::string& message) const {
-  return Url::parse("?error=" + addPercentEscapes(message), errorPage);
+  // The platform's escaping keeps "#", "[" and "]", which would cut the message off as a
+  // fragment or make no URL at all; they are escaped too.
+  std::string escaped;
+  for (char c : addPercentEscapes(message)) {
+    if (c == '#') escaped += "%23";
+    else if (c == '[') escaped += "%5B";
+    else if (c == ']') escaped += "%5D";
+    else escaped += c;
+  }
+  return Url::parse("?error=" + escaped, errorPage);
 }
 
 const Value* VYRViewController::settingForKey(const std::string& name) const { return settings.find(toLower(name)); }
