@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -100,7 +101,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (!run.error_occurred) milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+      // With repetitions the mean, reported after the single runs, has the last word.
+      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean")) continue;
+      milliseconds[run.run_name.str()] = run.GetAdjustedRealTime();
     }
   }
   std::map<std::string, double> milliseconds;

@@ -12,7 +12,7 @@ cmake --build --preset asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$jobs"
 
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs"
+cmake --build --preset tsan -j "$jobs" --target vyr_thread_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" -L threads
 
 cmake --preset fuzz >/dev/null

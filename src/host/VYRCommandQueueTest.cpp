@@ -133,6 +133,17 @@ TEST_F(CommandQueueTest, CallbackIdentifiersAreChecked) {
   EXPECT_EQ(countLogged("Invalid callback id received by sendPluginResult"), 3) << "INVALID is dropped silently";
 }
 
+TEST_F(CommandQueueTest, OlderServiceCallbacksCheckTheIdentifierToo) {
+  auto result = VYRPluginResult::messageAsString(VYRCommandStatus::Ok, "x");
+  std::size_t before = web().scripts().size();
+  echo().success(*result, "a');alert(1);//");
+  echo().error(*result, "ok_id");
+  sim->loop().drain();
+  EXPECT_TRUE(logged("Invalid callback id received by success"));
+  ASSERT_EQ(web().scripts().size(), before + 1);
+  EXPECT_NE(web().scripts().back().find("veyra.callbackError('ok_id',"), std::string::npos);
+}
+
 TEST_F(CommandQueueTest, KeepCallbackIsTheLastArgument) {
   auto result = VYRPluginResult::messageAsInt(VYRCommandStatus::Ok, 7);
   result->setKeepCallbackAsBool(true);

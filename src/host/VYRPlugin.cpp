@@ -1,7 +1,9 @@
 #include "host/VYRPlugin.h"
 
-#include "host/VYRCommandDelegate.h"
+#include "host/ApplicationEvents.h"
+#include "host/VYRCommandDelegateImpl.h"
 #include "host/VYRPluginResult.h"
+#include "platform/Log.h"
 
 namespace vyr {
 
@@ -32,17 +34,28 @@ void VYRPlugin::dispose() {
   webView_.reset();
 }
 
+platform::ApplicationDelegate* VYRPlugin::appDelegate() const { return ApplicationEvents::applicationDelegate(); }
+
 std::string VYRPlugin::writeJavascript(const std::string& js) {
   auto w = webView();
   return w ? w->evaluateScript(js) : std::string();
 }
 
+// The identifier goes into a script between quotes: it passes the same check as every result.
 std::string VYRPlugin::success(const VYRPluginResult& result, const std::string& callbackId) {
+  if (!VYRCommandDelegateImpl::isValidCallbackId(callbackId)) {
+    logLine("Invalid callback id received by success");
+    return "";
+  }
   if (auto d = commandDelegate()) d->evalJs(result.toSuccessCallbackString(callbackId));
   return "";
 }
 
 std::string VYRPlugin::error(const VYRPluginResult& result, const std::string& callbackId) {
+  if (!VYRCommandDelegateImpl::isValidCallbackId(callbackId)) {
+    logLine("Invalid callback id received by error");
+    return "";
+  }
   if (auto d = commandDelegate()) d->evalJs(result.toErrorCallbackString(callbackId));
   return "";
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "host/NotificationCenter.h"
+#include "platform/Application.h"
 #include "platform/UrlRequest.h"
 #include "platform/WebView.h"
 
@@ -44,6 +45,8 @@ class VYRPlugin {
 
   // Evaluates script directly in the web view, now, and gives its value.
   std::string writeJavascript(const std::string& js);
+  // The application's delegate object.
+  platform::ApplicationDelegate* appDelegate() const;
   std::string success(const VYRPluginResult& result, const std::string& callbackId);
   std::string error(const VYRPluginResult& result, const std::string& callbackId);
 

@@ -110,7 +110,11 @@ std::optional<Picture> uprightImageScaledNotCroppingForSize(const Picture& pictu
   ImageOrientation tag = picture.orientation();
   Size shown = picture.size();
   auto scaled = scalingNotCroppingSize(shown, targetSize);
-  bool shrinks = scaled && scaled->width * scaled->height < shown.width * shown.height;
+  if (!scaled) {
+    logLine("could not scale image");
+    return std::nullopt;
+  }
+  bool shrinks = scaled->width * scaled->height < shown.width * shown.height;
   if (!isExactTurn(tag) || !shrinks) {
     return imageByScalingNotCroppingForSize(imageCorrectedForCaptureOrientation(picture), targetSize);
   }

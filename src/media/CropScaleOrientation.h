@@ -29,7 +29,7 @@ std::optional<Picture> imageByScalingNotCroppingForSize(const Picture& picture, 
 // The raw bitmap turned upright for the tag, tagged up: a quarter turn clockwise for Right,
 // anticlockwise for Left, a half turn for Down. The mirrored tags are not mirrored back: 4 and 5
 // give the bitmap unturned, 6 and 7 give it unturned but stretched into the swapped displayed
-// size, as the platform does.
+// size, as the platform does. Never fails but for memory (std::bad_alloc).
 Picture imageCorrectedForCaptureOrientation(const Picture& picture, ImageOrientation orientation);
 Picture imageCorrectedForCaptureOrientation(const Picture& picture);
 

@@ -57,8 +57,17 @@ std::shared_ptr<platform::WebView> SimApplication::createWebView(platform::Rect 
   return w;
 }
 
+namespace {
+std::string lowerScheme(const Url& url) {
+  std::string scheme = url.scheme();
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme;
+}
+}  // namespace
+
+// Schemes compare without regard to case, as the system's app lookup does.
 bool SimApplication::canOpenUrl(const Url& url) {
-  return otherAppSchemes.count(url.scheme()) > 0 || url == settingsUrl();
+  return otherAppSchemes.count(lowerScheme(url)) > 0 || url == settingsUrl();
 }
 
 std::optional<Url> SimApplication::settingsUrl() const {
@@ -74,9 +83,7 @@ bool SimApplication::openUrl(const Url& url) {
 
 bool SimApplication::canHandleRequest(const platform::UrlRequest& request) {
   // Schemes compare without regard to case.
-  std::string scheme = request.url.scheme();
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return loadableSchemes.count(scheme) > 0;
+  return loadableSchemes.count(lowerScheme(request.url)) > 0;
 }
 
 void SimApplication::setPasteboardValue(const std::string& text, const std::string& type) {

@@ -100,8 +100,8 @@ class SimApplication : public platform::Application {
   bool networkActivityIndicatorVisible = false;
   std::optional<std::string> pasteboard;
   std::vector<std::pair<std::string, std::string>> pasteboardWrites;  // text, type
-  // Schemes that some "other app" on the device opens, and the URLs opened there (the
-  // settings URL among them).
+  // Schemes (lower case) that some "other app" on the device opens, and the URLs opened there
+  // (the settings URL among them).
   std::set<std::string> otherAppSchemes;
   std::vector<std::string> openedInOtherApps;
   // Schemes the URL loading system handles itself (lower case); tests may add or remove some.
