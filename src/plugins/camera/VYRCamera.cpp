@@ -74,7 +74,8 @@ void VYRCamera::takePicture(const VYRInvokedUrlCommand& command) {
     auto& sources = platform::current().imageSources();
     if (!sources.isSourceTypeAvailable(static_cast<long>(options.sourceType))) {
       logLine("Camera.getPicture: source type %lu not available.", {static_cast<unsigned long>(options.sourceType)});
-      if (auto d = weakDelegate.lock()) d->sendPluginResult(*failure(VYRCommandStatus::Error, "No camera available"), command.callbackId());
+      if (auto d = weakDelegate.lock())
+        d->sendPluginResult(*failure(VYRCommandStatus::Error, "No camera available"), command.callbackId());
       onMain([self] {
         if (auto me = self.lock()) me->hasPendingOperation = false;
       });
@@ -100,7 +101,8 @@ void VYRCamera::showCameraPermissionAlert() {
   auto alert = std::make_shared<platform::Alert>();
   const Value* name = platform.bundle().objectForInfoDictionaryKey("CFBundleDisplayName");
   if (name && name->isString()) alert->title = name->asString();
-  alert->message = platform::localizedString("Access to the camera has been prohibited; please enable it in the Settings app to continue.");
+  alert->message = platform::localizedString(
+      "Access to the camera has been prohibited; please enable it in the Settings app to continue.");
   alert->cancelButtonTitle = platform::localizedString("OK");
   if (platform.application().settingsUrl()) alert->otherButtonTitles.push_back(platform::localizedString("Settings"));
   alert->delegate = weak_from_this();
@@ -156,8 +158,8 @@ void VYRCamera::imagePickerController(platform::ImagePickerController& reporting
   auto answer = [self, picker, info] {
     auto me = self.lock();
     if (!me) return;
-    auto result = info.mediaType == std::optional<std::string>(platform::kTypeImage) ? me->resultForImage(picker->pictureOptions, info)
-                                                                                     : me->resultForVideo(info);
+    bool image = info.mediaType == std::optional<std::string>(platform::kTypeImage);
+    auto result = image ? me->resultForImage(picker->pictureOptions, info) : me->resultForVideo(info);
     if (!result) return;
     me->send(*result, picker->callbackId);
     me->hasPendingOperation = false;
