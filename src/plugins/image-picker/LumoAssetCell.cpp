@@ -46,7 +46,7 @@ void LumoAssetCell::cellTapped(platform::Point location) {
   auto index = thumbnailAt(location, rowAssets_.size(), bounds().width);
   if (!index) return;
   const auto& record = rowAssets_[*index];
-  record->setSelected(!record->selected());
+  record->toggleSelection();
   overlayViewArray_[*index]->hidden = !record->selected();
 }
 
