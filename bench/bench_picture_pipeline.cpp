@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 
+#include "BenchPhotos.h"
 #include "media/CropScaleOrientation.h"
 #include "media/JpegProperties.h"
 #include "media/PictureCodec.h"
@@ -37,28 +37,12 @@ void writeFile(const fs::path& path, const vyr::Bytes& bytes) {
                                               static_cast<std::streamsize>(bytes.size()));
 }
 
-// A photo-like scene: smooth light with sensor-like noise, so that the file has a camera's
-// entropy (a few megabytes) rather than a flat gradient's.
-vyr::Bytes cameraPhoto() {
-  const int w = 4000, h = 3000;
-  Bitmap bitmap = *Bitmap::create(w, h);
-  std::minstd_rand noise(42);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      int n = static_cast<int>(noise() % 25) - 12;
-      auto c = [n](int v) { return static_cast<std::uint8_t>(std::clamp(v + n, 0, 255)); };
-      bitmap.setPixel(x, y, premultipliedPixel(c(60 + 150 * x / w), c(90 + 120 * y / h), c(200 - 100 * (x + y) / (w + h))));
-    }
-  }
-  return *jpegWithProperties(*encodeJpeg(Picture(std::move(bitmap)), 0.92), {{"Orientation", 6}});
-}
-
 struct Files {
   fs::path folder = fs::temp_directory_path() / ("vyr-bench-pictures-" + std::to_string(::getpid()));
   fs::path input = folder / "in.jpg";
   Files() {
     fs::create_directories(folder);
-    writeFile(input, cameraPhoto());
+    writeFile(input, vyr::bench::cameraPhoto());
   }
   ~Files() { fs::remove_all(folder); }
 };

@@ -3,6 +3,8 @@
 #include "host/VYRDevice.h"
 #include "host/VYRLogger.h"
 #include "plugins/app-version/AppVersion.h"
+#include "plugins/camera/VYRCamera.h"
+#include "plugins/image-picker/ZephylPicker.h"
 
 namespace vyr {
 
@@ -11,6 +13,8 @@ void registerBuiltInServices() {
   registry.add<VYRDevice>("VYRDevice");
   registry.add<VYRLogger>("VYRLogger");
   registry.add<AppVersion>("AppVersion");
+  registry.add<VYRCamera>("VYRCamera");
+  registry.add<ZephylPicker>("ZephylPicker");
 }
 
 }  // namespace vyr

@@ -1,6 +1,7 @@
 #include "app/ScenarioRunner.h"
 
 #include <istream>
+#include <map>
 #include <ostream>
 #include <sstream>
 
@@ -32,6 +33,7 @@ class Player {
     std::string rest;
     std::getline(words, rest);
     rest = trim(rest);
+    if (verb == "loads.manual") return manualLoads(why);
     if (verb != "launch" && !launched_ && !launch(why)) return false;
     if (verb == "launch") return launched_ ? fail(why, "already launched") : launch(why);
     if (verb == "page.queue") return queue(rest, why);
@@ -41,7 +43,21 @@ class Player {
     if (verb == "app.foreground") return events([](ApplicationEvents& e) { e.willEnterForeground(); e.didBecomeActive(); });
     if (verb == "app.terminate") return events([](ApplicationEvents& e) { e.willTerminate(); });
     if (verb == "app.memory-warning") return events([](ApplicationEvents& e) { e.didReceiveMemoryWarning(); });
-    if (verb == "app.open-url") return events([&](ApplicationEvents& e) { e.openUrl(Url::parse(rest)); });
+    if (verb == "app.open-url") return openUrl(rest, why);
+    if (verb == "navigate") return navigate(rest, why);
+    if (verb == "request") return request(rest, why);
+    if (verb == "load.start") return loadReport([](sim::SimWebView& w) { w.reportStart(); }, why);
+    if (verb == "load.finish")
+      return loadReport([](sim::SimWebView& w) {
+        w.page().readyState = "complete";  // a finished document is complete, as in loads played by the web view
+        w.reportFinish();
+      }, why);
+    if (verb == "load.fail") return loadFailure(rest, why);
+    if (verb == "other-app.install") {
+      if (rest.empty()) return fail(why, "other-app.install needs a scheme");
+      sim_->app().otherAppSchemes.insert(toLower(rest));
+      return settle();
+    }
     if (verb == "notify") {
       NotificationCenter::defaultCenter().post(rest);
       return settle();
@@ -73,7 +89,141 @@ class Player {
     launched_ = true;
     events_->didFinishLaunching();
     if (!delegate_->viewController || !delegate_->viewController->webView) return fail(why, "the app did not start");
+    // The start page's navigation is still waiting on the main queue, so it obeys the setting too.
+    if (manualLoads_) webView()->autoCompleteLoads = false;
     return settle();
+  }
+
+  // From now on (or from the launch on, when given before it) loads stop after the navigation
+  // question and the scenario reports their start, finish or failure.
+  bool manualLoads(std::string& why) {
+    manualLoads_ = true;
+    if (!launched_) return true;
+    auto w = webView();
+    if (!w) return fail(why, "no web view");
+    w->autoCompleteLoads = false;
+    return settle();
+  }
+
+  bool loadReport(const std::function<void(sim::SimWebView&)>& report, std::string& why) {
+    auto w = webView();
+    if (!w) return fail(why, "no web view");
+    report(*w);
+    return settle();
+  }
+
+  // load.fail CODE [DESCRIPTION]
+  bool loadFailure(const std::string& text, std::string& why) {
+    std::istringstream words(text);
+    std::string code, description;
+    words >> code;
+    std::getline(words, description);
+    if (code.empty() || code.find_first_not_of("-0123456789") != std::string::npos)
+      return fail(why, "load.fail needs a numeric error code");
+    platform::Error error{"NSURLErrorDomain", static_cast<long>(textLongLongValue(code)), trim(description)};
+    return loadReport([&](sim::SimWebView& w) { w.reportFailure(error); }, why);
+  }
+
+  // app.open-url [URL]: without a URL the platform hands the delegate none.
+  bool openUrl(const std::string& text, std::string& why) {
+    std::optional<Url> url;
+    if (!text.empty()) {
+      url = Url::parse(text);
+      if (!url) return fail(why, "not a URL: " + text);
+    }
+    bool accepted = events_->openUrl(url);
+    out_ << "open-url: " << (accepted ? "accepted" : "refused") << '\n';
+    return settle();
+  }
+
+  // navigate URL [link|form|back|reload|resubmit|other] [frame]
+  bool navigate(const std::string& text, std::string& why) {
+    auto w = webView();
+    if (!w) return fail(why, "no web view");
+    std::istringstream words(text);
+    std::string target, word;
+    words >> target;
+    auto url = Url::parse(target);
+    if (!url) return fail(why, "not a URL: " + target);
+    static const std::map<std::string, platform::NavigationType> kTypes{
+        {"link", platform::NavigationType::LinkClicked},   {"form", platform::NavigationType::FormSubmitted},
+        {"back", platform::NavigationType::BackForward},   {"reload", platform::NavigationType::Reload},
+        {"resubmit", platform::NavigationType::FormResubmitted}, {"other", platform::NavigationType::Other}};
+    auto type = platform::NavigationType::LinkClicked;
+    bool frame = false;
+    while (words >> word) {
+      if (word == "frame") frame = true;
+      else if (auto it = kTypes.find(word); it != kTypes.end()) type = it->second;
+      else return fail(why, "unknown navigation word '" + word + "'");
+    }
+    auto request = std::make_shared<platform::UrlRequest>();
+    request->url = *url;
+    request->mainDocumentUrl = *url;
+    w->navigate(request, type, !frame);
+    out_ << (frame ? "frame navigation: " : "navigation: ") << (w->navigationAnswers().back() ? "allowed" : "refused") << '\n';
+    return settle();
+  }
+
+  // request URL [Header: value ...]: a word ending in ":" names a header, the words up to the
+  // next such word are its value. "{identity}" and "{userAgent}" in a value stand for the
+  // container's identity and user agent; without a User-Agent header the container's is sent.
+  bool request(const std::string& text, std::string& why) {
+    std::istringstream words(text);
+    std::string target, word, name;
+    words >> target;
+    auto url = Url::parse(target);
+    if (!url) return fail(why, "not a URL: " + target);
+    platform::UrlRequest request;
+    request.url = *url;
+    while (words >> word) {
+      if (word.size() > 1 && word.back() == ':') {
+        name = word.substr(0, word.size() - 1);
+        request.headers[name] = "";
+        continue;
+      }
+      if (name.empty()) return fail(why, "a header value without a name: '" + word + "'");
+      std::string& value = request.headers[name];
+      value += (value.empty() ? "" : " ") + expandPlaceholders(word);
+    }
+    if (!request.header("User-Agent")) request.headers["User-Agent"] = delegate_->viewController->userAgent();
+    showResponse(sim_->loading().load(request));
+    return settle();
+  }
+
+  std::string expandPlaceholders(std::string text) const {
+    auto vc = delegate_->viewController;
+    for (const auto& [placeholder, value] :
+         {std::pair<std::string, std::string>{"{identity}", std::to_string(vc->identity())}, {"{userAgent}", vc->userAgent()}})
+      for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+        text.replace(at, placeholder.size(), value);
+    return text;
+  }
+
+  void showResponse(const sim::SimResponse& response) {
+    int status = 0;
+    std::string type = "-";
+    if (response.response) {
+      status = response.response->statusCode;
+      if (auto it = response.response->headers.find("Content-Type"); it != response.response->headers.end()) type = it->second;
+    }
+    out_ << "response: " << (response.claimed ? "claimed" : "passed on") << ' ' << status << ' ' << type << '\n';
+    if (!response.body.empty()) out_ << "response body: " << printable(response.body) << '\n';
+  }
+
+  // Bytes outside printable ASCII as \xNN, so a transcript stays one line per event.
+  static std::string printable(const Bytes& bytes) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (auto b : bytes) {
+      if (b >= 0x20 && b < 0x7F && b != '\\') {
+        out += static_cast<char>(b);
+      } else {
+        out += "\\x";
+        out += hex[b >> 4];
+        out += hex[b & 15];
+      }
+    }
+    return out;
   }
 
   bool events(const std::function<void(ApplicationEvents&)>& f) {
@@ -125,16 +275,19 @@ class Player {
     };
     if (how == "tandle") return navigate("tandle://ready");
     if (how == "fragment") return navigate(page + "#%02");
-    if (how == "fragment-batch") return navigate(page + "#%01" + addPercentEscapes(w->page().takeQueuedBatch()));
+    if (how == "fragment-batch") return navigate(page + "#%01" + percentEscapeComponent(w->page().takeQueuedBatch()));
     if (how == "exec" || how == "poke") {
+      // The page's request numbers start again with every new document.
+      if (current != counterDocument_) {
+        counterDocument_ = current;
+        requestCounter_ = 0;
+      }
       platform::UrlRequest request;
       request.url = *Url::parse("file:///!tandle_exec");
       request.headers["vc"] = std::to_string(delegate_->viewController->identity());
       request.headers["rc"] = std::to_string(++requestCounter_);
       if (how == "exec") request.headers["cmds"] = w->page().takeQueuedBatch();
-      auto response = sim_->loading().load(request);
-      out_ << "response: " << (response.claimed ? "claimed" : "passed on") << ' '
-           << (response.response ? response.response->statusCode : 0) << '\n';
+      showResponse(sim_->loading().load(request));
       return settle();
     }
     return fail(why, "unknown signal '" + how + "'");
@@ -167,6 +320,8 @@ class Player {
       for (; urlsShown_ < page.handledOpenUrls().size(); ++urlsShown_)
         out_ << "page handleOpenURL: " << page.handledOpenUrls()[urlsShown_] << '\n';
     }
+    const auto& opened = sim_->app().openedInOtherApps;
+    for (; otherAppsShown_ < opened.size(); ++otherAppsShown_) out_ << "other app: " << opened[otherAppsShown_] << '\n';
     return true;
   }
 
@@ -175,7 +330,10 @@ class Player {
   std::shared_ptr<AppDelegate> delegate_;
   std::unique_ptr<ApplicationEvents> events_;
   bool launched_ = false;
+  bool manualLoads_ = false;
   long requestCounter_ = 0;
+  platform::UrlRequestPtr counterDocument_;
+  std::size_t otherAppsShown_ = 0;
   const void* shownView_ = nullptr;
   std::size_t logShown_ = 0, scriptsShown_ = 0, callbacksShown_ = 0, eventsShown_ = 0, loadsShown_ = 0, urlsShown_ = 0;
 };

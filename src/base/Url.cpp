@@ -149,6 +149,8 @@ bool Url::isFileUrl() const { return toLower(scheme_) == "file"; }
 
 std::string addPercentEscapes(std::string_view text) { return escapeExcept(text, "!*'();:@&=+$,/?#[]~-._"); }
 
+std::string percentEscapeComponent(std::string_view text) { return escapeExcept(text, "-._~"); }
+
 std::optional<std::string> removePercentEscapes(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -56,6 +56,9 @@ class Url {
 // Percent-escapes every byte outside RFC 3986's unreserved set and the characters that the
 // platform's "add percent escapes" keeps ("!*'();:@&=+$,/?#[]~-._" and alphanumerics).
 std::string addPercentEscapes(std::string_view text);
+// Percent-escapes every byte outside RFC 3986's unreserved set, so the text fits in any one
+// part of a URL (a query value, a fragment), as a page's encodeURIComponent writes it.
+std::string percentEscapeComponent(std::string_view text);
 // Decodes %XX escapes; none when an escape is malformed or the result is not valid UTF-8.
 std::optional<std::string> removePercentEscapes(std::string_view text);
 // RFC 3986 section 5.2.4: removes "." and ".." segments; ".." never climbs above the root.

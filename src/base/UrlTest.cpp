@@ -137,6 +137,7 @@ TEST(UrlTest, FileSchemeIsRecognisedInAnyCase) {
 TEST(UrlTest, PercentEscapesBothWays) {
   EXPECT_EQ(addPercentEscapes("/a b/%/\xc3\xa9?q=1&r#f[]!*'();:@+$,~-._\"<>\\^`{|}"),
             "/a%20b/%25/%C3%A9?q=1&r#f[]!*'();:@+$,~-._%22%3C%3E%5C%5E%60%7B%7C%7D");
+  EXPECT_EQ(percentEscapeComponent(R"([["a b",1]]#%/?~-._)"), "%5B%5B%22a%20b%22%2C1%5D%5D%23%25%2F%3F~-._");
   EXPECT_EQ(removePercentEscapes("a%20b%2Fc%2fd"), "a b/c/d");
   EXPECT_EQ(removePercentEscapes("%00"), std::string(1, '\0'));
   EXPECT_EQ(removePercentEscapes("%e2%82%ac"), "\xe2\x82\xac");

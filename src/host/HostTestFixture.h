@@ -86,8 +86,9 @@ class ContainerTest : public ::testing::Test {
   }
   EchoService& echo() { return static_cast<EchoService&>(*vc->getCommandInstance("Echo")); }
   // Queues in the page and signals by the "tandle" scheme.
-  void send(const std::string& id, const std::string& action, Array args = {}) {
-    page().queueCommand(id == "null" ? Value() : Value(id), "Echo", action, std::move(args));
+  void send(const std::string& id, const std::string& action, Array args = {}) { sendTo("Echo", id, action, std::move(args)); }
+  void sendTo(const std::string& service, const std::string& id, const std::string& action, Array args = {}) {
+    page().queueCommand(id == "null" ? Value() : Value(id), service, action, std::move(args));
     auto request = std::make_shared<platform::UrlRequest>();
     request->url = *Url::parse("tandle://ready");
     request->mainDocumentUrl = request->url;

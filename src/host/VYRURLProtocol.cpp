@@ -121,29 +121,40 @@ bool VYRURLProtocol::canInitWithRequest(const platform::UrlRequest& request) {
     auto requestNumber = request.header("rc");
     if (!requestNumber) {
       logLine("!veyra request missing rc header");
-      return false;
-    }
-    if (commands && !commands->empty()) {
+    } else if (commands && !commands->empty()) {
       if (firstHandOver(request.identifier))
         onMain(*sender, [batch = *commands](VYRCommandQueue& queue) {
           queue.enqueueCommandBatch(batch);
           queue.executePending();
         });
-      return false;
+    } else {
+      onMain(*sender, [n = textLongLongValue(*requestNumber)](VYRCommandQueue& queue) { queue.processXhrExecBridgePoke(n); });
+      return true;
     }
-    onMain(*sender, [n = textLongLongValue(*requestNumber)](VYRCommandQueue& queue) { queue.processXhrExecBridgePoke(n); });
-    return true;
+    // An exec request that goes on to the loading system is still a request to its URL's
+    // origin: the exec path exempts nothing from the whitelist.
   }
+  return isRefused(request.url);
+}
+
+bool VYRURLProtocol::isPoke(const platform::UrlRequest& request) {
+  if (request.url.path() != kExecPath || !request.header("rc")) return false;
+  auto commands = request.header("cmds");
+  return !commands || commands->empty();
+}
+
+bool VYRURLProtocol::isRefused(const Url& url) {
   auto whitelist = sharedWhitelist();
   // Schemes are compared without regard to case, so "HTTP:" is governed like "http:".
-  if (!whitelist || !whitelist->schemeIsAllowed(toLower(request.url.scheme()))) return false;
-  return !whitelist->URLIsAllowed(request.url);
+  if (!whitelist || !whitelist->schemeIsAllowed(toLower(url.scheme()))) return false;
+  return !whitelist->URLIsAllowed(url);
 }
 
 std::vector<std::string> VYRURLProtocol::pathsDecidedByHeaders() const { return {std::string(kExecPath)}; }
 
 void VYRURLProtocol::startLoading(const platform::UrlRequest& request, std::shared_ptr<platform::UrlProtocolClient> client) {
-  if (request.url.path() == kExecPath) {
+  // A claimed exec request is a poke, unless the whitelist refused its URL.
+  if (isPoke(request)) {
     sendResponseWithResponseCode(*client, request, 200, std::nullopt, std::nullopt);
     return;
   }

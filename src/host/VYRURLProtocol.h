@@ -28,6 +28,12 @@ class VYRURLProtocol : public platform::UrlProtocolHandler {
   // The identity a request names: its "vc" header when that names a registered container,
   // otherwise the number after the last "(" of its user agent when that one is registered.
   static std::optional<std::int64_t> senderOf(const platform::UrlRequest& request);
+
+ private:
+  // An exec request that only wakes the queue: it carries "rc" and no commands.
+  static bool isPoke(const platform::UrlRequest& request);
+  // Whether the shared whitelist governs the URL's scheme and rejects the URL (logged).
+  static bool isRefused(const Url& url);
 };
 
 }  // namespace vyr

@@ -246,6 +246,9 @@ void VYRViewController::viewDidLoad() {
     logLine("%@", {message});
     if (auto error = me->errorUrl()) {
       if (auto url = me->urlWithErrorQuery(*error, message)) {
+        // A file page needs no pass: file navigations are allowed before the pass is looked
+        // at, so it would stay unused and let the next navigation anywhere through.
+        if (url->isFileUrl()) me->loadFromString = false;
         logLine("%@", {url->absoluteString()});
         auto request = std::make_shared<platform::UrlRequest>();
         request->url = *url;
@@ -299,7 +302,16 @@ std::optional<Url> VYRViewController::errorUrl() {
 }
 
 std::optional<Url> VYRViewController::urlWithErrorQuery(const Url& errorPage, const std::string& message) const {
-  return Url::parse("?error=" + addPercentEscapes(message), errorPage);
+  // The platform's escaping keeps "#", "[" and "]", which would cut the message off as a
+  // fragment or make no URL at all; they are escaped too.
+  std::string escaped;
+  for (char c : addPercentEscapes(message)) {
+    if (c == '#') escaped += "%23";
+    else if (c == '[') escaped += "%5B";
+    else if (c == ']') escaped += "%5D";
+    else escaped += c;
+  }
+  return Url::parse("?error=" + escaped, errorPage);
 }
 
 const Value* VYRViewController::settingForKey(const std::string& name) const { return settings.find(toLower(name)); }
@@ -504,7 +516,9 @@ bool VYRViewController::shouldStartLoad(const platform::UrlRequestPtr& request, 
   if (scheme == "tel") return true;
   if (scheme == "about") return false;
   if (scheme == "data") return true;
-  if (whitelist && whitelist->schemeIsAllowed(scheme)) return whitelist->URLIsAllowed(url);
+  // The whitelist hears the scheme in lower case, as the web view loads it: "HTTP:" is governed
+  // like "http:" and never passed on to another app past a refusal.
+  if (whitelist && whitelist->schemeIsAllowed(toLower(scheme))) return whitelist->URLIsAllowed(url);
   auto& app = os().application();
   if (app.canOpenUrl(url)) app.openUrl(url);
   else NotificationCenter::defaultCenter().post(notifications::kPluginHandleOpenURL, url);

@@ -204,6 +204,16 @@ TEST_F(ContainerTest, FailedLoadShowsTheErrorPage) {
       "www/error.html?error=Failed%20to%20load%20webpage%20with%20error:%20Could%20not%20connect"));
 }
 
+TEST_F(ContainerTest, ErrorPageCarriesTheWholeMessage) {
+  app.config(R"(<preference name="ErrorUrl" value="error.html"/>)");
+  app.file("www/error.html", "<html>error</html>");
+  start();
+  vc->didFailLoad({"NSURLErrorDomain", -1, "bad [host] #2"});
+  auto url = web().loads().back().request->url;
+  EXPECT_FALSE(url.fragment().has_value());
+  EXPECT_EQ(url.query(), "error=Failed%20to%20load%20webpage%20with%20error:%20bad%20%5Bhost%5D%20%232");
+}
+
 TEST_F(ContainerTest, TerminationEmptiesTheTemporaryFolderWithoutFollowingLinks) {
   app.config("");
   start();

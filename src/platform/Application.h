@@ -68,6 +68,8 @@ class Application {
   // Whether some installed application can open the URL, and opening it there.
   virtual bool canOpenUrl(const Url& url) = 0;
   virtual bool openUrl(const Url& url) = 0;
+  // The URL that opens this app's page of the system settings; none where there is none.
+  virtual std::optional<Url> settingsUrl() const { return std::nullopt; }
   // Whether the URL loading system itself has a handler for the request's scheme.
   virtual bool canHandleRequest(const UrlRequest& request) = 0;
 

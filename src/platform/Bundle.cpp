@@ -2,6 +2,7 @@
 
 #include "base/PropertyList.h"
 #include "platform/Log.h"
+#include "platform/Platform.h"
 
 namespace vyr::platform {
 
@@ -25,6 +26,20 @@ std::optional<std::string> Bundle::pathForResource(const std::string& name, cons
   std::error_code ec;
   if (!std::filesystem::is_regular_file(candidate, ec)) return std::nullopt;
   return candidate.string();
+}
+
+std::string localizedString(const std::string& key) {
+  auto& platform = current();
+  std::string locale = platform.device().localeIdentifier();
+  std::string language = locale.substr(0, locale.find_first_of("_-"));
+  for (const std::string& folder : {language + ".lproj", std::string("Base.lproj")}) {
+    auto path = platform.bundle().pathForResource("Localizable.strings", "", folder);
+    if (!path) continue;
+    auto table = readPropertyListFile(*path);
+    const Value* translation = table ? table->get(key) : nullptr;
+    if (translation && translation->isString()) return translation->asString();
+  }
+  return key;
 }
 
 HomeFolders::HomeFolders(std::filesystem::path home) : home_(std::move(home)) {

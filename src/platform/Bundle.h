@@ -25,6 +25,11 @@ class Bundle {
   Object info_;
 };
 
+// The translation of `key` in the application's main string table (Localizable.strings of the
+// device language's .lproj folder, else of Base.lproj, as an XML property list); the key
+// itself when there is none.
+std::string localizedString(const std::string& key);
+
 // The application's home folders under a data folder of the user.
 class HomeFolders {
  public:

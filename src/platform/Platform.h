@@ -4,12 +4,16 @@
 // apps); the host reaches it only through `current()`.
 #include <memory>
 
+#include "platform/Alerts.h"
 #include "platform/Application.h"
 #include "platform/Bundle.h"
 #include "platform/Device.h"
+#include "platform/ImagePicker.h"
+#include "platform/Location.h"
 #include "platform/Log.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/RunLoop.h"
+#include "platform/Screens.h"
 #include "platform/UrlLoading.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
@@ -30,6 +34,11 @@ class Platform {
   virtual UserDefaults& userDefaults() = 0;
   virtual UrlLoading& urlLoading() = 0;
   virtual PhotoLibrary& photoLibrary() = 0;
+  virtual ImageSources& imageSources() = 0;
+  virtual Screens& screens() = 0;
+  virtual Alerts& alerts() = 0;
+  virtual Popovers& popovers() = 0;
+  virtual LocationServices& locationServices() = 0;
 };
 
 // Installs the backend for the process (replacing any earlier one) and returns it.

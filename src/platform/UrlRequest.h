@@ -34,11 +34,12 @@ struct UrlRequest {
 };
 using UrlRequestPtr = std::shared_ptr<const UrlRequest>;
 
-// A load error as the web view reports it.
+// An error as the platform reports it (a failed load, a refused photo library...).
 struct Error {
   std::string domain;
   long code = 0;
   std::string localizedDescription;
+  std::optional<std::string> localizedRecoverySuggestion;
 };
 inline constexpr long kUrlErrorCancelled = -999;
 

@@ -57,7 +57,23 @@ std::shared_ptr<platform::WebView> SimApplication::createWebView(platform::Rect 
   return w;
 }
 
-bool SimApplication::canOpenUrl(const Url& url) { return otherAppSchemes.count(url.scheme()) > 0; }
+namespace {
+std::string lowerScheme(const Url& url) {
+  std::string scheme = url.scheme();
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme;
+}
+}  // namespace
+
+// Schemes compare without regard to case, as the system's app lookup does.
+bool SimApplication::canOpenUrl(const Url& url) {
+  return otherAppSchemes.count(lowerScheme(url)) > 0 || url == settingsUrl();
+}
+
+std::optional<Url> SimApplication::settingsUrl() const {
+  if (platform::compareVersions(device_.systemVersion, "8.0") < 0) return std::nullopt;
+  return Url::parse("app-settings:");
+}
 
 bool SimApplication::openUrl(const Url& url) {
   if (!canOpenUrl(url)) return false;
@@ -67,9 +83,7 @@ bool SimApplication::openUrl(const Url& url) {
 
 bool SimApplication::canHandleRequest(const platform::UrlRequest& request) {
   // Schemes compare without regard to case.
-  std::string scheme = request.url.scheme();
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return loadableSchemes.count(scheme) > 0;
+  return loadableSchemes.count(lowerScheme(request.url)) > 0;
 }
 
 void SimApplication::setPasteboardValue(const std::string& text, const std::string& type) {
@@ -82,13 +96,15 @@ SimPlatform::SimPlatform(SimOptions options)
       runLoop_(clock_, background_),
       log_(options.echoLog),
       device_(options.device),
-      application_(device_.facts) {
+      application_(device_.facts),
+      display_(device_) {
   if (!options.appDir || !options.homeDir) scratch_ = makeScratch();
   auto appDir = options.appDir.value_or(scratch_ / "bundle");
   std::filesystem::create_directories(appDir);
   bundle_ = std::make_unique<platform::Bundle>(appDir);
   home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(scratch_ / "home"));
   defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
+  photos_.setAlbumFolder(home_->home() / "Media" / "DCIM");
 }
 
 SimPlatform::~SimPlatform() {

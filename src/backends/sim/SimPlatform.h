@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "backends/sim/SimAlerts.h"
+#include "backends/sim/SimImageSources.h"
+#include "backends/sim/SimLocation.h"
 #include "backends/sim/SimPhotoLibrary.h"
 #include "backends/sim/SimRunLoop.h"
+#include "backends/sim/SimScreens.h"
 #include "backends/sim/SimUrlLoading.h"
 #include "backends/sim/SimViews.h"
 #include "platform/Platform.h"
@@ -83,6 +87,8 @@ class SimApplication : public platform::Application {
   std::shared_ptr<platform::WebView> createWebView(platform::Rect frame) override;
   bool canOpenUrl(const Url& url) override;
   bool openUrl(const Url& url) override;
+  // "app-settings:" from system version 8.0 on.
+  std::optional<Url> settingsUrl() const override;
   bool canHandleRequest(const platform::UrlRequest& request) override;
   void setNetworkActivityIndicatorVisible(bool visible) override { networkActivityIndicatorVisible = visible; }
   std::optional<std::string> pasteboardString() const override { return pasteboard; }
@@ -94,7 +100,8 @@ class SimApplication : public platform::Application {
   bool networkActivityIndicatorVisible = false;
   std::optional<std::string> pasteboard;
   std::vector<std::pair<std::string, std::string>> pasteboardWrites;  // text, type
-  // Schemes that some "other app" on the device opens, and the URLs opened there.
+  // Schemes (lower case) that some "other app" on the device opens, and the URLs opened there
+  // (the settings URL among them).
   std::set<std::string> otherAppSchemes;
   std::vector<std::string> openedInOtherApps;
   // Schemes the URL loading system handles itself (lower case); tests may add or remove some.
@@ -125,6 +132,11 @@ class SimPlatform : public platform::Platform {
   platform::UserDefaults& userDefaults() override { return *defaults_; }
   platform::UrlLoading& urlLoading() override { return urlLoading_; }
   platform::PhotoLibrary& photoLibrary() override { return photos_; }
+  platform::ImageSources& imageSources() override { return sources_; }
+  platform::Screens& screens() override { return display_; }
+  platform::Alerts& alerts() override { return dialogs_; }
+  platform::Popovers& popovers() override { return display_; }
+  platform::LocationServices& locationServices() override { return gps_; }
 
   SimRunLoop& loop() { return runLoop_; }
   SimClock& simClock() { return clock_; }
@@ -133,6 +145,10 @@ class SimPlatform : public platform::Platform {
   SimApplication& app() { return application_; }
   SimUrlLoading& loading() { return urlLoading_; }
   SimPhotoLibrary& photos() { return photos_; }
+  SimImageSources& sources() { return sources_; }
+  SimScreens& display() { return display_; }
+  SimAlerts& dialogs() { return dialogs_; }
+  SimLocationServices& gps() { return gps_; }
   std::vector<std::string> logLines() const { return log_.lines(); }
   void clearLog() { log_.clear(); }
   // The most recently created web view that is still alive, or nullptr.
@@ -150,6 +166,10 @@ class SimPlatform : public platform::Platform {
   SimApplication application_;
   SimUrlLoading urlLoading_;
   SimPhotoLibrary photos_;
+  SimImageSources sources_;
+  SimScreens display_;
+  SimAlerts dialogs_;
+  SimLocationServices gps_;
   std::unique_ptr<platform::Bundle> bundle_;
   std::unique_ptr<platform::HomeFolders> home_;
   std::unique_ptr<platform::UserDefaults> defaults_;

@@ -1,0 +1,40 @@
+#include "backends/sim/SimLocation.h"
+
+namespace vyr::sim {
+
+std::shared_ptr<platform::LocationManager> SimLocationServices::createLocationManager() {
+  auto manager = std::make_shared<SimLocationManager>();
+  managers_.push_back(manager);
+  return manager;
+}
+
+std::vector<std::shared_ptr<SimLocationManager>> SimLocationServices::managers() const {
+  std::vector<std::shared_ptr<SimLocationManager>> alive;
+  for (const auto& weak : managers_)
+    if (auto manager = weak.lock()) alive.push_back(manager);
+  return alive;
+}
+
+int SimLocationServices::deliverLocation(const platform::Location& location) {
+  int told = 0;
+  for (const auto& manager : managers()) {
+    if (!manager->updating) continue;
+    auto previous = manager->lastDelivered;
+    manager->lastDelivered = location;
+    if (auto delegate = manager->delegate()) delegate->locationManager(*manager, location, previous);
+    ++told;
+  }
+  return told;
+}
+
+int SimLocationServices::failWithError(const platform::Error& error) {
+  int told = 0;
+  for (const auto& manager : managers()) {
+    if (!manager->updating) continue;
+    if (auto delegate = manager->delegate()) delegate->locationManager(*manager, error);
+    ++told;
+  }
+  return told;
+}
+
+}  // namespace vyr::sim

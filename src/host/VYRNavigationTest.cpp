@@ -1,0 +1,294 @@
+// The container's navigation decision and the two roads of opened URLs.
+#include "base/Json.h"
+#include "host/HostTestFixture.h"
+#include "host/VYRHandleOpenURL.h"
+
+namespace vyr {
+namespace {
+
+using platform::NavigationType;
+using testing::ContainerTest;
+using testing::kEchoFeature;
+
+platform::UrlRequestPtr pageRequest(const std::string& url) {
+  auto r = std::make_shared<platform::UrlRequest>();
+  r->url = Url::parse(url).value();
+  r->mainDocumentUrl = r->url;
+  return r;
+}
+
+// Stops navigations to paths ending in "/veto" and records every question it hears.
+class GuardService : public VYRPlugin {
+ public:
+  GuardService(std::shared_ptr<platform::WebView> webView, std::string name)
+      : VYRPlugin(std::move(webView)), name_(std::move(name)) {}
+  std::string className() const override { return name_; }
+  bool shouldOverrideLoadWithRequest(const platform::UrlRequestPtr& request, NavigationType type) override {
+    heard.emplace_back(request->url.absoluteString(), type);
+    return request->url.path().ends_with("/veto");
+  }
+  std::vector<std::pair<std::string, NavigationType>> heard;
+
+ private:
+  std::string name_;
+};
+
+class NavigationTest : public ContainerTest {
+ protected:
+  void SetUp() override {
+    ContainerTest::SetUp();
+    app.config(std::string(kEchoFeature) + R"(<access origin="https://allowed.example/*"/>)");
+  }
+  void startWithApps() {
+    start();
+    // A maps app, and a browser that would take any web URL the container passed on.
+    sim->app().otherAppSchemes = {"maps", "http", "https"};
+    sim->clearLog();
+  }
+  bool navigate(const std::string& url, NavigationType type = NavigationType::LinkClicked, bool topLevel = true) {
+    web().navigate(pageRequest(url), type, topLevel);
+    bool answer = web().navigationAnswers().back();
+    sim->loop().drain();
+    return answer;
+  }
+  std::string pageUrl() const { return vc->webView->currentRequest()->url.absoluteString(); }
+};
+
+TEST_F(NavigationTest, RulesDecideTopLevelAndFrameNavigationsAlike) {
+  startWithApps();
+  enum Outcome { None, Logged, OtherApp, HandedToPage };
+  struct Row {
+    std::string url;
+    bool allowed;
+    Outcome outcome;
+  } rows[] = {
+      {"file:///somewhere/else.html", true, None},
+      {"FILE:///somewhere/else.html", true, None},
+      {"tel:+15551234", true, None},
+      {"data:text/html,hi", true, None},
+      {"about:blank", false, None},
+      {"https://allowed.example/a/b", true, None},
+      {"HTTPS://Allowed.Example/a", true, None},
+      {"https://refused.example/", false, Logged},
+      {"http://allowed.example/a", false, Logged},  // the origin names https only
+      {"HTTPS://refused.example/", false, Logged},  // never on to the browser past the whitelist
+      {"maps://place?q=1", false, OtherApp},
+      {"nothing-opens-this:x", false, HandedToPage},
+      // The container's own schemes compare exactly.
+      {"TEL:+15551234", false, HandedToPage},
+      {"ABOUT:blank", false, HandedToPage},
+  };
+  for (bool topLevel : {true, false}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.url + (topLevel ? " (top level)" : " (frame)"));
+      sim->clearLog();
+      auto opened = sim->app().openedInOtherApps.size();
+      auto handed = page().handledOpenUrls().size();
+      EXPECT_EQ(navigate(row.url, NavigationType::LinkClicked, topLevel), row.allowed);
+      std::vector<std::string> log = sim->logLines();
+      std::erase_if(log, [](const std::string& line) { return !line.starts_with("ERROR whitelist"); });
+      EXPECT_EQ(log, row.outcome == Logged ? std::vector<std::string>{"ERROR whitelist rejection: url='" + row.url + "'"}
+                                           : std::vector<std::string>{});
+      EXPECT_EQ(sim->app().openedInOtherApps.size(), opened + (row.outcome == OtherApp ? 1 : 0));
+      if (row.outcome == OtherApp) {
+        EXPECT_EQ(sim->app().openedInOtherApps.back(), row.url);
+      }
+      ASSERT_EQ(page().handledOpenUrls().size(), handed + (row.outcome == HandedToPage ? 1 : 0));
+      if (row.outcome == HandedToPage) {
+        EXPECT_EQ(page().handledOpenUrls().back(), row.url);
+      }
+    }
+  }
+}
+
+TEST_F(NavigationTest, TandleSchemeFetchesAndRunsTheQueueAndStaysWhereItIs) {
+  startWithApps();
+  std::string before = pageUrl();
+  page().queueCommand(Value("T1"), "Echo", "echo", {Value("t")});
+  EXPECT_FALSE(navigate("tandle://anything/at/all?x#y"));
+  EXPECT_EQ(echo().calls, std::vector<std::string>{"T1"});
+  EXPECT_EQ(pageUrl(), before);
+  // Only the exact scheme is the signal.
+  page().queueCommand(Value("T2"), "Echo", "echo");
+  EXPECT_FALSE(navigate("Tandle://ready"));
+  EXPECT_EQ(page().queuedCount(), 1u);
+}
+
+TEST_F(NavigationTest, FragmentSignalRunsItsBatchOrFetchesAndAnswersAfterTheDecision) {
+  startWithApps();
+  const std::string page = pageUrl();
+  auto fetches = [this] {
+    const auto& scripts = web().scripts();
+    return std::count(scripts.begin(), scripts.end(), "veyra.require('veyra/exec').nativeFetchMessages()");
+  };
+  std::string batch = R"([["Carried","Echo","echo",["c d"]]])";
+  web().navigate(pageRequest(page + "#%01" + percentEscapeComponent(batch)), NavigationType::Other);
+  EXPECT_FALSE(web().navigationAnswers().back());
+  EXPECT_EQ(fetches(), 0) << "the carried batch runs without a fetch";
+  EXPECT_EQ(echo().calls, std::vector<std::string>{"Carried"});
+  EXPECT_TRUE(this->page().callbacks().empty()) << "its answer waits until the decision has returned";
+  sim->loop().drain();
+  ASSERT_EQ(this->page().callbacks().size(), 1u);
+  EXPECT_EQ(this->page().callbacks()[0].messageJson, "\"c d\"");
+
+  this->page().queueCommand(Value("Queued"), "Echo", "echo", {Value("q")});
+  EXPECT_FALSE(navigate(page + "#%02"));
+  EXPECT_EQ(fetches(), 1);
+  EXPECT_EQ(echo().calls, (std::vector<std::string>{"Carried", "Queued"}));
+  EXPECT_FALSE(navigate(page + "#%01"));  // nothing after the marker: a fetch
+  EXPECT_EQ(fetches(), 2);
+  EXPECT_EQ(pageUrl(), page);
+
+  // A batch whose escapes are not UTF-8 is dropped with a line; the navigation is still refused.
+  EXPECT_FALSE(navigate(page + "#%01%FF%FE"));
+  EXPECT_TRUE(logged("ERROR: command batch in URL fragment is not valid percent-escaped UTF-8; dropped."));
+  EXPECT_EQ(echo().calls.size(), 2u);
+  // Any other fragment is an ordinary navigation.
+  EXPECT_TRUE(navigate(page + "#%03"));
+}
+
+TEST_F(NavigationTest, ServicesMayStopANavigationAndHearItsTypeUnchanged) {
+  startWithApps();
+  auto first = std::make_shared<GuardService>(vc->webView, "AGuard");
+  auto second = std::make_shared<GuardService>(vc->webView, "BGuard");
+  vc->registerPluginWithClassName(first, "AGuard");
+  vc->registerPluginWithClassName(second, "BGuard");
+
+  for (auto type : {NavigationType::LinkClicked, NavigationType::FormSubmitted, NavigationType::BackForward,
+                    NavigationType::Reload, NavigationType::FormResubmitted, NavigationType::Other}) {
+    EXPECT_TRUE(navigate("https://allowed.example/go", type));
+    EXPECT_EQ(second->heard.back().second, type);
+  }
+  // A veto beats the file and whitelist rules, and ends the walk.
+  auto asked = second->heard.size();
+  EXPECT_FALSE(navigate("file:///tmp/veto", NavigationType::FormSubmitted));
+  EXPECT_FALSE(navigate("https://allowed.example/veto"));
+  EXPECT_EQ(first->heard.back().first, "https://allowed.example/veto");
+  EXPECT_EQ(second->heard.size(), asked);
+  // Bridge signals come first: the services never hear of them.
+  auto heard = first->heard.size();
+  navigate("tandle://ready");
+  EXPECT_EQ(first->heard.size(), heard);
+}
+
+TEST_F(NavigationTest, PageLoadedFromTextLetsOneNonFileNavigationThrough) {
+  app.config(R"(<content src="missing.html"/>)");
+  install();
+  vc = VYRViewController::create();
+  vc->viewDidLoad();
+  EXPECT_TRUE(vc->loadFromString);
+  // A file navigation before it does not use the pass.
+  web().navigate(pageRequest("file:///tmp/a.html"), NavigationType::LinkClicked);
+  EXPECT_TRUE(web().navigationAnswers().back());
+  EXPECT_TRUE(vc->loadFromString);
+  sim->loop().drain();  // the text page's own about:blank navigation takes the pass
+  EXPECT_FALSE(vc->loadFromString);
+  EXPECT_FALSE(navigate("about:blank"));
+  EXPECT_FALSE(navigate("https://refused.example/"));
+}
+
+TEST_F(NavigationTest, LocalErrorPageForAMissingStartPageLeavesNoPassBehind) {
+  app.config(R"(<content src="missing.html"/><preference name="ErrorUrl" value="error.html"/>
+                <access origin="https://allowed.example/*"/>)");
+  app.file("www/error.html", "<html>error</html>");
+  start();
+  ASSERT_TRUE(web().currentRequest()->url.absoluteString().find("/www/error.html?error=") != std::string::npos);
+  EXPECT_FALSE(navigate("https://refused.example/", NavigationType::LinkClicked, false));
+  EXPECT_FALSE(navigate("https://refused.example/"));
+  EXPECT_TRUE(logged("ERROR whitelist rejection: url='https://refused.example/'"));
+}
+
+TEST_F(NavigationTest, RemoteErrorPageForAMissingStartPageUsesThePass) {
+  app.config(R"(<content src="missing.html"/><preference name="ErrorUrl" value="https://help.example/error"/>)");
+  start();
+  EXPECT_EQ(web().currentRequest()->url.absoluteString().substr(0, 33), "https://help.example/error?error=");
+  EXPECT_FALSE(vc->loadFromString);
+  EXPECT_FALSE(navigate("https://help.example/other"));
+}
+
+class OpenUrlTest : public ContainerTest {
+ protected:
+  void SetUp() override {
+    ContainerTest::SetUp();
+    app.config("");
+  }
+  // The container with its view loaded and its start page requested, not loaded yet.
+  void startWithoutLoading() {
+    install();
+    vc = VYRViewController::create();
+    vc->viewDidLoad();
+  }
+  static void openFromOutside(const std::string& url) {
+    NotificationCenter::defaultCenter().post("VYRPluginHandleOpenURLNotification", *Url::parse(url));
+  }
+  VYRHandleOpenURL& service() { return static_cast<VYRHandleOpenURL&>(*vc->pluginObjects.at("VYRHandleOpenURL")); }
+  long scriptCount(const std::string& script) const {
+    const auto& scripts = static_cast<sim::SimWebView&>(*vc->webView).scripts();
+    return std::count(scripts.begin(), scripts.end(), script);
+  }
+};
+
+TEST_F(OpenUrlTest, UrlOpenedBeforeTheFirstPageWaitsForItAndOnlyTheLatestIsKept) {
+  startWithoutLoading();
+  EXPECT_FALSE(service().pageLoaded());
+  openFromOutside("myapp://first");
+  openFromOutside("myapp://second?x='y'");
+  EXPECT_EQ(service().url(), Url::parse("myapp://second?x='y'"));
+  EXPECT_TRUE(page().handledOpenUrls().empty());
+  sim->loop().drain();
+  EXPECT_EQ(page().handledOpenUrls(), std::vector<std::string>{"myapp://second?x='y'"});
+  EXPECT_EQ(scriptCount("document.addEventListener('deviceready',function(){if (typeof handleOpenURL === 'function') "
+                        "{ handleOpenURL(\"myapp://second?x='y'\");}});"),
+            1);
+  EXPECT_FALSE(service().url());
+
+  // Once a page has loaded, a URL goes to the page at once, and so across later loads.
+  openFromOutside("myapp://third");
+  EXPECT_EQ(page().handledOpenUrls().back(), "myapp://third");
+  web().navigate(pageRequest("file:///tmp/next.html"), NavigationType::LinkClicked);
+  page().readyState = "loading";
+  openFromOutside("myapp://fourth");
+  EXPECT_EQ(page().handledOpenUrls().back(), "myapp://fourth");
+}
+
+TEST_F(OpenUrlTest, ServiceChecksReadinessWhenAskedToAndHoldsTheUrlUntilTheNextPageLoad) {
+  startWithoutLoading();
+  sim->loop().drain();
+  page().readyState = "interactive";
+  service().processOpenUrl(*Url::parse("myapp://held"), false);
+  EXPECT_EQ(service().url(), Url::parse("myapp://held"));
+  EXPECT_TRUE(page().handledOpenUrls().empty());
+  NotificationCenter::defaultCenter().post("VYRPageDidLoadNotification");
+  EXPECT_EQ(page().handledOpenUrls(), std::vector<std::string>{"myapp://held"});
+  page().readyState = "loaded";
+  service().processOpenUrl(*Url::parse("myapp://now"), false);
+  EXPECT_EQ(page().handledOpenUrls().back(), "myapp://now");
+}
+
+TEST_F(OpenUrlTest, ContainerHandsTheUrlOverDirectlyOnceTheDocumentIsReady) {
+  startWithoutLoading();
+  sim->loop().drain();
+  const std::string script = "if (typeof handleOpenURL === 'function') { handleOpenURL(\"myapp://c?a=%22b%22\");}";
+  for (const char* state : {"loading", "interactive"}) {
+    page().readyState = state;
+    vc->processOpenUrl(*Url::parse("myapp://c?a=%22b%22"));
+    EXPECT_EQ(vc->openURL, Url::parse("myapp://c?a=%22b%22"));
+    EXPECT_EQ(scriptCount(script), 0);
+  }
+  NotificationCenter::defaultCenter().post("VYRPageDidLoadNotification");
+  EXPECT_EQ(scriptCount(script), 1);
+  EXPECT_FALSE(vc->openURL);
+  NotificationCenter::defaultCenter().post("VYRPageDidLoadNotification");
+  EXPECT_EQ(scriptCount(script), 1) << "handed over once";
+
+  page().readyState = "complete";
+  vc->processOpenUrl(*Url::parse("myapp://c?a=%22b%22"));
+  EXPECT_EQ(scriptCount(script), 2);
+  page().readyState = "loading";
+  vc->processOpenUrl(*Url::parse("myapp://c?a=%22b%22"), true);  // the caller knows the page is loaded
+  EXPECT_EQ(scriptCount(script), 3);
+  EXPECT_EQ(page().handledOpenUrls().back(), "myapp://c?a=%22b%22");
+}
+
+}  // namespace
+}  // namespace vyr
