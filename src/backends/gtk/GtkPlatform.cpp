@@ -7,10 +7,13 @@
 #include <cstdlib>
 #include <thread>
 
+#include "backends/gtk/GtkAlerts.h"
 #include "backends/gtk/GtkApplication.h"
 #include "backends/gtk/GtkDevice.h"
 #include "backends/gtk/GtkLog.h"
 #include "backends/gtk/GtkMainLoop.h"
+#include "backends/gtk/GtkProviders.h"
+#include "backends/gtk/GtkScreens.h"
 #include "backends/gtk/GtkUrlLoading.h"
 #include "backends/gtk/GtkWebEngine.h"
 #include "backends/gtk/LifecycleTracker.h"
@@ -62,7 +65,12 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       device_(std::make_unique<GtkDevice>(platform::Rect{0, 0, static_cast<double>(options.width), static_cast<double>(options.height)})),
       bundle_(std::make_unique<platform::Bundle>(options.appDir)),
       urlLoading_(std::make_unique<GtkUrlLoading>()),
-      photos_(std::make_unique<GtkPhotoLibrary>()) {
+      photos_(std::make_unique<GtkPhotoLibrary>(*loop_)),
+      imageSources_(std::make_unique<GtkImageSources>()),
+      screens_(std::make_unique<GtkScreens>(*loop_, *device_)),
+      alerts_(std::make_unique<GtkAlerts>(*loop_)),
+      popovers_(std::make_unique<GtkPopovers>()),
+      location_(std::make_unique<GtkLocationServices>(*loop_)) {
   home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(*bundle_)));
   defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
   engine_ = std::make_unique<GtkWebEngine>(home_->library(), *urlLoading_, options.inspector);
@@ -80,6 +88,11 @@ platform::Device& GtkPlatform::device() { return *device_; }
 platform::Application& GtkPlatform::application() { return *application_; }
 platform::UrlLoading& GtkPlatform::urlLoading() { return *urlLoading_; }
 platform::PhotoLibrary& GtkPlatform::photoLibrary() { return *photos_; }
+platform::ImageSources& GtkPlatform::imageSources() { return *imageSources_; }
+platform::Screens& GtkPlatform::screens() { return *screens_; }
+platform::Alerts& GtkPlatform::alerts() { return *alerts_; }
+platform::Popovers& GtkPlatform::popovers() { return *popovers_; }
+platform::LocationServices& GtkPlatform::locationServices() { return *location_; }
 
 int GtkPlatform::run(platform::ApplicationDelegate& delegate) {
   launch(delegate);
@@ -135,6 +148,7 @@ void GtkPlatform::terminate(int status) {
 }
 
 void GtkPlatform::windowShown(GtkWidget* window) {
+  GtkScreens::setAppWindow(window);
   g_signal_connect(window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, GtkPlatform* self) -> gboolean {
                      self->loop_->enterHost([self] { self->lifecycle_->focusChanged(true); });
                      return FALSE;

@@ -24,6 +24,11 @@ class GtkDevice;
 class GtkApplication;
 class GtkUrlLoading;
 class GtkPhotoLibrary;
+class GtkImageSources;
+class GtkScreens;
+class GtkAlerts;
+class GtkPopovers;
+class GtkLocationServices;
 class GtkWebEngine;
 class LifecycleTracker;
 
@@ -62,6 +67,11 @@ class GtkPlatform : public platform::Platform {
   platform::UserDefaults& userDefaults() override { return *defaults_; }
   platform::UrlLoading& urlLoading() override;
   platform::PhotoLibrary& photoLibrary() override;
+  platform::ImageSources& imageSources() override;
+  platform::Screens& screens() override;
+  platform::Alerts& alerts() override;
+  platform::Popovers& popovers() override;
+  platform::LocationServices& locationServices() override;
 
   // Launches the app and runs until it ends (window closed, signal, --exit-after...); the
   // exit status of the program.
@@ -92,6 +102,11 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<platform::UserDefaults> defaults_;
   std::unique_ptr<GtkUrlLoading> urlLoading_;
   std::unique_ptr<GtkPhotoLibrary> photos_;
+  std::unique_ptr<GtkImageSources> imageSources_;
+  std::unique_ptr<GtkScreens> screens_;
+  std::unique_ptr<GtkAlerts> alerts_;
+  std::unique_ptr<GtkPopovers> popovers_;
+  std::unique_ptr<GtkLocationServices> location_;
   std::unique_ptr<GtkWebEngine> engine_;
   std::unique_ptr<GtkApplication> application_;
   std::unique_ptr<LifecycleTracker> lifecycle_;

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/PhotoLibrary.h"
 #include "platform/UrlLoading.h"
 
 namespace vyr::gtk {
@@ -23,13 +22,5 @@ class GtkUrlLoading : public platform::UrlLoading {
   std::vector<std::shared_ptr<platform::UrlProtocolHandler>> handlers_;
 };
 
-// The device's photo library, as far as this machine has one: it holds no pictures, so every
-// asset URL names nothing.
-class GtkPhotoLibrary : public platform::PhotoLibrary {
- public:
-  void assetForUrl(const Url&, std::function<void(platform::PhotoAssetAnswer)> answer) override {
-    answer(platform::PhotoAssetAnswer{platform::PhotoAssetAnswer::Kind::NotFound, {}});
-  }
-};
 
 }  // namespace vyr::gtk

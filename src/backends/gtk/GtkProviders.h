@@ -1,0 +1,43 @@
+#pragma once
+// What this machine has of a phone's pictures and places: no camera and no photo picker yet
+// (the image sources say so, so services offer neither), a photo library that holds nothing,
+// and no location service (a manager reports that when it is started).
+#include "platform/ImagePicker.h"
+#include "platform/Location.h"
+#include "platform/PhotoLibrary.h"
+
+namespace vyr::gtk {
+
+class GtkRunLoop;
+
+class GtkImageSources : public platform::ImageSources {
+ public:
+  bool isSourceTypeAvailable(long) override { return false; }
+  std::vector<std::string> availableMediaTypesForSourceType(long) override { return {}; }
+  std::optional<int> cameraAuthorizationStatus() override { return std::nullopt; }
+};
+
+class GtkPhotoLibrary : public platform::PhotoLibrary {
+ public:
+  explicit GtkPhotoLibrary(GtkRunLoop& loop) : loop_(loop) {}
+  void assetForUrl(const Url& url, std::function<void(platform::PhotoAssetAnswer)> answer) override;
+  int authorizationStatus() const override { return platform::kPhotoAuthorizationAuthorized; }
+  void enumerateGroupsWithTypes(unsigned long types, std::function<void(const std::shared_ptr<platform::LibraryGroup>&)> each,
+                                std::function<void(const platform::Error&)> failure) override;
+  void writeImageDataToSavedPhotosAlbum(
+      Bytes data, std::function<void(std::optional<Url>, std::optional<platform::Error>)> completion) override;
+
+ private:
+  GtkRunLoop& loop_;
+};
+
+class GtkLocationServices : public platform::LocationServices {
+ public:
+  explicit GtkLocationServices(GtkRunLoop& loop) : loop_(loop) {}
+  std::shared_ptr<platform::LocationManager> createLocationManager() override;
+
+ private:
+  GtkRunLoop& loop_;
+};
+
+}  // namespace vyr::gtk
