@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -13,6 +14,8 @@
 
 namespace vyr::gtk {
 namespace {
+
+constexpr std::size_t kMaxClaimedWaiting = 4096;
 
 bool readAll(int fd, char* out, std::size_t n) {
   while (n > 0) {
@@ -104,6 +107,11 @@ void RequestBroker::serve(int fd) {
   while (auto body = readMessage(fd)) {
     if (!answer(fd, *body)) break;
   }
+  // Forgotten before it is closed, so that the number, once reused, is never shut down here.
+  {
+    std::lock_guard lock(mutex_);
+    connections_.erase(std::remove(connections_.begin(), connections_.end(), fd), connections_.end());
+  }
   ::close(fd);
 }
 
@@ -130,6 +138,9 @@ bool RequestBroker::answer(int fd, const std::string& body) {
     if (auto handler = loading_.claimer(request)) {
       verdict = broker::kClaimed;
       std::lock_guard lock(mutex_);
+      // A page that goes away before its claimed request is sent leaves it here; the oldest
+      // go first once there are many.
+      if (claimed_.size() >= kMaxClaimedWaiting) claimed_.erase(claimed_.begin());
       claimed_[message->id] = ClaimedRequest{std::move(request), std::move(handler)};
     }
   }
