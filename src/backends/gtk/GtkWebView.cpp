@@ -2,9 +2,12 @@
 
 #include <webkit2/webkit2.h>
 
+#include <map>
+
 #include "backends/gtk/GtkMainLoop.h"
 #include "backends/gtk/GtkWebEngine.h"
 #include "base/Format.h"
+#include "base/Json.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {
@@ -16,18 +19,21 @@ constexpr const char* kMessageHandler = "veyra";
 // Scripts this long or longer are evaluated one by one rather than together.
 constexpr std::size_t kCombinedScriptLimit = 8192;
 
-// Each entry runs by itself, in global scope, in order; a throwing one gives "" and does not
-// stop the next. An entry is a script text, or a call {f: expression naming the function,
-// a: JSON text of its arguments}. The entries come as the dictionary s of n entries keyed
-// "0", "1", ...: the engine takes numbers, texts and dictionaries as arguments, no lists.
+// Each entry runs by itself, in order, in its own try/catch, so that a throwing one gives ""
+// and does not stop the next. Plain scripts come as the dictionary s (keyed by position: the
+// engine takes numbers, texts and dictionaries as arguments, no lists) and run in global
+// scope; calls come together as the JSON text c of [position, function, arguments] entries,
+// the functions as the dictionary f of expressions naming them. The answers go back as one
+// JSON text.
 constexpr const char* kBatchBody =
-    "const r=new Array(n);const fns={};"
-    "for(let i=0;i<n;i++){let v;try{const c=s[i];"
-    "if(typeof c==='string')v=(0,eval)(c);"
-    "else{const f=fns[c.f]||(fns[c.f]=(0,eval)(c.f));v=f.apply(null,JSON.parse(c.a));}"
+    "const fn=[];for(const k in f){try{fn[+k]=(0,eval)(f[k]);}catch(e){}}"
+    "const calls=JSON.parse(c);let ci=0;const r=new Array(n);"
+    "for(let i=0;i<n;i++){let v;try{"
+    "if(ci<calls.length&&calls[ci][0]===i){const e=calls[ci++];v=fn[e[1]].apply(null,e[2]);}"
+    "else v=(0,eval)(s[i]);"
     "}catch(e){v=undefined;}"
     "r[i]=(v===undefined||v===null)?'':String(v);}"
-    "return r;";
+    "return JSON.stringify(r);";
 // One call {f, a} by itself.
 constexpr const char* kCallBody =
     "const v=((0,eval)(f)).apply(null,JSON.parse(a));"
@@ -296,40 +302,36 @@ void GtkWebView::sendScripts(std::vector<BatchScript> scripts) {
                                         deliverOne, callback);
     return;
   }
-  GVariantBuilder list;
-  g_variant_builder_init(&list, G_VARIANT_TYPE("a{sv}"));
+  GVariantBuilder plain, functions;
+  g_variant_builder_init(&plain, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_init(&functions, G_VARIANT_TYPE("a{sv}"));
+  std::map<std::string, std::size_t> functionIndex;
+  std::string calls = "[";
   for (std::size_t i = 0; i < scripts.size(); ++i) {
-    GVariant* entry;
-    if (const auto& call = scripts[i].call) {
-      GVariantBuilder pieces;
-      g_variant_builder_init(&pieces, G_VARIANT_TYPE("a{sv}"));
-      g_variant_builder_add(&pieces, "{sv}", "f", g_variant_new_string(call->function.c_str()));
-      g_variant_builder_add(&pieces, "{sv}", "a", g_variant_new_string(call->argumentsJson.c_str()));
-      entry = g_variant_builder_end(&pieces);
-    } else {
-      entry = g_variant_new_string(scripts[i].script.c_str());
+    const auto& call = scripts[i].call;
+    if (!call) {
+      g_variant_builder_add(&plain, "{sv}", std::to_string(i).c_str(), g_variant_new_string(scripts[i].script.c_str()));
+      continue;
     }
-    g_variant_builder_add(&list, "{sv}", std::to_string(i).c_str(), entry);
+    auto [it, added] = functionIndex.emplace(call->function, functionIndex.size());
+    if (added) g_variant_builder_add(&functions, "{sv}", std::to_string(it->second).c_str(), g_variant_new_string(call->function.c_str()));
+    if (calls.size() > 1) calls += ',';
+    calls += '[' + std::to_string(i) + ',' + std::to_string(it->second) + ',' + call->argumentsJson + ']';
   }
+  calls += ']';
   GVariantBuilder arguments;
   g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
-  g_variant_builder_add(&arguments, "{sv}", "s", g_variant_builder_end(&list));
+  g_variant_builder_add(&arguments, "{sv}", "s", g_variant_builder_end(&plain));
+  g_variant_builder_add(&arguments, "{sv}", "f", g_variant_builder_end(&functions));
+  g_variant_builder_add(&arguments, "{sv}", "c", g_variant_new_string(calls.c_str()));
   g_variant_builder_add(&arguments, "{sv}", "n", g_variant_new_int32(static_cast<gint32>(scripts.size())));
   webkit_web_view_call_async_javascript_function(
       view_, kBatchBody, -1, g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
         std::vector<std::string> values;
-        if (value && jsc_value_is_array(value)) {
-          JSCValue* length = jsc_value_object_get_property(value, "length");
-          int n = jsc_value_to_int32(length);
-          g_object_unref(length);
-          for (int i = 0; i < n; ++i) {
-            JSCValue* item = jsc_value_object_get_property_at_index(value, static_cast<guint>(i));
-            values.push_back(textOf(item));
-            g_object_unref(item);
-          }
-        }
+        if (auto answers = parseJson(textOf(value)); answers && answers->isArray())
+          for (const Value& v : answers->asArray()) values.push_back(v.isString() ? v.asString() : std::string());
         if (value) g_object_unref(value);
         auto* cb = static_cast<Callback*>(data);
         cb->deliver(cb, std::move(values));
