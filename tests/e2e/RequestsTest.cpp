@@ -63,3 +63,25 @@ TEST_F(RequestStory, NavigationToARefusedOriginLeavesThePageWhereItWas) {
 
 }  // namespace
 }  // namespace vyr::e2e
+
+namespace vyr::e2e {
+namespace {
+
+// Without its web-process extension the host cannot check the page's requests: it says so at
+// the first page, and the page still runs.
+TEST_F(HostStory, MissingExtensionIsReportedAtTheFirstPage) {
+  std::filesystem::path empty = scratch() / "no-extension-here";
+  std::filesystem::create_directories(empty);
+  ::setenv("VYR_WEB_EXTENSION_DIR", empty.c_str(), 1);
+  writeApp("", R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body></body></html>)");
+  start();
+  ASSERT_TRUE(waitUntil([&] {
+    for (const auto& line : logLines())
+      if (line.rfind("WARNING: the web process extension did not answer (looked for it in " + empty.string() + ")", 0) == 0) return true;
+    return false;
+  }));
+  ::unsetenv("VYR_WEB_EXTENSION_DIR");
+}
+
+}  // namespace
+}  // namespace vyr::e2e
