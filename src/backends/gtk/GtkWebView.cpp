@@ -116,13 +116,6 @@ void GtkWebView::setAutoresizingMask(int mask) {
   gtk_widget_set_vexpand(GTK_WIDGET(view_), flexible);
 }
 
-void GtkWebView::setBackgroundColor(platform::Color color) {
-  // A phone's opaque web view paints its page on white and shows its own colour only beyond
-  // the page's edges, which a desktop web view does not have. Handing the colour to WebKit
-  // would paint it under every page instead (black text on black), so it is only kept.
-  background_ = color;
-}
-
 bool GtkWebView::respondsTo(std::string_view selector) const {
   // The two media settings have engine equivalents; keyboard, rendering and pagination
   // settings have none.

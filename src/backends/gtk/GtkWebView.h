@@ -42,7 +42,10 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   void sendSubviewToBack(const platform::View*) override {}
   std::vector<std::shared_ptr<platform::View>> subviews() const override { return subviews_; }
   void setAutoresizingMask(int mask) override;
-  void setBackgroundColor(platform::Color color) override;
+  // A phone's opaque web view paints its page on white and shows its own colour only beyond
+  // the page's edges, which a desktop web view does not have. Handing the colour to WebKit
+  // would paint it under every page instead (black text on black): nothing to do here.
+  void setBackgroundColor(platform::Color) override {}
 
   // platform::WebView
   void setDelegate(std::weak_ptr<platform::WebViewDelegate> delegate) override { delegate_ = std::move(delegate); }
@@ -99,7 +102,6 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   std::set<std::string> approvedFragmentNavigations_;
   std::vector<BatchScript> batch_;
   unsigned flushSource_ = 0;
-  platform::Color background_;
   bool loadFailed_ = false;
   bool processGone_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
