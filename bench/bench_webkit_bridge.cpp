@@ -217,6 +217,14 @@ int main() {
   char pattern[] = "/tmp/veyra-bench-XXXXXX";
   if (!::mkdtemp(pattern)) return 1;
   fs::path scratch = pattern;
+  // The scratch folder goes on every way out.
+  struct RemoveOnExit {
+    fs::path path;
+    ~RemoveOnExit() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } removeScratch{scratch};
   for (const char* sub : {"home", "data", "config", "cache"}) fs::create_directories(scratch / sub);
   ::setenv("HOME", (scratch / "home").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
@@ -293,8 +301,5 @@ int main() {
   row("later launches, median of 5", warm[warm.size() / 2], "ms", "target <= 320-340");
   row("later launches, best", warm.front(), "ms");
 
-  platform.reset();
-  std::error_code ec;
-  fs::remove_all(scratch, ec);
   return 0;
 }
