@@ -20,6 +20,8 @@ TEST_F(HostStory, FragmentLinkMovesWithinThePageWithoutReloading) {
   auto finishedLoads = [](const std::vector<std::string>& lines) {
     return std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Finished load of:", 0) == 0; });
   };
+  // start() may return before the first page's finish is logged: count from after it.
+  ASSERT_TRUE(waitUntil([&] { return finishedLoads(logLines()) == 1; }, 5));
   auto loadsBefore = finishedLoads(logLines());
   eval("document.getElementById('jump').click(); 'clicked'");
   ASSERT_TRUE(waitFor("location.hash === '#part' && window.changes === 1")) << eval("location.href");
