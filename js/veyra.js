@@ -311,6 +311,25 @@
     originalConsole.error.call(console, 'veyra: the "' + modeName + '" signal failed, the commands wait for the next one: ' + describe(e));
   }
 
+  var kMessagePieceLength = 512 * 1024;
+
+  // Consecutive runs of commands (JSON texts) of at most `length` characters each; a longer
+  // command stands alone.
+  function inPieces(commands, length) {
+    var pieces = [], piece = [], size = 0;
+    commands.forEach(function (command) {
+      if (piece.length && size + command.length + 1 > length) {
+        pieces.push(piece);
+        piece = [];
+        size = 0;
+      }
+      piece.push(command);
+      size += command.length + 1;
+    });
+    if (piece.length) pieces.push(piece);
+    return pieces;
+  }
+
   function signal() {
     signalScheduled = false;
     if (queue.length === 0 || awaitingFetch) return;
@@ -318,11 +337,17 @@
     if (mode.carries) {
       var taken = queue;
       queue = [];
-      try {
-        mode.send('[' + taken.join(',') + ']');
-      } catch (e) {
-        queue = taken.concat(queue);
-        reportSignalFailure(e);
+      // Script messages go out in pieces of about half a megabyte, so that the host parses
+      // and runs one piece while the page still sends the next.
+      var pieces = modeName === 'message' ? inPieces(taken, kMessagePieceLength) : [taken];
+      for (var i = 0; i < pieces.length; i++) {
+        try {
+          mode.send('[' + pieces[i].join(',') + ']');
+        } catch (e) {
+          queue = [].concat.apply([], pieces.slice(i)).concat(queue);
+          reportSignalFailure(e);
+          return;
+        }
       }
     } else {
       awaitingFetch = true;

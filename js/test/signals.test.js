@@ -174,3 +174,14 @@ test('switching the mode signals what is waiting through the new one; unknown mo
   assert.throws(() => page.veyra().setBridgeMode('message'), /messageHandlers\.veyra/);
   assert.equal(page.veyra().bridgeMode(), 'exec');
 });
+
+test('a large burst leaves as script messages of about half a megabyte, in order, nothing lost', async () => {
+  const page = openPage();
+  const big = 'x'.repeat(200 * 1024);
+  for (const action of ['a', 'b', 'c', 'd', 'e']) page.exec(null, null, 'S', action, [big]);
+  page.exec(null, null, 'S', 'huge', ['y'.repeat(700 * 1024)]);
+  await settle();
+  assert.deepEqual(page.posted.map(actionsOf), [['a', 'b'], ['c', 'd'], ['e'], ['huge']]);
+  assert.ok(page.posted.slice(0, 3).every((batch) => batch.length <= 512 * 1024));
+  assert.equal(page.fetch(), '');
+});
