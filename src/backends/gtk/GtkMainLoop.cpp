@@ -129,39 +129,4 @@ double GtkClock::now() const {
   return static_cast<double>(g_get_real_time()) / 1e6 - kReferenceDateUnixSeconds;
 }
 
-GtkBackgroundQueue::GtkBackgroundQueue(unsigned threads) {
-  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
-}
-
-GtkBackgroundQueue::~GtkBackgroundQueue() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  for (auto& t : threads_) t.join();
-}
-
-void GtkBackgroundQueue::submit(platform::Task task) {
-  {
-    std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
-  }
-  wake_.notify_one();
-}
-
-void GtkBackgroundQueue::work() {
-  for (;;) {
-    platform::Task task;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-      if (tasks_.empty()) return;
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
-    }
-    task();
-  }
-}
-
 }  // namespace vyr::gtk

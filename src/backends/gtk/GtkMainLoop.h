@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/RunLoop.h"
+#include "platform/WorkerPool.h"
 
 typedef struct _GMainLoop GMainLoop;
 
@@ -63,19 +64,5 @@ class GtkClock : public platform::Clock {
   double now() const override;
 };
 
-class GtkBackgroundQueue : public platform::BackgroundQueue {
- public:
-  explicit GtkBackgroundQueue(unsigned threads);
-  ~GtkBackgroundQueue() override;
-  void submit(platform::Task task) override;
-
- private:
-  void work();
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<platform::Task> tasks_;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
-};
 
 }  // namespace vyr::gtk

@@ -60,7 +60,7 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
     : options_(options),
       loop_(std::make_unique<GtkRunLoop>()),
       clock_(std::make_unique<GtkClock>()),
-      background_(std::make_unique<GtkBackgroundQueue>(std::max(2u, std::thread::hardware_concurrency()))),
+      background_(std::make_unique<platform::WorkerPool>(std::max(2u, std::thread::hardware_concurrency()))),
       log_(std::make_unique<GtkLog>(options.logFile)),
       device_(std::make_unique<GtkDevice>(platform::Rect{0, 0, static_cast<double>(options.width), static_cast<double>(options.height)})),
       bundle_(std::make_unique<platform::Bundle>(options.appDir)),

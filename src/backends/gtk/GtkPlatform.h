@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/WorkerPool.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
@@ -18,7 +19,6 @@ namespace vyr::gtk {
 
 class GtkRunLoop;
 class GtkClock;
-class GtkBackgroundQueue;
 class GtkLog;
 class GtkDevice;
 class GtkApplication;
@@ -94,7 +94,7 @@ class GtkPlatform : public platform::Platform {
   GtkOptions options_;
   std::unique_ptr<GtkRunLoop> loop_;
   std::unique_ptr<GtkClock> clock_;
-  std::unique_ptr<GtkBackgroundQueue> background_;
+  std::unique_ptr<platform::WorkerPool> background_;
   std::unique_ptr<GtkLog> log_;
   std::unique_ptr<GtkDevice> device_;
   std::unique_ptr<platform::Bundle> bundle_;

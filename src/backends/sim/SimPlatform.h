@@ -140,7 +140,7 @@ class SimPlatform : public platform::Platform {
 
   SimRunLoop& loop() { return runLoop_; }
   SimClock& simClock() { return clock_; }
-  SimBackgroundQueue& background() { return background_; }
+  platform::WorkerPool& background() { return background_; }
   SimDevice& simDevice() { return device_; }
   SimApplication& app() { return application_; }
   SimUrlLoading& loading() { return urlLoading_; }
@@ -159,7 +159,7 @@ class SimPlatform : public platform::Platform {
  private:
   std::filesystem::path scratch_;
   SimClock clock_;
-  SimBackgroundQueue background_;
+  platform::WorkerPool background_;
   SimRunLoop runLoop_;
   SimLog log_;
   SimDevice device_;

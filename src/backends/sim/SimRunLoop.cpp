@@ -17,58 +17,7 @@ void SimClock::set(double seconds) {
   now_ = seconds;
 }
 
-SimBackgroundQueue::SimBackgroundQueue(int threads) {
-  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
-}
-
-SimBackgroundQueue::~SimBackgroundQueue() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  for (auto& t : threads_) t.join();
-}
-
-void SimBackgroundQueue::submit(platform::Task task) {
-  {
-    std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
-  }
-  wake_.notify_one();
-}
-
-void SimBackgroundQueue::work() {
-  for (;;) {
-    platform::Task task;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-      if (tasks_.empty()) return;
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
-      ++running_;
-    }
-    task();
-    {
-      std::lock_guard lock(mutex_);
-      --running_;
-    }
-    done_.notify_all();
-  }
-}
-
-void SimBackgroundQueue::waitIdle() {
-  std::unique_lock lock(mutex_);
-  done_.wait(lock, [this] { return tasks_.empty() && running_ == 0; });
-}
-
-bool SimBackgroundQueue::idle() const {
-  std::lock_guard lock(mutex_);
-  return tasks_.empty() && running_ == 0;
-}
-
-SimRunLoop::SimRunLoop(SimClock& clock, SimBackgroundQueue& background)
+SimRunLoop::SimRunLoop(SimClock& clock, platform::WorkerPool& background)
     : clock_(clock), background_(background), mainThread_(std::this_thread::get_id()) {}
 
 void SimRunLoop::post(platform::Task task) {

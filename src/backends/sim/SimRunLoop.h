@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/RunLoop.h"
+#include "platform/WorkerPool.h"
 
 namespace vyr::sim {
 
@@ -25,28 +26,10 @@ class SimClock : public platform::Clock {
   double now_ = 800000000.0;  // an arbitrary, fixed start, in seconds since the reference date
 };
 
-class SimBackgroundQueue : public platform::BackgroundQueue {
- public:
-  explicit SimBackgroundQueue(int threads);
-  ~SimBackgroundQueue() override;
-  void submit(platform::Task task) override;
-  // Blocks until every submitted task has finished.
-  void waitIdle();
-  bool idle() const;
-
- private:
-  void work();
-  mutable std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  std::deque<platform::Task> tasks_;
-  int running_ = 0;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
-};
 
 class SimRunLoop : public platform::RunLoop {
  public:
-  SimRunLoop(SimClock& clock, SimBackgroundQueue& background);
+  SimRunLoop(SimClock& clock, platform::WorkerPool& background);
   void post(platform::Task task) override;
   void postAfter(double seconds, platform::Task task) override;
   bool isMainThread() const override;
@@ -65,7 +48,7 @@ class SimRunLoop : public platform::RunLoop {
  private:
   bool runOne();
   SimClock& clock_;
-  SimBackgroundQueue& background_;
+  platform::WorkerPool& background_;
   std::thread::id mainThread_;
   mutable std::mutex mutex_;
   std::deque<platform::Task> posted_;

@@ -11,7 +11,7 @@ namespace {
 
 struct Loop {
   SimClock clock;
-  SimBackgroundQueue background{3};
+  platform::WorkerPool background{3};
   SimRunLoop loop{clock, background};
 };
 
