@@ -1,7 +1,9 @@
 #pragma once
-// What this machine has of a phone's pictures and places: no camera and no photo picker yet
-// (the image sources say so, so services offer neither), a photo library that holds nothing,
-// and no location service (a manager reports that when it is started).
+// What this machine has of a phone's pictures and places: pictures to choose from its files
+// (the library and the saved-photos album are both the file chooser), no camera (capturing
+// is not built, so the camera is unavailable even where a capture device exists), a photo
+// library that holds nothing, and no location service (a manager reports that when it is
+// started).
 #include "platform/ImagePicker.h"
 #include "platform/Location.h"
 #include "platform/PhotoLibrary.h"
@@ -12,8 +14,13 @@ class GtkRunLoop;
 
 class GtkImageSources : public platform::ImageSources {
  public:
-  bool isSourceTypeAvailable(long) override { return false; }
-  std::vector<std::string> availableMediaTypesForSourceType(long) override { return {}; }
+  bool isSourceTypeAvailable(long sourceType) override {
+    return sourceType == platform::kImagePickerSourcePhotoLibrary || sourceType == platform::kImagePickerSourceSavedPhotosAlbum;
+  }
+  std::vector<std::string> availableMediaTypesForSourceType(long sourceType) override {
+    if (!isSourceTypeAvailable(sourceType)) return {};
+    return {platform::kTypeImage};
+  }
   std::optional<int> cameraAuthorizationStatus() override { return std::nullopt; }
 };
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <map>
 
+#include "backends/gtk/GtkImageChooser.h"
 #include "backends/gtk/GtkMainLoop.h"
+#include "platform/ImagePicker.h"
 
 namespace vyr::gtk {
 namespace {
@@ -71,10 +73,19 @@ GtkScreens::~GtkScreens() {
 void GtkScreens::presentViewController(std::shared_ptr<platform::ViewController> controller, bool animated, platform::Task completion) {
   auto shown = std::make_unique<Shown>();
   shown->controller = controller;
+  GtkWindow* over = shown_.empty() ? appWindow() : GTK_WINDOW(shown_.back()->window);
+  if (auto picker = std::dynamic_pointer_cast<platform::ImagePickerController>(controller)) {
+    shown->window = openImageChooser(picker, over, [this](platform::Task task) { loop_.enterHost(std::move(task)); });
+    shown->chooser = true;
+    controller->loadViewIfNeeded();
+    controller->viewWillAppear(animated);
+    shown_.push_back(std::move(shown));
+    if (completion) loop_.post(std::move(completion));
+    return;
+  }
   shown->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   auto screen = device_.screenBounds();
   gtk_window_set_default_size(GTK_WINDOW(shown->window), static_cast<int>(screen.width), static_cast<int>(screen.height));
-  GtkWindow* over = shown_.empty() ? appWindow() : GTK_WINDOW(shown_.back()->window);
   if (over) gtk_window_set_transient_for(GTK_WINDOW(shown->window), over);
   gtk_window_set_modal(GTK_WINDOW(shown->window), TRUE);
   // Closing the window is not one of the controller's answers; its own buttons end it.
@@ -122,6 +133,7 @@ void GtkScreens::keepRefreshing() {
 
 void GtkScreens::refresh() {
   for (auto& shown : shown_) {
+    if (shown->chooser) continue;
     platform::ViewController& top = topOf(*shown->controller);
     auto* table = dynamic_cast<platform::TableViewController*>(&top);
     int reloads = table ? static_cast<GtkTableView&>(table->tableView()).reloads : 0;

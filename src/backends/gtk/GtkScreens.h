@@ -2,7 +2,8 @@
 // Screens over the app's window: each presented controller is a window of its own, drawn from
 // what the controller holds (its title, its right bar button, the top of a navigation stack
 // with a back button, a table's rows as a list) and redrawn when that changes. Taps, selections
-// and buttons reach the controllers as host events. Pictures in cells are not drawn yet.
+// and buttons reach the controllers as host events. Pictures in cells are not drawn yet. A
+// picture picker shows as a file chooser instead (GtkImageChooser).
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ class GtkScreens : public platform::Screens {
   struct Shown {
     std::shared_ptr<platform::ViewController> controller;
     GtkWidget* window = nullptr;
+    // A picture picker's file chooser, which draws itself.
+    bool chooser = false;
     // What the window shows now, to tell when to draw it again.
     const platform::ViewController* drawnTop = nullptr;
     std::string drawnTitle;
