@@ -6,7 +6,7 @@
 namespace vyr {
 namespace {
 
-std::string printfOne(const std::string& spec, const FormatArg::Storage& arg, char conv) {
+std::string printfOne(const std::string& directive, const FormatArg::Storage& arg, char conv) {
   char buf[512];
   int n = 0;
   if (conv == 'f' || conv == 'g' || conv == 'e' || conv == 'F' || conv == 'G' || conv == 'E') {
@@ -14,20 +14,20 @@ std::string printfOne(const std::string& spec, const FormatArg::Storage& arg, ch
     if (auto p = std::get_if<double>(&arg)) d = *p;
     else if (auto i = std::get_if<std::int64_t>(&arg)) d = static_cast<double>(*i);
     else if (auto u = std::get_if<std::uint64_t>(&arg)) d = static_cast<double>(*u);
-    n = std::snprintf(buf, sizeof buf, (spec + conv).c_str(), d);
+    n = std::snprintf(buf, sizeof buf, (directive + conv).c_str(), d);
   } else if (conv == 'd' || conv == 'i' || conv == 'c') {
     long long v = 0;
     if (auto i = std::get_if<std::int64_t>(&arg)) v = *i;
     else if (auto u = std::get_if<std::uint64_t>(&arg)) v = static_cast<long long>(*u);
     else if (auto p = std::get_if<double>(&arg)) v = static_cast<long long>(*p);
-    if (conv == 'c') n = std::snprintf(buf, sizeof buf, (spec + 'c').c_str(), static_cast<int>(v));
-    else n = std::snprintf(buf, sizeof buf, (spec + "lld").c_str(), v);
+    if (conv == 'c') n = std::snprintf(buf, sizeof buf, (directive + 'c').c_str(), static_cast<int>(v));
+    else n = std::snprintf(buf, sizeof buf, (directive + "lld").c_str(), v);
   } else {  // u x X o
     unsigned long long v = 0;
     if (auto i = std::get_if<std::int64_t>(&arg)) v = static_cast<unsigned long long>(*i);
     else if (auto u = std::get_if<std::uint64_t>(&arg)) v = *u;
     else if (auto p = std::get_if<double>(&arg)) v = static_cast<unsigned long long>(*p);
-    n = std::snprintf(buf, sizeof buf, (spec + "ll" + conv).c_str(), v);
+    n = std::snprintf(buf, sizeof buf, (directive + "ll" + conv).c_str(), v);
   }
   if (n < 0) return {};
   return std::string(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
@@ -51,12 +51,12 @@ std::string format(std::string_view fmt, std::initializer_list<FormatArg> args) 
       out += '%';
       continue;
     }
-    std::string spec = "%";
-    while (i < fmt.size() && std::string_view("-+ #0").find(fmt[i]) != std::string_view::npos) spec += fmt[i++];
-    while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') spec += fmt[i++];
+    std::string directive = "%";
+    while (i < fmt.size() && std::string_view("-+ #0").find(fmt[i]) != std::string_view::npos) directive += fmt[i++];
+    while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') directive += fmt[i++];
     if (i < fmt.size() && fmt[i] == '.') {
-      spec += fmt[i++];
-      while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') spec += fmt[i++];
+      directive += fmt[i++];
+      while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') directive += fmt[i++];
     }
     while (i < fmt.size() && (fmt[i] == 'l' || fmt[i] == 'h' || fmt[i] == 'z' || fmt[i] == 'q')) ++i;
     if (i >= fmt.size()) {
@@ -72,7 +72,7 @@ std::string format(std::string_view fmt, std::initializer_list<FormatArg> args) 
       else out.append(printfOne("%", arg.storage(), std::holds_alternative<double>(arg.storage()) ? 'g' : 'd'));
     } else if (std::string_view("diuxXofFeEgGc").find(conv) != std::string_view::npos) {
       if (next != args.end()) ++next;
-      out.append(printfOne(spec, arg.storage(), conv));
+      out.append(printfOne(directive, arg.storage(), conv));
     } else {
       out.append(fmt.substr(start, i - start + 1));
     }
