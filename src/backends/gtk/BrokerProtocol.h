@@ -8,6 +8,9 @@
 //                       'R' u64 request id, u64 page id, text uri,
 //                           u32 header count, {text name, text value}...
 //   broker → extension  one byte per 'R': 'C' the host answers it, 'P' the engine loads it
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -117,6 +120,20 @@ inline std::optional<RequestMessage> decodeRequest(Reader& r) {
   }
   if (!r.atEnd()) return std::nullopt;
   return m;
+}
+
+// Sends all the bytes on the socket, retrying after signals; false when the peer is gone.
+inline bool sendAll(int fd, const char* data, std::size_t n) {
+  while (n > 0) {
+    ssize_t put = ::send(fd, data, n, MSG_NOSIGNAL);
+    if (put <= 0) {
+      if (put < 0 && errno == EINTR) continue;
+      return false;
+    }
+    data += put;
+    n -= static_cast<std::size_t>(put);
+  }
+  return true;
 }
 
 }  // namespace vyr::gtk::broker

@@ -30,19 +30,6 @@ bool readAll(int fd, char* out, std::size_t n) {
   return true;
 }
 
-bool writeAll(int fd, const char* data, std::size_t n) {
-  while (n > 0) {
-    ssize_t put = ::send(fd, data, n, MSG_NOSIGNAL);
-    if (put <= 0) {
-      if (put < 0 && errno == EINTR) continue;
-      return false;
-    }
-    data += put;
-    n -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
 std::optional<std::string> readMessage(int fd) {
   unsigned char length[4];
   if (!readAll(fd, reinterpret_cast<char*>(length), 4)) return std::nullopt;
@@ -144,7 +131,7 @@ bool RequestBroker::answer(int fd, const std::string& body) {
       claimed_[message->id] = ClaimedRequest{std::move(request), std::move(handler)};
     }
   }
-  return writeAll(fd, &verdict, 1);
+  return broker::sendAll(fd, &verdict, 1);
 }
 
 void RequestBroker::setUserAgentOfPage(std::uint64_t pageId, const std::string& userAgent) {

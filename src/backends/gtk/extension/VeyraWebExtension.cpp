@@ -39,20 +39,7 @@ bool hasHeaderPath(const char* uri) {
   return false;
 }
 
-bool sendAll(const std::string& bytes) {
-  const char* data = bytes.data();
-  std::size_t n = bytes.size();
-  while (n > 0) {
-    ssize_t put = ::send(gSocket, data, n, MSG_NOSIGNAL);
-    if (put <= 0) {
-      if (put < 0 && errno == EINTR) continue;
-      return false;
-    }
-    data += put;
-    n -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
+bool sendAll(const std::string& bytes) { return broker::sendAll(gSocket, bytes.data(), bytes.size()); }
 
 void giveUp() {
   if (gSocket >= 0) ::close(gSocket);
