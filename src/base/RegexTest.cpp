@@ -1,4 +1,5 @@
 #include "base/Regex.h"
+#include "base/testing/SmallStack.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -13,20 +14,7 @@ namespace {
 
 using Outcome = Regex::Outcome;
 
-// Runs `body` on a thread with a 512 KB stack, as the platform's loader threads may have.
-void runOnSmallStack(std::function<void()> body) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 512 * 1024);
-  pthread_t thread;
-  auto entry = [](void* arg) -> void* {
-    (*static_cast<std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, entry, &body), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
+using testing::runOnSmallStack;
 
 TEST(RegexTest, ABadPatternSaysWhy) {
   std::string error;

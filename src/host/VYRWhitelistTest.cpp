@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "backends/sim/SimPlatform.h"
+#include "base/testing/SmallStack.h"
 
 namespace vyr {
 
@@ -28,20 +29,7 @@ class VYRWhitelistTest : public ::testing::Test {
   std::shared_ptr<vyr::sim::SimPlatform> sim = vyr::sim::SimPlatform::install();
 };
 
-// Runs `body` on a thread with a 512 KB stack, as the platform's loader threads may have.
-void runOnSmallStack(std::function<void()> body) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 512 * 1024);
-  pthread_t thread;
-  auto entry = [](void* arg) -> void* {
-    (*static_cast<std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, entry, &body), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
+using testing::runOnSmallStack;
 
 struct DecisionRow {
   Origins origins;
