@@ -180,6 +180,30 @@ TEST(JsonTest, EncodesScalarsAndEscapes) {
   }
 }
 
+// Long plain runs are copied several bytes at a time: a byte that needs care must be found at
+// any position within such a run, also next to the plain bytes nearest to it (space, DEL).
+TEST(JsonTest, EscapesAnywhereInLongPlainRuns) {
+  struct Row { std::string raw; std::string written; };
+  for (const auto& [raw, written] : std::initializer_list<Row>{
+           {"\"", "\\\""},
+           {"\\", "\\\\"},
+           {"\n", "\\n"},
+           {"\x01", "\\u0001"},
+           {"\x1f", "\\u001f"},
+           {std::string("\0", 1), "\\u0000"},
+           {"\xC3\xA9", "\xC3\xA9"},
+           {"\xE2\x80\xA8", "\\u2028"},
+           {"\xFF", "\xEF\xBF\xBD"},
+       }) {
+    for (std::size_t at = 0; at <= 17; ++at) {
+      std::string before = std::string(at, ' '), after = std::string(17 - at, '\x7f');
+      EXPECT_EQ(compact(Value(before + raw + after)), "\"" + before + written + after + "\"")
+          << ::testing::PrintToString(raw) << " at " << at;
+    }
+  }
+  EXPECT_EQ(compact(Value(std::string(64, 'x') + "/" + std::string(7, '~'))), "\"" + std::string(64, 'x') + "/~~~~~~~\"");
+}
+
 TEST(JsonTest, InvalidUtf8IsReplacedPerMaximalSubpart) {
   struct Row { std::string text; std::string expected; };
   const std::string r = "\xEF\xBF\xBD";

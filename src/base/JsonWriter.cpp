@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "base/Json.h"
 
@@ -38,6 +39,17 @@ int sequenceLength(std::string_view bytes) {
   return length;
 }
 
+// Whether the eight bytes at `p` are all printable ASCII other than '"' and '\\', the bytes a
+// string literal carries as they are; checked a word at a time, as large texts are mostly such.
+bool plainWord(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  auto hasZeroByte = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+  bool control = ((w - kOnes * 0x20) & ~w & kHighs) != 0;
+  return (w & kHighs) == 0 && !control && !hasZeroByte(w ^ (kOnes * '"')) && !hasZeroByte(w ^ (kOnes * '\\'));
+}
+
 void appendUnicodeEscape(std::string& out, unsigned code) {
   out += "\\u";
   for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 15];
@@ -50,7 +62,10 @@ void appendQuoted(std::string& out, std::string_view text) {
   std::size_t runStart = 0;
   std::size_t i = 0;
   auto flushRun = [&] { out.append(text.substr(runStart, i - runStart)); };
+  out.reserve(out.size() + text.size() + 2);
   while (i < text.size()) {
+    while (i + 8 <= text.size() && plainWord(text.data() + i)) i += 8;
+    if (i == text.size()) break;
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
       ++i;
