@@ -94,7 +94,7 @@ std::optional<std::string> VYRCommandDelegateImpl::pathForResource(const std::st
   std::string folder = vc ? vc->wwwFolderName : std::string();
   auto slash = resourcePath.rfind('/');
   std::string file = slash == std::string::npos ? resourcePath : resourcePath.substr(slash + 1);
-  if (slash != std::string::npos && slash > 0) folder += "/" + resourcePath.substr(0, slash);
+  if (slash != std::string::npos && slash > 0) folder.append("/").append(resourcePath, 0, slash);
   return platform::current().bundle().pathForResource(file, "", folder);
 }
 
