@@ -96,7 +96,7 @@ test('require names the modules and refuses others', () => {
   assert.equal(page.evaluate("veyra.require('veyra/device')"), page.veyra().device);
   assert.equal(page.evaluate("veyra.require('veyra/appVersion')"), page.veyra().appVersion);
   assert.equal(page.evaluate("veyra.require('veyra/console')"), page.veyra().console);
-  assert.throws(() => page.evaluate("veyra.require('cordova/exec')"), /no module/);
+  assert.throws(() => page.evaluate("veyra.require('other/exec')"), /no module/);
 });
 
 test('commands queued in one turn wait for the end of the turn, then leave together', async () => {
