@@ -3,6 +3,8 @@
 #include <cctype>
 #include <fstream>
 
+#include "base/Text.h"
+
 namespace vyr {
 namespace {
 
@@ -14,24 +16,10 @@ std::string identifierPart(const std::string& name) {
   return out.empty() ? "app" : out;
 }
 
-std::string xmlEscaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string configXml(const std::string& id, const std::string& name) {
   return R"(<?xml version="1.0" encoding="UTF-8"?>
 <widget xmlns="http://www.w3.org/ns/widgets" id=")" + id + R"(" version="1.0.0">
-  <name>)" + xmlEscaped(name) + R"(</name>
+  <name>)" + escapeMarkup(name) + R"(</name>
   <content src="index.html" />
   <!-- Origins the pages may reach, for example: <access origin="https://example.org/*" /> -->
   <feature name="Device">
@@ -51,7 +39,7 @@ std::string infoPlist(const std::string& id, const std::string& name) {
   return R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0">
 <dict>
-  <key>CFBundleDisplayName</key><string>)" + xmlEscaped(name) + R"(</string>
+  <key>CFBundleDisplayName</key><string>)" + escapeMarkup(name) + R"(</string>
   <key>CFBundleIdentifier</key><string>)" + id + R"(</string>
   <key>CFBundleShortVersionString</key><string>1.0.0</string>
   <key>CFBundleVersion</key><string>1</string>
@@ -70,12 +58,12 @@ std::string indexHtml(const std::string& name) {
 <head>
   <meta charset="utf-8">
   <meta name="viewport" content="width=device-width">
-  <title>)" + xmlEscaped(name) + R"(</title>
+  <title>)" + escapeMarkup(name) + R"(</title>
   <style>body { font-family: sans-serif; margin: 1em; }</style>
   <script src="veyra.js"></script>
 </head>
 <body>
-  <h1>)" + xmlEscaped(name) + R"(</h1>
+  <h1>)" + escapeMarkup(name) + R"(</h1>
   <p id="status">Waiting for the bridge…</p>
   <script>
     document.addEventListener('deviceready', function () {

@@ -88,7 +88,7 @@ std::string scriptStringLiteral(std::string_view text) {
   return out;
 }
 
-std::string escapeHtml(std::string_view text) {
+std::string escapeMarkup(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {

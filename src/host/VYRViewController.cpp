@@ -257,7 +257,7 @@ void VYRViewController::viewDidLoad() {
         return;
       }
     }
-    me->webView->loadHtmlString(format("<html><body> %@ </body></html>", {escapeHtml(message)}), std::nullopt);
+    me->webView->loadHtmlString(format("<html><body> %@ </body></html>", {escapeMarkup(message)}), std::nullopt);
   });
 }
 
