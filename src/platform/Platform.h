@@ -7,13 +7,18 @@
 #include "platform/Alerts.h"
 #include "platform/Application.h"
 #include "platform/Bundle.h"
+#include "platform/ComposeSheets.h"
+#include "platform/Composers.h"
+#include "platform/ContentTypes.h"
 #include "platform/Device.h"
+#include "platform/DocumentInteraction.h"
 #include "platform/ImagePicker.h"
 #include "platform/Location.h"
 #include "platform/Log.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/RunLoop.h"
 #include "platform/Screens.h"
+#include "platform/ShareSheet.h"
 #include "platform/UrlLoading.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
@@ -39,6 +44,11 @@ class Platform {
   virtual Alerts& alerts() = 0;
   virtual Popovers& popovers() = 0;
   virtual LocationServices& locationServices() = 0;
+  virtual ShareSheet& shareSheet() = 0;
+  virtual Composers& composers() = 0;
+  virtual ComposeSheets& composeSheets() = 0;
+  virtual DocumentInteraction& documentInteraction() = 0;
+  virtual ContentTypes& contentTypes() = 0;
 };
 
 // Installs the backend for the process (replacing any earlier one) and returns it.

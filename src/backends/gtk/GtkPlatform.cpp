@@ -8,6 +8,9 @@
 #include <thread>
 
 #include "backends/gtk/GtkAlerts.h"
+#include "backends/gtk/GtkComposers.h"
+#include "backends/gtk/GtkContentTypes.h"
+#include "backends/gtk/GtkShareMenus.h"
 #include "backends/gtk/GtkApplication.h"
 #include "backends/gtk/GtkDevice.h"
 #include "backends/gtk/GtkLog.h"
@@ -70,7 +73,12 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       screens_(std::make_unique<GtkScreens>(*loop_, *device_)),
       alerts_(std::make_unique<GtkAlerts>(*loop_)),
       popovers_(std::make_unique<GtkPopovers>()),
-      location_(std::make_unique<GtkLocationServices>(*loop_)) {
+      location_(std::make_unique<GtkLocationServices>(*loop_)),
+      shareSheet_(std::make_unique<GtkShareSheet>()),
+      composers_(std::make_unique<GtkComposers>(*loop_)),
+      composeSheets_(std::make_unique<GtkComposeSheets>()),
+      documents_(std::make_unique<GtkDocumentInteraction>(*loop_)),
+      contentTypes_(std::make_unique<GtkContentTypes>()) {
   home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(*bundle_)));
   defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
   engine_ = std::make_unique<GtkWebEngine>(home_->library(), *urlLoading_, options.inspector);
@@ -93,6 +101,11 @@ platform::Screens& GtkPlatform::screens() { return *screens_; }
 platform::Alerts& GtkPlatform::alerts() { return *alerts_; }
 platform::Popovers& GtkPlatform::popovers() { return *popovers_; }
 platform::LocationServices& GtkPlatform::locationServices() { return *location_; }
+platform::ShareSheet& GtkPlatform::shareSheet() { return *shareSheet_; }
+platform::Composers& GtkPlatform::composers() { return *composers_; }
+platform::ComposeSheets& GtkPlatform::composeSheets() { return *composeSheets_; }
+platform::DocumentInteraction& GtkPlatform::documentInteraction() { return *documents_; }
+platform::ContentTypes& GtkPlatform::contentTypes() { return *contentTypes_; }
 
 int GtkPlatform::run(platform::ApplicationDelegate& delegate) {
   launch(delegate);

@@ -29,6 +29,11 @@ class GtkScreens;
 class GtkAlerts;
 class GtkPopovers;
 class GtkLocationServices;
+class GtkShareSheet;
+class GtkComposers;
+class GtkComposeSheets;
+class GtkDocumentInteraction;
+class GtkContentTypes;
 class GtkWebEngine;
 class LifecycleTracker;
 
@@ -72,6 +77,11 @@ class GtkPlatform : public platform::Platform {
   platform::Alerts& alerts() override;
   platform::Popovers& popovers() override;
   platform::LocationServices& locationServices() override;
+  platform::ShareSheet& shareSheet() override;
+  platform::Composers& composers() override;
+  platform::ComposeSheets& composeSheets() override;
+  platform::DocumentInteraction& documentInteraction() override;
+  platform::ContentTypes& contentTypes() override;
 
   // Launches the app and runs until it ends (window closed, signal, --exit-after...); the
   // exit status of the program.
@@ -107,6 +117,11 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<GtkAlerts> alerts_;
   std::unique_ptr<GtkPopovers> popovers_;
   std::unique_ptr<GtkLocationServices> location_;
+  std::unique_ptr<GtkShareSheet> shareSheet_;
+  std::unique_ptr<GtkComposers> composers_;
+  std::unique_ptr<GtkComposeSheets> composeSheets_;
+  std::unique_ptr<GtkDocumentInteraction> documents_;
+  std::unique_ptr<GtkContentTypes> contentTypes_;
   std::unique_ptr<GtkWebEngine> engine_;
   std::unique_ptr<GtkApplication> application_;
   std::unique_ptr<LifecycleTracker> lifecycle_;

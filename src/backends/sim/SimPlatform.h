@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "backends/sim/SimAlerts.h"
+#include "backends/sim/SimComposers.h"
+#include "backends/sim/SimContentTypes.h"
+#include "backends/sim/SimDocumentInteraction.h"
 #include "backends/sim/SimImageSources.h"
 #include "backends/sim/SimLocation.h"
 #include "backends/sim/SimPhotoLibrary.h"
 #include "backends/sim/SimRunLoop.h"
 #include "backends/sim/SimScreens.h"
+#include "backends/sim/SimShareSheet.h"
 #include "backends/sim/SimUrlLoading.h"
 #include "backends/sim/SimViews.h"
 #include "platform/Platform.h"
@@ -137,6 +141,11 @@ class SimPlatform : public platform::Platform {
   platform::Alerts& alerts() override { return dialogs_; }
   platform::Popovers& popovers() override { return display_; }
   platform::LocationServices& locationServices() override { return gps_; }
+  platform::ShareSheet& shareSheet() override { return shareSheet_; }
+  platform::Composers& composers() override { return composers_; }
+  platform::ComposeSheets& composeSheets() override { return composeSheets_; }
+  platform::DocumentInteraction& documentInteraction() override { return documents_; }
+  platform::ContentTypes& contentTypes() override { return contentTypes_; }
 
   SimRunLoop& loop() { return runLoop_; }
   SimClock& simClock() { return clock_; }
@@ -149,6 +158,10 @@ class SimPlatform : public platform::Platform {
   SimScreens& display() { return display_; }
   SimAlerts& dialogs() { return dialogs_; }
   SimLocationServices& gps() { return gps_; }
+  SimShareSheet& sheet() { return shareSheet_; }
+  SimComposers& composer() { return composers_; }
+  SimComposeSheets& social() { return composeSheets_; }
+  SimDocumentInteraction& documents() { return documents_; }
   std::vector<std::string> logLines() const { return log_.lines(); }
   void clearLog() { log_.clear(); }
   // The most recently created web view that is still alive, or nullptr.
@@ -170,6 +183,11 @@ class SimPlatform : public platform::Platform {
   SimScreens display_;
   SimAlerts dialogs_;
   SimLocationServices gps_;
+  SimShareSheet shareSheet_;
+  SimComposers composers_;
+  SimComposeSheets composeSheets_;
+  SimDocumentInteraction documents_;
+  SimContentTypes contentTypes_;
   std::unique_ptr<platform::Bundle> bundle_;
   std::unique_ptr<platform::HomeFolders> home_;
   std::unique_ptr<platform::UserDefaults> defaults_;
