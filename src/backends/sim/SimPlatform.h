@@ -108,6 +108,8 @@ class SimApplication : public platform::Application {
   // (the settings URL among them).
   std::set<std::string> otherAppSchemes;
   std::vector<std::string> openedInOtherApps;
+  // Schemes whose app is there but fails to open (it does not start).
+  std::set<std::string> failingSchemes;
   // Schemes the URL loading system handles itself (lower case); tests may add or remove some.
   std::set<std::string> loadableSchemes{"http", "https", "file", "data", "about", "ftp"};
   std::vector<std::shared_ptr<SimWindow>> windows;
