@@ -113,6 +113,12 @@ TEST_F(ContainerTest, UserAgentCarriesTheIdentityUnlessSomethingIsAppended) {
   EXPECT_EQ(vc->userAgent(), sim->simDevice().facts.baseUserAgent + " (" + std::to_string(vc->identity()) + ")");
 }
 
+TEST_F(ContainerTest, ThePageShowsTheUserAgentTheContainerRegistered) {
+  app.config("");
+  start();
+  EXPECT_EQ(web().page().evaluate("navigator.userAgent"), vc->userAgent());
+}
+
 TEST_F(ContainerTest, AppendedUserAgentReplacesTheIdentity) {
   app.config(R"(<preference name="AppendUserAgent" value="MyApp/2"/>)");
   start();
