@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "backends/gtk/RequestBroker.h"
+#include "backends/gtk/web/RequestBroker.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;

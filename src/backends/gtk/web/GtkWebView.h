@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/gtk/GtkViews.h"
+#include "backends/gtk/window/GtkViews.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
 

@@ -1,11 +1,11 @@
-#include "backends/gtk/GtkWebView.h"
+#include "backends/gtk/web/GtkWebView.h"
 
 #include <webkit2/webkit2.h>
 
 #include <map>
 
-#include "backends/gtk/GtkMainLoop.h"
-#include "backends/gtk/GtkWebEngine.h"
+#include "backends/gtk/window/GtkMainLoop.h"
+#include "backends/gtk/web/GtkWebEngine.h"
 #include "base/Format.h"
 #include "base/Json.h"
 #include "platform/Log.h"
