@@ -7,10 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "backends/gtk/RequestBroker.h"
-
-typedef struct _WebKitWebContext WebKitWebContext;
-typedef struct _WebKitWebView WebKitWebView;
+#include "backends/gtk/GtkForward.h"
+#include "backends/gtk/web/RequestBroker.h"
 
 namespace vyr::gtk {
 

@@ -1,12 +1,12 @@
-#include "backends/gtk/GtkApplication.h"
+#include "backends/gtk/window/GtkApplication.h"
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
-#include "backends/gtk/GtkMainLoop.h"
-#include "backends/gtk/GtkViews.h"
-#include "backends/gtk/GtkWebEngine.h"
-#include "backends/gtk/GtkWebView.h"
+#include "backends/gtk/window/GtkMainLoop.h"
+#include "backends/gtk/window/GtkViews.h"
+#include "backends/gtk/web/GtkWebEngine.h"
+#include "backends/gtk/web/GtkWebView.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {

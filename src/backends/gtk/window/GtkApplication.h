@@ -4,10 +4,9 @@
 #include <functional>
 #include <optional>
 
+#include "backends/gtk/GtkForward.h"
 #include "platform/Application.h"
 #include "platform/UserDefaults.h"
-
-typedef struct _GtkWidget GtkWidget;
 
 namespace vyr::gtk {
 

@@ -1,4 +1,4 @@
-#include "backends/gtk/GtkWebEngine.h"
+#include "backends/gtk/web/GtkWebEngine.h"
 
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "backends/gtk/BrokerProtocol.h"
-#include "backends/gtk/GtkUrlLoading.h"
+#include "backends/gtk/web/BrokerProtocol.h"
+#include "backends/gtk/web/GtkUrlLoading.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {
