@@ -7,17 +7,17 @@
 #include <cstdlib>
 #include <thread>
 
-#include "backends/gtk/GtkAlerts.h"
-#include "backends/gtk/GtkApplication.h"
-#include "backends/gtk/GtkDevice.h"
-#include "backends/gtk/GtkLog.h"
-#include "backends/gtk/GtkMainLoop.h"
-#include "backends/gtk/GtkProviders.h"
-#include "backends/gtk/GtkScreens.h"
-#include "backends/gtk/GtkSensors.h"
-#include "backends/gtk/GtkUrlLoading.h"
-#include "backends/gtk/GtkWebEngine.h"
-#include "backends/gtk/LifecycleTracker.h"
+#include "backends/gtk/window/GtkAlerts.h"
+#include "backends/gtk/window/GtkApplication.h"
+#include "backends/gtk/window/GtkDevice.h"
+#include "backends/gtk/window/GtkLog.h"
+#include "backends/gtk/window/GtkMainLoop.h"
+#include "backends/gtk/window/GtkProviders.h"
+#include "backends/gtk/window/GtkScreens.h"
+#include "backends/gtk/window/GtkSensors.h"
+#include "backends/gtk/web/GtkUrlLoading.h"
+#include "backends/gtk/web/GtkWebEngine.h"
+#include "backends/gtk/window/LifecycleTracker.h"
 
 namespace vyr::gtk {
 namespace {

@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/gtk/GtkForward.h"
 #include "platform/Platform.h"
 #include "platform/WorkerPool.h"
-
-typedef struct _GtkWidget GtkWidget;
-typedef struct _WebKitWebView WebKitWebView;
-typedef struct _GMemoryMonitor GMemoryMonitor;
 
 namespace vyr::gtk {
 

@@ -1,4 +1,4 @@
-#include "backends/gtk/GtkViews.h"
+#include "backends/gtk/window/GtkViews.h"
 
 #include <gtk/gtk.h>
 

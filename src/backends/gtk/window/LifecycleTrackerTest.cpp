@@ -1,4 +1,4 @@
-#include "backends/gtk/LifecycleTracker.h"
+#include "backends/gtk/window/LifecycleTracker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "backends/gtk/GtkProviders.h"
+#include "backends/gtk/window/GtkProviders.h"
 
-#include "backends/gtk/GtkMainLoop.h"
+#include "backends/gtk/window/GtkMainLoop.h"
 
 namespace vyr::gtk {
 namespace {

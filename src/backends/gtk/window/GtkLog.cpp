@@ -1,4 +1,4 @@
-#include "backends/gtk/GtkLog.h"
+#include "backends/gtk/window/GtkLog.h"
 
 namespace vyr::gtk {
 

@@ -1,4 +1,4 @@
-#include "backends/gtk/RequestBroker.h"
+#include "backends/gtk/web/RequestBroker.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -9,8 +9,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "backends/gtk/BrokerProtocol.h"
-#include "backends/gtk/GtkUrlLoading.h"
+#include "backends/gtk/web/BrokerProtocol.h"
+#include "backends/gtk/web/GtkUrlLoading.h"
 
 namespace vyr::gtk {
 namespace {

@@ -4,10 +4,9 @@
 #include <functional>
 #include <optional>
 
+#include "backends/gtk/GtkForward.h"
 #include "platform/Application.h"
 #include "platform/UserDefaults.h"
-
-typedef struct _GtkWidget GtkWidget;
 
 namespace vyr::gtk {
 
@@ -20,7 +19,7 @@ class GtkApplication : public platform::Application {
                  std::function<void(GtkWidget*)> onFirstWindowShown);
 
   void setCookieAcceptPolicy(int policy) override;
-  void setSharedUrlCache(const platform::UrlCacheSettings& cache) override { cache_ = cache; }
+  void setSharedUrlCache(const platform::UrlCacheSettings& cache) override;
   platform::UrlCacheSettings sharedUrlCache() const override { return cache_; }
   void removeAllCachedResponses() override;
 

@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/gtk/GtkForward.h"
 #include "platform/Device.h"
 #include "platform/Screens.h"
-
-typedef struct _GtkWidget GtkWidget;
-typedef struct _GtkWindow GtkWindow;
 
 namespace vyr::gtk {
 

@@ -6,10 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "backends/gtk/GtkForward.h"
 #include "platform/ImagePicker.h"
-
-typedef struct _GtkWidget GtkWidget;
-typedef struct _GtkWindow GtkWindow;
 
 namespace vyr::gtk {
 

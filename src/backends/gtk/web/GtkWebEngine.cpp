@@ -1,4 +1,4 @@
-#include "backends/gtk/GtkWebEngine.h"
+#include "backends/gtk/web/GtkWebEngine.h"
 
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "backends/gtk/BrokerProtocol.h"
-#include "backends/gtk/GtkUrlLoading.h"
+#include "backends/gtk/web/BrokerProtocol.h"
+#include "backends/gtk/web/GtkUrlLoading.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {
@@ -197,6 +197,10 @@ void GtkWebEngine::setCookieAcceptPolicyAlways() {
   WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(context_);
   webkit_cookie_manager_set_accept_policy(webkit_website_data_manager_get_cookie_manager(manager),
                                           WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
+}
+
+void GtkWebEngine::setCachesResponses(bool on) {
+  webkit_web_context_set_cache_model(context_, on ? WEBKIT_CACHE_MODEL_WEB_BROWSER : WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 }
 
 void GtkWebEngine::removeCachedResponses() {

@@ -1,4 +1,4 @@
-#include "backends/gtk/RequestBroker.h"
+#include "backends/gtk/web/RequestBroker.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "backends/gtk/BrokerProtocol.h"
-#include "backends/gtk/GtkUrlLoading.h"
+#include "backends/gtk/web/BrokerProtocol.h"
+#include "backends/gtk/web/GtkUrlLoading.h"
 
 namespace vyr::gtk {
 namespace {

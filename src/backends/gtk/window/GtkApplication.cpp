@@ -1,12 +1,12 @@
-#include "backends/gtk/GtkApplication.h"
+#include "backends/gtk/window/GtkApplication.h"
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
-#include "backends/gtk/GtkMainLoop.h"
-#include "backends/gtk/GtkViews.h"
-#include "backends/gtk/GtkWebEngine.h"
-#include "backends/gtk/GtkWebView.h"
+#include "backends/gtk/window/GtkMainLoop.h"
+#include "backends/gtk/window/GtkViews.h"
+#include "backends/gtk/web/GtkWebEngine.h"
+#include "backends/gtk/web/GtkWebView.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {
@@ -17,6 +17,11 @@ GtkApplication::GtkApplication(GtkWebEngine& engine, GtkRunLoop& loop, platform:
 
 void GtkApplication::setCookieAcceptPolicy(int policy) {
   if (policy == platform::kCookieAcceptPolicyAlways) engine_.setCookieAcceptPolicyAlways();
+}
+
+void GtkApplication::setSharedUrlCache(const platform::UrlCacheSettings& cache) {
+  cache_ = cache;
+  engine_.setCachesResponses(cache.memoryCapacity > 0 || cache.diskCapacity > 0);
 }
 
 void GtkApplication::removeAllCachedResponses() { engine_.removeCachedResponses(); }

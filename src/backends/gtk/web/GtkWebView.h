@@ -16,13 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "backends/gtk/GtkViews.h"
+#include "backends/gtk/GtkForward.h"
+#include "backends/gtk/window/GtkViews.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
-
-typedef struct _WebKitWebView WebKitWebView;
-typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
-typedef struct _WebKitNavigationAction WebKitNavigationAction;
 
 namespace vyr::gtk {
 

@@ -1,12 +1,12 @@
-#include "backends/gtk/GtkScreens.h"
+#include "backends/gtk/window/GtkScreens.h"
 
 #include <gtk/gtk.h>
 
 #include <algorithm>
 #include <map>
 
-#include "backends/gtk/GtkImageChooser.h"
-#include "backends/gtk/GtkMainLoop.h"
+#include "backends/gtk/window/GtkImageChooser.h"
+#include "backends/gtk/window/GtkMainLoop.h"
 #include "platform/ImagePicker.h"
 
 namespace vyr::gtk {

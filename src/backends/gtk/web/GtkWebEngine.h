@@ -7,10 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "backends/gtk/RequestBroker.h"
-
-typedef struct _WebKitWebContext WebKitWebContext;
-typedef struct _WebKitWebView WebKitWebView;
+#include "backends/gtk/GtkForward.h"
+#include "backends/gtk/web/RequestBroker.h"
 
 namespace vyr::gtk {
 
@@ -34,6 +32,8 @@ class GtkWebEngine {
 
   void setCookieAcceptPolicyAlways();
   void removeCachedResponses();
+  // The engine knows no sizes, only whether it caches: off when both capacities are 0.
+  void setCachesResponses(bool on);
 
   // Web views report each finished top-level load; the first one is the app's first page.
   void pageFinished(WebKitWebView* view);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/gtk/BrokerProtocol.h"
+#include "backends/gtk/web/BrokerProtocol.h"
 
 namespace {
 

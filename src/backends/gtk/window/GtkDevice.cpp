@@ -1,4 +1,4 @@
-#include "backends/gtk/GtkDevice.h"
+#include "backends/gtk/window/GtkDevice.h"
 
 #include <sys/utsname.h>
 

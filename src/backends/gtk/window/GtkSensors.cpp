@@ -1,4 +1,4 @@
-#include "backends/gtk/GtkSensors.h"
+#include "backends/gtk/window/GtkSensors.h"
 
 #include <gio/gio.h>
 

@@ -1,4 +1,4 @@
-#include "backends/gtk/GtkMainLoop.h"
+#include "backends/gtk/window/GtkMainLoop.h"
 
 #include <glib.h>
 

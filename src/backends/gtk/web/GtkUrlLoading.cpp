@@ -1,4 +1,4 @@
-#include "backends/gtk/GtkUrlLoading.h"
+#include "backends/gtk/web/GtkUrlLoading.h"
 
 namespace vyr::gtk {
 

@@ -1,4 +1,4 @@
-#include "backends/gtk/VirtualDisplay.h"
+#include "backends/gtk/window/VirtualDisplay.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -5,10 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "backends/gtk/GtkForward.h"
 #include "platform/Application.h"
 #include "platform/WebView.h"
-
-typedef struct _GtkWidget GtkWidget;
 
 namespace vyr::gtk {
 

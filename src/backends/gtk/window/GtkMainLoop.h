@@ -16,10 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "backends/gtk/GtkForward.h"
 #include "platform/RunLoop.h"
 #include "platform/WorkerPool.h"
-
-typedef struct _GMainLoop GMainLoop;
 
 namespace vyr::gtk {
 

@@ -1,4 +1,4 @@
-#include "backends/gtk/GtkImageChooser.h"
+#include "backends/gtk/window/GtkImageChooser.h"
 
 #include <gtk/gtk.h>
 

@@ -1,9 +1,9 @@
-#include "backends/gtk/GtkAlerts.h"
+#include "backends/gtk/window/GtkAlerts.h"
 
 #include <gtk/gtk.h>
 
-#include "backends/gtk/GtkMainLoop.h"
-#include "backends/gtk/GtkScreens.h"
+#include "backends/gtk/window/GtkMainLoop.h"
+#include "backends/gtk/window/GtkScreens.h"
 
 namespace vyr::gtk {
 namespace {

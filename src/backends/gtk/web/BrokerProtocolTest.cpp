@@ -1,4 +1,4 @@
-#include "backends/gtk/BrokerProtocol.h"
+#include "backends/gtk/web/BrokerProtocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "backends/gtk/GtkWebView.h"
+#include "backends/gtk/web/GtkWebView.h"
 
 #include <webkit2/webkit2.h>
 
 #include <map>
 
-#include "backends/gtk/GtkMainLoop.h"
-#include "backends/gtk/GtkWebEngine.h"
+#include "backends/gtk/window/GtkMainLoop.h"
+#include "backends/gtk/web/GtkWebEngine.h"
 #include "base/Format.h"
 #include "base/Json.h"
 #include "platform/Log.h"
@@ -70,6 +70,14 @@ struct Callback {
   std::vector<std::function<void(std::string)>> done;
   void (*deliver)(Callback*, std::vector<std::string>) = nullptr;
 };
+
+// The builder's value is floating and the engine only borrows it: own it for the call and
+// let go after, or every payload stays alive.
+void callFunction(WebKitWebView* view, const char* body, GVariant* arguments, GAsyncReadyCallback done, gpointer data) {
+  g_variant_ref_sink(arguments);
+  webkit_web_view_call_async_javascript_function(view, body, -1, arguments, nullptr, nullptr, nullptr, done, data);
+  g_variant_unref(arguments);
+}
 
 }  // namespace
 
@@ -285,8 +293,7 @@ void GtkWebView::sendScripts(std::vector<BatchScript> scripts) {
     g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&arguments, "{sv}", "f", g_variant_new_string(call.function.c_str()));
     g_variant_builder_add(&arguments, "{sv}", "a", g_variant_new_string(call.argumentsJson.c_str()));
-    webkit_web_view_call_async_javascript_function(view_, kCallBody, -1, g_variant_builder_end(&arguments), nullptr, nullptr,
-                                                   nullptr, deliverCall, callback);
+    callFunction(view_, kCallBody, g_variant_builder_end(&arguments), deliverCall, callback);
     return;
   }
   if (scripts.size() == 1) {
@@ -318,8 +325,8 @@ void GtkWebView::sendScripts(std::vector<BatchScript> scripts) {
   g_variant_builder_add(&arguments, "{sv}", "f", g_variant_builder_end(&functions));
   g_variant_builder_add(&arguments, "{sv}", "c", g_variant_new_string(calls.c_str()));
   g_variant_builder_add(&arguments, "{sv}", "n", g_variant_new_int32(static_cast<gint32>(scripts.size())));
-  webkit_web_view_call_async_javascript_function(
-      view_, kBatchBody, -1, g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
+  callFunction(
+      view_, kBatchBody, g_variant_builder_end(&arguments),
       [](GObject* source, GAsyncResult* result, gpointer data) {
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
         std::vector<std::string> values;
