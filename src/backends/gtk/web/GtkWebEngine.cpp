@@ -199,6 +199,10 @@ void GtkWebEngine::setCookieAcceptPolicyAlways() {
                                           WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
 }
 
+void GtkWebEngine::setCachesResponses(bool on) {
+  webkit_web_context_set_cache_model(context_, on ? WEBKIT_CACHE_MODEL_WEB_BROWSER : WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+}
+
 void GtkWebEngine::removeCachedResponses() {
   WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(context_);
   webkit_website_data_manager_clear(

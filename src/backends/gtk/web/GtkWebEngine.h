@@ -32,6 +32,8 @@ class GtkWebEngine {
 
   void setCookieAcceptPolicyAlways();
   void removeCachedResponses();
+  // The engine knows no sizes, only whether it caches: off when both capacities are 0.
+  void setCachesResponses(bool on);
 
   // Web views report each finished top-level load; the first one is the app's first page.
   void pageFinished(WebKitWebView* view);

@@ -19,6 +19,11 @@ void GtkApplication::setCookieAcceptPolicy(int policy) {
   if (policy == platform::kCookieAcceptPolicyAlways) engine_.setCookieAcceptPolicyAlways();
 }
 
+void GtkApplication::setSharedUrlCache(const platform::UrlCacheSettings& cache) {
+  cache_ = cache;
+  engine_.setCachesResponses(cache.memoryCapacity > 0 || cache.diskCapacity > 0);
+}
+
 void GtkApplication::removeAllCachedResponses() { engine_.removeCachedResponses(); }
 
 std::shared_ptr<platform::Window> GtkApplication::createWindow(platform::Rect frame) {

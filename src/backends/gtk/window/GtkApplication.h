@@ -19,7 +19,7 @@ class GtkApplication : public platform::Application {
                  std::function<void(GtkWidget*)> onFirstWindowShown);
 
   void setCookieAcceptPolicy(int policy) override;
-  void setSharedUrlCache(const platform::UrlCacheSettings& cache) override { cache_ = cache; }
+  void setSharedUrlCache(const platform::UrlCacheSettings& cache) override;
   platform::UrlCacheSettings sharedUrlCache() const override { return cache_; }
   void removeAllCachedResponses() override;
 
