@@ -13,6 +13,9 @@ packages=(
   libnm-dev libgeoclue-2-dev geoclue-2.0 python3-dbusmock dbus
 )
 
+# npm comes with some builds of nodejs; Debian's has it apart.
+command -v npm >/dev/null || packages+=(npm)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
