@@ -1,16 +1,21 @@
 #pragma once
 // `veyra create DIR`: a new app folder that runs at once (config.xml, Info.plist, www/ with a
-// start page and the bridge script).
+// start page and the bridge script, and the photo grid's selection overlay).
 #include <filesystem>
 #include <string>
 
+#include "base/Expected.h"
+
 namespace vyr {
 
-// "" when the app was written, otherwise one line saying why not. DIR must not exist yet or
-// be an empty folder.
-std::string createApp(const std::filesystem::path& dir);
+// Fails with one line saying why the app was not written. DIR must not exist yet or be an
+// empty folder.
+Expected<void> createApp(const std::filesystem::path& dir);
 
 // The page's bridge script as this build ships it.
 const std::string& bridgeScript();
+
+// The PNG the photo grid draws over a selected thumbnail ("Overlay.png" in the app folder).
+const std::string& overlayPicture();
 
 }  // namespace vyr

@@ -12,10 +12,13 @@
 #include "platform/ContentTypes.h"
 #include "platform/Device.h"
 #include "platform/DocumentInteraction.h"
+#include "platform/Heading.h"
 #include "platform/ImagePicker.h"
 #include "platform/Location.h"
 #include "platform/Log.h"
+#include "platform/Motion.h"
 #include "platform/PhotoLibrary.h"
+#include "platform/Reachability.h"
 #include "platform/RunLoop.h"
 #include "platform/Screens.h"
 #include "platform/ShareSheet.h"
@@ -44,6 +47,9 @@ class Platform {
   virtual Alerts& alerts() = 0;
   virtual Popovers& popovers() = 0;
   virtual LocationServices& locationServices() = 0;
+  virtual HeadingServices& headingServices() = 0;
+  virtual MotionServices& motionServices() = 0;
+  virtual ReachabilityServices& reachabilityServices() = 0;
   virtual ShareSheet& shareSheet() = 0;
   virtual Composers& composers() = 0;
   virtual ComposeSheets& composeSheets() = 0;

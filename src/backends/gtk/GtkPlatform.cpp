@@ -7,19 +7,21 @@
 #include <cstdlib>
 #include <thread>
 
-#include "backends/gtk/GtkAlerts.h"
-#include "backends/gtk/GtkComposers.h"
-#include "backends/gtk/GtkContentTypes.h"
-#include "backends/gtk/GtkShareMenus.h"
-#include "backends/gtk/GtkApplication.h"
-#include "backends/gtk/GtkDevice.h"
-#include "backends/gtk/GtkLog.h"
-#include "backends/gtk/GtkMainLoop.h"
-#include "backends/gtk/GtkProviders.h"
-#include "backends/gtk/GtkScreens.h"
-#include "backends/gtk/GtkUrlLoading.h"
-#include "backends/gtk/GtkWebEngine.h"
-#include "backends/gtk/LifecycleTracker.h"
+#include "backends/gtk/web/GtkUrlLoading.h"
+#include "backends/gtk/web/GtkWebEngine.h"
+#include "backends/gtk/window/GtkAlerts.h"
+#include "backends/gtk/window/GtkApplication.h"
+#include "backends/gtk/window/GtkComposers.h"
+#include "backends/gtk/window/GtkContentTypes.h"
+#include "backends/gtk/window/GtkDevice.h"
+#include "backends/gtk/window/GtkLog.h"
+#include "backends/gtk/window/GtkMainLoop.h"
+#include "backends/gtk/window/GtkNetworkRoute.h"
+#include "backends/gtk/window/GtkProviders.h"
+#include "backends/gtk/window/GtkScreens.h"
+#include "backends/gtk/window/GtkSensors.h"
+#include "backends/gtk/window/GtkShareMenus.h"
+#include "backends/gtk/window/LifecycleTracker.h"
 
 namespace vyr::gtk {
 namespace {
@@ -49,11 +51,8 @@ std::string bundleIdentifier(const platform::Bundle& bundle) {
 
 bool GtkPlatform::initializeToolkit() { return gtk_init_check(nullptr, nullptr); }
 
-std::shared_ptr<GtkPlatform> GtkPlatform::install(const GtkOptions& options, std::string& why) {
-  if (!initializeToolkit()) {
-    why = "cannot open the display";
-    return nullptr;
-  }
+Expected<std::shared_ptr<GtkPlatform>> GtkPlatform::install(const GtkOptions& options) {
+  if (!initializeToolkit()) return fail("cannot open the display");
   auto platform = std::make_shared<GtkPlatform>(options);
   platform::install(platform);
   return platform;
@@ -74,6 +73,9 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       alerts_(std::make_unique<GtkAlerts>(*loop_)),
       popovers_(std::make_unique<GtkPopovers>()),
       location_(std::make_unique<GtkLocationServices>(*loop_)),
+      compass_(std::make_unique<GtkHeadingServices>()),
+      motion_(std::make_unique<GtkMotionServices>()),
+      network_(std::make_unique<GtkReachabilityServices>()),
       shareSheet_(std::make_unique<GtkShareSheet>()),
       composers_(std::make_unique<GtkComposers>(*loop_)),
       composeSheets_(std::make_unique<GtkComposeSheets>()),
@@ -101,6 +103,9 @@ platform::Screens& GtkPlatform::screens() { return *screens_; }
 platform::Alerts& GtkPlatform::alerts() { return *alerts_; }
 platform::Popovers& GtkPlatform::popovers() { return *popovers_; }
 platform::LocationServices& GtkPlatform::locationServices() { return *location_; }
+platform::HeadingServices& GtkPlatform::headingServices() { return *compass_; }
+platform::MotionServices& GtkPlatform::motionServices() { return *motion_; }
+platform::ReachabilityServices& GtkPlatform::reachabilityServices() { return *network_; }
 platform::ShareSheet& GtkPlatform::shareSheet() { return *shareSheet_; }
 platform::Composers& GtkPlatform::composers() { return *composers_; }
 platform::ComposeSheets& GtkPlatform::composeSheets() { return *composeSheets_; }

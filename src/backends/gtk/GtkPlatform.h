@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/gtk/GtkForward.h"
+#include "base/Expected.h"
 #include "platform/Platform.h"
 #include "platform/WorkerPool.h"
-
-typedef struct _GtkWidget GtkWidget;
-typedef struct _WebKitWebView WebKitWebView;
-typedef struct _GMemoryMonitor GMemoryMonitor;
 
 namespace vyr::gtk {
 
@@ -29,6 +27,9 @@ class GtkScreens;
 class GtkAlerts;
 class GtkPopovers;
 class GtkLocationServices;
+class GtkHeadingServices;
+class GtkMotionServices;
+class GtkReachabilityServices;
 class GtkShareSheet;
 class GtkComposers;
 class GtkComposeSheets;
@@ -54,10 +55,10 @@ struct GtkOptions {
 
 class GtkPlatform : public platform::Platform {
  public:
-  // None, with the reason, when GTK cannot open the display.
-  static std::shared_ptr<GtkPlatform> install(const GtkOptions& options, std::string& why);
+  // Fails with the reason when GTK cannot open the display.
+  static Expected<std::shared_ptr<GtkPlatform>> install(const GtkOptions& options);
   // Opens the display for GTK; false when it cannot. `install` does it first.
-  static bool initializeToolkit();
+  [[nodiscard]] static bool initializeToolkit();
   explicit GtkPlatform(const GtkOptions& options);
   ~GtkPlatform() override;
 
@@ -77,6 +78,9 @@ class GtkPlatform : public platform::Platform {
   platform::Alerts& alerts() override;
   platform::Popovers& popovers() override;
   platform::LocationServices& locationServices() override;
+  platform::HeadingServices& headingServices() override;
+  platform::MotionServices& motionServices() override;
+  platform::ReachabilityServices& reachabilityServices() override;
   platform::ShareSheet& shareSheet() override;
   platform::Composers& composers() override;
   platform::ComposeSheets& composeSheets() override;
@@ -117,6 +121,9 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<GtkAlerts> alerts_;
   std::unique_ptr<GtkPopovers> popovers_;
   std::unique_ptr<GtkLocationServices> location_;
+  std::unique_ptr<GtkHeadingServices> compass_;
+  std::unique_ptr<GtkMotionServices> motion_;
+  std::unique_ptr<GtkReachabilityServices> network_;
   std::unique_ptr<GtkShareSheet> shareSheet_;
   std::unique_ptr<GtkComposers> composers_;
   std::unique_ptr<GtkComposeSheets> composeSheets_;

@@ -14,9 +14,12 @@
 #include "backends/sim/SimComposers.h"
 #include "backends/sim/SimContentTypes.h"
 #include "backends/sim/SimDocumentInteraction.h"
+#include "backends/sim/SimHeading.h"
 #include "backends/sim/SimImageSources.h"
 #include "backends/sim/SimLocation.h"
+#include "backends/sim/SimMotion.h"
 #include "backends/sim/SimPhotoLibrary.h"
+#include "backends/sim/SimReachability.h"
 #include "backends/sim/SimRunLoop.h"
 #include "backends/sim/SimScreens.h"
 #include "backends/sim/SimShareSheet.h"
@@ -143,6 +146,9 @@ class SimPlatform : public platform::Platform {
   platform::Alerts& alerts() override { return dialogs_; }
   platform::Popovers& popovers() override { return display_; }
   platform::LocationServices& locationServices() override { return gps_; }
+  platform::HeadingServices& headingServices() override { return compass_; }
+  platform::MotionServices& motionServices() override { return motion_; }
+  platform::ReachabilityServices& reachabilityServices() override { return network_; }
   platform::ShareSheet& shareSheet() override { return shareSheet_; }
   platform::Composers& composers() override { return composers_; }
   platform::ComposeSheets& composeSheets() override { return composeSheets_; }
@@ -160,6 +166,9 @@ class SimPlatform : public platform::Platform {
   SimScreens& display() { return display_; }
   SimAlerts& dialogs() { return dialogs_; }
   SimLocationServices& gps() { return gps_; }
+  SimHeadingServices& compass() { return compass_; }
+  SimMotionServices& motion() { return motion_; }
+  SimReachabilityServices& network() { return network_; }
   SimShareSheet& sheet() { return shareSheet_; }
   SimComposers& composer() { return composers_; }
   SimComposeSheets& social() { return composeSheets_; }
@@ -185,6 +194,9 @@ class SimPlatform : public platform::Platform {
   SimScreens display_;
   SimAlerts dialogs_;
   SimLocationServices gps_;
+  SimHeadingServices compass_;
+  SimMotionServices motion_{runLoop_};
+  SimReachabilityServices network_;
   SimShareSheet shareSheet_;
   SimComposers composers_;
   SimComposeSheets composeSheets_;

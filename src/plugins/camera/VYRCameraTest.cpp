@@ -66,7 +66,7 @@ TEST_F(VYRCameraTest, Base64AnswerIsTurnedUprightScaledAndEncodedAtTheAskedQuali
   ASSERT_EQ(callback.status, 1);
   Bytes bytes = vyr_dataFromBase64String(text(callback));
   auto original = media::decodePicture(readBytes(testing::photoFixtures() / "portrait-right.jpg"));
-  auto expected = media::imageByScalingNotCroppingForSize(media::imageCorrectedForCaptureOrientation(*original), {45, 45});
+  auto expected = media::imageByScalingNotCroppingForSize(media::imageCorrectedForCaptureOrientation(*original).value(), {45, 45});
   EXPECT_EQ(bytes, *media::encodeJpeg(*expected, 0.4f));
   auto picture = media::decodePicture(bytes);
   ASSERT_TRUE(picture);
@@ -328,6 +328,21 @@ TEST_F(VYRCameraLocationTest, JpegWaitsForOneFixAndCarriesItsPosition) {
   EXPECT_FALSE(camera().data || camera().metadata);
   // Later fixes change nothing.
   EXPECT_EQ(sim->gps().deliverLocation({1, 2}), 0);
+}
+
+TEST_F(VYRCameraLocationTest, AnExifFieldTheWriterCannotHoldCostsOnlyThatField) {
+  startWithGeolocation();
+  auto info = cameraPicture();
+  info.mediaMetadata = Object{{"{Exif}", Object{{"ColorSpace", 1}, {"DateTimeOriginal", "2024\u5e74"}, {"FNumber", 2.2}}}};
+  takeAndPick("Cam1", scaledJpeg(false), info);
+  sim->gps().deliverLocation({-33.8688, 151.2093});
+  sim->loop().drain();
+  auto callback = answer("Cam1");
+  ASSERT_EQ(callback.status, 1);
+  Bytes jpeg = readBytes(fileOf(callback));
+  EXPECT_EQ(testing::exifText(jpeg, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF)), "S");
+  EXPECT_EQ(testing::exifText(jpeg, EXIF_IFD_EXIF, EXIF_TAG_COLOR_SPACE), "sRGB");
+  EXPECT_TRUE(logged("Camera: metadata fields left out of the picture: FNumber, DateTimeOriginal"));
 }
 
 TEST_F(VYRCameraLocationTest, FailedFixAnswersWithoutPositionAndOldSystemsAskNoPermission) {
