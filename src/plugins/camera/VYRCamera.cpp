@@ -1,6 +1,7 @@
 #include "plugins/camera/VYRCamera.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "host/VYRJSON.h"
@@ -174,6 +175,7 @@ VYRPluginResult::Pointer VYRCamera::resultForImage(const VYRPictureOptions& opti
       // Nothing goes to the album: the picture is in the library already, or (a fresh camera
       // picture) the page asked for a library URL that it has none of.
       if (!info.referenceUrl) return VYRPluginResult::resultWithStatus(VYRCommandStatus::Ok);
+      if (info.referenceUrl->isFileUrl()) return answerWithCopyOfChosenFile(info);
       return VYRPluginResult::messageAsString(VYRCommandStatus::Ok, urlTransformer(*info.referenceUrl).absoluteString());
     case PictureDestination::FileUrl:
     case PictureDestination::Base64Data: {
@@ -195,6 +197,18 @@ VYRPluginResult::Pointer VYRCamera::answerWithData(const VYRPictureOptions& opti
     return VYRPluginResult::messageAsString(VYRCommandStatus::Ok, vyr_base64EncodedString(*bytes));
   std::string path = tempFilePath(options.encodingType == PictureEncoding::Png ? "png" : "jpg");
   if (auto problem = writeAtomically(path, *bytes)) return failure(VYRCommandStatus::IoError, *problem);
+  return VYRPluginResult::messageAsString(VYRCommandStatus::Ok, urlTransformer(Url::fileUrlWithPath(path)).absoluteString());
+}
+
+VYRPluginResult::Pointer VYRCamera::answerWithCopyOfChosenFile(const platform::PickedMedia& info) {
+  if (!info.originalImage) return VYRPluginResult::resultWithStatus(VYRCommandStatus::IoError);
+  // The chosen file's own extension when it is a plain one, so the engine knows its type.
+  std::string extension = toLower(std::filesystem::path(info.referenceUrl->path()).extension().string());
+  if (!extension.empty()) extension.erase(0, 1);
+  bool plain = !extension.empty() && extension.size() <= 5 &&
+               std::all_of(extension.begin(), extension.end(), [](unsigned char c) { return std::isalnum(c); });
+  std::string path = tempFilePath(plain ? extension : "jpg");
+  if (auto problem = writeAtomically(path, *info.originalImage)) return failure(VYRCommandStatus::IoError, *problem);
   return VYRPluginResult::messageAsString(VYRCommandStatus::Ok, urlTransformer(Url::fileUrlWithPath(path)).absoluteString());
 }
 
