@@ -45,6 +45,8 @@ struct GtkOptions {
   std::optional<std::filesystem::path> screenshot;
   bool exitAfterLoad = false;
   std::optional<double> exitAfterSeconds;
+  // Folders outside the app that file URLs may reach too: for development only, unsafe.
+  std::vector<std::filesystem::path> unsafeAllowedFolders;
 };
 
 class GtkPlatform : public platform::Platform {
@@ -72,6 +74,7 @@ class GtkPlatform : public platform::Platform {
   platform::Alerts& alerts() override;
   platform::Popovers& popovers() override;
   platform::LocationServices& locationServices() override;
+  const std::vector<std::filesystem::path>& unsafeAllowedFolders() const override { return options_.unsafeAllowedFolders; }
 
   // Launches the app and runs until it ends (window closed, signal, --exit-after...); the
   // exit status of the program.
