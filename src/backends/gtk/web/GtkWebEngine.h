@@ -1,0 +1,61 @@
+#pragma once
+// The process's web engine: one WebKit context whose website data lives in the app's Library,
+// with the web-process extension, the request broker it talks to, the host's scheme that
+// answers the requests the host claimed, and the web processes' sandbox where it can run.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "backends/gtk/GtkForward.h"
+#include "backends/gtk/web/RequestBroker.h"
+#include "backends/gtk/web/WebProcessSandbox.h"
+
+namespace vyr::gtk {
+
+class GtkUrlLoading;
+
+class GtkWebEngine {
+ public:
+  // `sandbox`: the app's folders that its web processes may reach.
+  GtkWebEngine(const std::filesystem::path& library, const SandboxFolders& sandbox, const GtkUrlLoading& loading,
+               bool inspector);
+  ~GtkWebEngine();
+  GtkWebEngine(const GtkWebEngine&) = delete;
+  GtkWebEngine& operator=(const GtkWebEngine&) = delete;
+
+  WebKitWebContext* context() const { return context_; }
+  RequestBroker& broker() { return broker_; }
+  const GtkUrlLoading& loading() const { return loading_; }
+  bool inspector() const { return inspector_; }
+  const std::string& extensionDirectory() const { return extensionDirectory_; }
+  // Whether the web processes run in the sandbox; when not, why.
+  bool sandboxed() const { return sandboxed_; }
+  const std::string& whyNotSandboxed() const { return whyNotSandboxed_; }
+
+  // Whether the engine loads URLs of the scheme itself (compared without regard to case).
+  static bool loadsScheme(const std::string& scheme);
+
+  void setCookieAcceptPolicyAlways();
+  void removeCachedResponses();
+  // The engine knows no sizes, only whether it caches: off when both capacities are 0.
+  void setCachesResponses(bool on);
+
+  // Web views report each finished top-level load; the first one is the app's first page.
+  void pageFinished(WebKitWebView* view);
+  std::function<void(WebKitWebView*)> onFirstPageLoaded;
+
+ private:
+  const GtkUrlLoading& loading_;
+  RequestBroker broker_;
+  WebKitWebContext* context_ = nullptr;
+  std::string extensionDirectory_;
+  bool inspector_;
+  bool sandboxed_ = false;
+  std::string whyNotSandboxed_;
+  bool firstPageSeen_ = false;
+  std::uint32_t webProcesses_ = 0;
+};
+
+}  // namespace vyr::gtk
