@@ -17,8 +17,8 @@ TEST(RunOptions, ReadsEveryOption) {
                                  "--exit-after-load", "--inspect", "--log-file", "run.log", "--unsafe-allow-folder",
                                  (shared.path() / "lib" / "..").string(), "--unsafe-allow-folder",
                                  (shared.path() / "lib").string()});
-  ASSERT_TRUE(parsed.options) << parsed.error;
-  const RunOptions& o = *parsed.options;
+  ASSERT_TRUE(parsed) << parsed.error();
+  const RunOptions& o = *parsed;
   EXPECT_EQ(o.appDir, app.path());
   EXPECT_EQ(o.width, 800);
   EXPECT_EQ(o.height, 600);
@@ -30,10 +30,10 @@ TEST(RunOptions, ReadsEveryOption) {
   EXPECT_EQ(o.unsafeAllowedFolders, (std::vector<std::filesystem::path>{shared.path(), shared.path() / "lib"}));
 
   auto plain = parseRunOptions({dir});
-  ASSERT_TRUE(plain.options);
-  EXPECT_EQ(plain.options->width, 390);
-  EXPECT_EQ(plain.options->height, 844);
-  EXPECT_FALSE(plain.options->exitAfterLoad);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->width, 390);
+  EXPECT_EQ(plain->height, 844);
+  EXPECT_FALSE(plain->exitAfterLoad);
 }
 
 TEST(RunOptions, BadArgumentsGiveOneClearMessage) {
@@ -62,8 +62,8 @@ TEST(RunOptions, BadArgumentsGiveOneClearMessage) {
   };
   for (const auto& row : rows) {
     auto parsed = parseRunOptions(row.words);
-    EXPECT_FALSE(parsed.options);
-    EXPECT_EQ(parsed.error, row.error);
+    EXPECT_FALSE(parsed);
+    EXPECT_EQ(parsed.error(), row.error);
   }
 }
 

@@ -195,8 +195,12 @@ VYRPluginResult::Pointer VYRCamera::answerWithData(const VYRPictureOptions& opti
   if (!bytes) return VYRPluginResult::resultWithStatus(VYRCommandStatus::IoError);
   if (options.destinationType == PictureDestination::Base64Data)
     return VYRPluginResult::messageAsString(VYRCommandStatus::Ok, vyr_base64EncodedString(*bytes));
-  std::string path = tempFilePath(options.encodingType == PictureEncoding::Png ? "png" : "jpg");
-  if (auto problem = writeAtomically(path, *bytes)) return failure(VYRCommandStatus::IoError, *problem);
+  return answerWithNewFile(options.encodingType == PictureEncoding::Png ? "png" : "jpg", *bytes);
+}
+
+VYRPluginResult::Pointer VYRCamera::answerWithNewFile(std::string_view extension, const Bytes& bytes) {
+  std::string path = tempFilePath(extension);
+  if (auto written = writeAtomically(path, bytes); !written) return failure(VYRCommandStatus::IoError, written.error());
   return VYRPluginResult::messageAsString(VYRCommandStatus::Ok, urlTransformer(Url::fileUrlWithPath(path)).absoluteString());
 }
 
@@ -207,9 +211,7 @@ VYRPluginResult::Pointer VYRCamera::answerWithCopyOfChosenFile(const platform::P
   if (!extension.empty()) extension.erase(0, 1);
   bool plain = !extension.empty() && extension.size() <= 5 &&
                std::all_of(extension.begin(), extension.end(), [](unsigned char c) { return std::isalnum(c); });
-  std::string path = tempFilePath(plain ? extension : "jpg");
-  if (auto problem = writeAtomically(path, *info.originalImage)) return failure(VYRCommandStatus::IoError, *problem);
-  return VYRPluginResult::messageAsString(VYRCommandStatus::Ok, urlTransformer(Url::fileUrlWithPath(path)).absoluteString());
+  return answerWithNewFile(plain ? extension : "jpg", *info.originalImage);
 }
 
 VYRPluginResult::Pointer VYRCamera::resultForVideo(const platform::PickedMedia& info) {
@@ -223,7 +225,11 @@ std::optional<media::Picture> VYRCamera::retrieveImage(const platform::PickedMed
   auto decoded = media::decodePicture(*file);
   if (!decoded) return std::nullopt;
   media::Picture picture = std::move(decoded).value();
-  if (options.correctOrientation) picture = media::imageCorrectedForCaptureOrientation(picture);
+  if (options.correctOrientation) {
+    auto upright = media::imageCorrectedForCaptureOrientation(picture);
+    if (!upright) return std::nullopt;
+    picture = std::move(upright).value();
+  }
   if (options.targetSize.width > 0 && options.targetSize.height > 0) {
     auto scaled = options.cropToSize ? media::imageByScalingAndCroppingForSize(picture, options.targetSize)
                                      : media::imageByScalingNotCroppingForSize(picture, options.targetSize);
