@@ -12,6 +12,9 @@ packages=(
   libvips-tools
 )
 
+# npm comes with some builds of nodejs; Debian's has it apart.
+command -v npm >/dev/null || packages+=(npm)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

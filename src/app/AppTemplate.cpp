@@ -103,6 +103,7 @@ std::string createApp(const std::filesystem::path& dir) {
       {dir / "Info.plist", infoPlist(id, name)},
       {dir / "www" / "index.html", indexHtml(name)},
       {dir / "www" / "veyra.js", bridgeScript()},
+      {dir / "Overlay.png", overlayPicture()},
   };
   for (const auto& [path, text] : files)
     if (!write(path, text)) return "cannot write " + path.string();

@@ -1,6 +1,6 @@
 #pragma once
 // `veyra create DIR`: a new app folder that runs at once (config.xml, Info.plist, www/ with a
-// start page and the bridge script).
+// start page and the bridge script, and the photo grid's selection overlay).
 #include <filesystem>
 #include <string>
 
@@ -12,5 +12,8 @@ std::string createApp(const std::filesystem::path& dir);
 
 // The page's bridge script as this build ships it.
 const std::string& bridgeScript();
+
+// The PNG the photo grid draws over a selected thumbnail ("Overlay.png" in the app folder).
+const std::string& overlayPicture();
 
 }  // namespace vyr

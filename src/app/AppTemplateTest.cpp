@@ -9,6 +9,8 @@
 #include "backends/sim/SimPlatform.h"
 #include "host/VYRConfigParser.h"
 #include "host/VYRViewController.h"
+#include "media/PictureCodec.h"
+#include "platform/Image.h"
 
 namespace vyr {
 namespace {
@@ -37,6 +39,10 @@ TEST(AppTemplate, NewAppStartsWithItsPageAndTheBridgeScript) {
 
   auto sim = sim::SimPlatform::install({.appDir = app});
   EXPECT_EQ(sim->bundle().objectForInfoDictionaryKey("CFBundleIdentifier")->asString(), "org.example.myapp");
+  // The photo grid marks a selected thumbnail with this picture.
+  auto overlay = platform::imageNamed("Overlay.png");
+  ASSERT_TRUE(overlay);
+  EXPECT_TRUE(media::decodePicture(*overlay)) << "the overlay is a picture";
   registerBuiltInServices();
   auto vc = VYRViewController::create();
   vc->viewDidLoad();

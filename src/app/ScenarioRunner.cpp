@@ -166,7 +166,8 @@ class Player {
 
   // request URL [Header: value ...]: a word ending in ":" names a header, the words up to the
   // next such word are its value. "{identity}" and "{userAgent}" in a value stand for the
-  // container's identity and user agent; without a User-Agent header the container's is sent.
+  // container's identity and user agent; without a User-Agent header the page's own is sent,
+  // as the engine would.
   bool request(const std::string& text, std::string& why) {
     std::istringstream words(text);
     std::string target, word, name;
@@ -185,7 +186,9 @@ class Player {
       std::string& value = request.headers[name];
       value += (value.empty() ? "" : " ") + expandPlaceholders(word);
     }
-    if (!request.header("User-Agent")) request.headers["User-Agent"] = delegate_->viewController->userAgent();
+    auto w = webView();
+    if (!w) return fail(why, "no web view");
+    if (!request.header("User-Agent")) request.headers["User-Agent"] = w->page().userAgent;
     showResponse(sim_->loading().load(request));
     return settle();
   }
@@ -285,6 +288,7 @@ class Player {
       platform::UrlRequest request;
       request.url = *Url::parse("file:///!tandle_exec");
       request.headers["vc"] = std::to_string(delegate_->viewController->identity());
+      request.headers["User-Agent"] = w->page().userAgent;
       request.headers["rc"] = std::to_string(++requestCounter_);
       if (how == "exec") request.headers["cmds"] = w->page().takeQueuedBatch();
       showResponse(sim_->loading().load(request));

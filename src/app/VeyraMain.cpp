@@ -17,7 +17,7 @@
 #include "platform/Fatal.h"
 #ifdef VYR_WITH_GTK
 #include "backends/gtk/GtkPlatform.h"
-#include "backends/gtk/VirtualDisplay.h"
+#include "backends/gtk/window/VirtualDisplay.h"
 #endif
 
 namespace {

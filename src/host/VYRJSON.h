@@ -26,4 +26,12 @@ std::string vyr_base64EncodedString(std::span<const std::uint8_t> bytes);
 // Lenient: every byte outside the alphabet is skipped; never fails.
 Bytes vyr_dataFromBase64String(std::string_view text);
 
+// The second names the same operations answer to.
+inline std::optional<std::string> JSONString(std::span<const Value> list) { return vyr_JSONString(list); }
+inline std::optional<std::string> JSONString(const Object& map) { return vyr_JSONString(map); }
+inline std::optional<Value> JSONObject(std::string_view text) { return vyr_JSONObject(text); }
+inline std::optional<Value> JSONFragment(std::string_view text) { return vyr_JSONFragment(text); }
+inline std::string base64EncodedString(std::span<const std::uint8_t> bytes) { return vyr_base64EncodedString(bytes); }
+inline Bytes dataFromBase64String(std::string_view text) { return vyr_dataFromBase64String(text); }
+
 }  // namespace vyr

@@ -56,5 +56,16 @@ TEST_F(VYRJSONTest, Base64UnderTheBridgeNames) {
   EXPECT_EQ(vyr_dataFromBase64String("AAEC\n=="), (Bytes{0, 1, 2}));
 }
 
+TEST_F(VYRJSONTest, SecondNamesAnswerAsTheFirst) {
+  Array list{1, "a"};
+  EXPECT_EQ(JSONString(list), "[1,\"a\"]");
+  EXPECT_EQ(JSONString(Object{{"k", 1}}), vyr_JSONString(Object{{"k", 1}}));
+  EXPECT_EQ(JSONObject("[true]"), vyr_JSONObject("[true]"));
+  EXPECT_EQ(JSONObject("7"), std::nullopt);
+  EXPECT_EQ(JSONFragment("7"), std::optional<Value>(Value(7)));
+  EXPECT_EQ(base64EncodedString(Bytes{0xFF}), "/w==");
+  EXPECT_EQ(dataFromBase64String("/w=="), (Bytes{0xFF}));
+}
+
 }  // namespace
 }  // namespace vyr

@@ -17,6 +17,9 @@ VYRPlugin::VYRPlugin(const std::shared_ptr<platform::WebView>& webView) {
   webView_ = webView;
 }
 
+VYRPlugin::VYRPlugin(const std::shared_ptr<platform::WebView>& webView, const Object& /*settings*/)
+    : VYRPlugin(webView) {}
+
 VYRPlugin::~VYRPlugin() { NotificationCenter::defaultCenter().removeObserver(this); }
 
 const VYRPlugin::ActionTable& VYRPlugin::actions() const {

@@ -25,6 +25,8 @@ class VYRPlugin {
 
   // initWithWebView: subscribes to the notifications every service hears, then keeps the web view.
   explicit VYRPlugin(const std::shared_ptr<platform::WebView>& webView);
+  // initWithWebView settings: the same; the settings are not used.
+  VYRPlugin(const std::shared_ptr<platform::WebView>& webView, const Object& settings);
   virtual ~VYRPlugin();
   VYRPlugin(const VYRPlugin&) = delete;
   VYRPlugin& operator=(const VYRPlugin&) = delete;

@@ -17,8 +17,16 @@ class VYRURLProtocol : public platform::UrlProtocolHandler {
   static void registerViewController(const std::shared_ptr<VYRViewController>& viewController);
   static void unregisterViewController(std::int64_t identity);
 
+  // Registration with the loading system happens in registerViewController; these do nothing.
+  static void registerTLHttpURLProtocol() {}
+  static void registerURLProtocol() {}
+
   bool canInitWithRequest(const platform::UrlRequest& request) override;
+  static platform::UrlRequest canonicalRequestForRequest(const platform::UrlRequest& request) { return request; }
+  static bool requestIsCacheEquivalent(const platform::UrlRequest&, const platform::UrlRequest&) { return false; }
   void startLoading(const platform::UrlRequest& request, std::shared_ptr<platform::UrlProtocolClient> client) override;
+  // Every answer is given whole as it starts: nothing to stop.
+  void stopLoading() {}
   // The exec path: its "cmds" and "rc" headers decide.
   std::vector<std::string> pathsDecidedByHeaders() const override;
 

@@ -47,6 +47,14 @@ class URLProtocolTest : public ContainerTest {
   }
 };
 
+TEST_F(URLProtocolTest, RequestsAreTheirOwnCanonicalFormAndNeverCacheEquivalent) {
+  auto asked = exec("1", echoBatch("Echo1"));
+  auto canonical = VYRURLProtocol::canonicalRequestForRequest(asked);
+  EXPECT_EQ(canonical.url, asked.url);
+  EXPECT_EQ(canonical.headers, asked.headers);
+  EXPECT_FALSE(VYRURLProtocol::requestIsCacheEquivalent(asked, asked));
+}
+
 TEST_F(URLProtocolTest, SenderIsTheVcHeaderOrTheNumberAfterTheLastParenthesisOfTheUserAgent) {
   const std::string me = id();
   struct Row {

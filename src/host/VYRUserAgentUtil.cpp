@@ -29,8 +29,11 @@ UserAgentState& state() {
 }
 
 void checkHolder(std::int64_t token, const UserAgentState& s) {
-  // 0 names nobody, so it cannot pass for the holder of a free lock either.
-  if (token == 0 || token != s.lockHolderToken)
+  // 0 names nobody, so it cannot pass for the holder of a free lock either; the usual text
+  // would read "Got token 0, expected 0" there, which hides what went wrong.
+  if (token == 0 && s.lockHolderToken == 0)
+    platform::fatalAssertion("Got token 0 while nobody holds the lock: the caller has no token");
+  if (token != s.lockHolderToken)
     platform::fatalAssertion(format("Got token %ld, expected %ld", {token, s.lockHolderToken}));
 }
 

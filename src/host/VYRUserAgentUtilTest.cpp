@@ -118,7 +118,7 @@ TEST_F(VYRUserAgentUtilTest, NobodyMaySetTheUserAgentWhileTheLockIsFree) {
     VYRUserAgentUtil::setUserAgent("Sneaky/1.0", 0);
     FAIL() << "no assertion";
   } catch (const platform::FatalAssertion& e) {
-    EXPECT_EQ(e.message(), "Got token 0, expected 0");
+    EXPECT_EQ(e.message(), "Got token 0 while nobody holds the lock: the caller has no token");
   }
   EXPECT_EQ(sim->userDefaults().stringForKey("UserAgent"), std::nullopt);
 }

@@ -113,6 +113,20 @@ TEST_F(ContainerTest, UserAgentCarriesTheIdentityUnlessSomethingIsAppended) {
   EXPECT_EQ(vc->userAgent(), sim->simDevice().facts.baseUserAgent + " (" + std::to_string(vc->identity()) + ")");
 }
 
+TEST_F(ContainerTest, ThePageShowsTheUserAgentTheContainerRegistered) {
+  app.config("");
+  start();
+  EXPECT_EQ(web().page().evaluate("navigator.userAgent"), vc->userAgent());
+}
+
+TEST_F(ContainerTest, AServiceMadeWithSettingsHearsWhatEveryServiceHears) {
+  app.config("");
+  start();
+  testing::EchoService service(vc->webView, Object{{"Unused", 1}});
+  NotificationCenter::defaultCenter().post("VYRPluginResetNotification", vc->webView, vc->webView.get());
+  EXPECT_EQ(service.resets, 1);
+}
+
 TEST_F(ContainerTest, AppendedUserAgentReplacesTheIdentity) {
   app.config(R"(<preference name="AppendUserAgent" value="MyApp/2"/>)");
   start();

@@ -148,6 +148,44 @@ std::string directoryBlock(const std::vector<Entry>& entries, std::int64_t& posi
   return text + "00000000" + data;
 }
 
+// The TIFF structure (header and directories) as hex text, or none when it would not fit a
+// segment. `exif` may be left out by the caller to make room for the rest.
+std::optional<std::string> tiffStructure(const VYRJpegHeaderWriter& writer, const Object& properties,
+                                         const Object* exif, const Object* gps, std::vector<std::string>& skipped) {
+  std::vector<Entry> first;
+  if (const Value* v = properties.find("Orientation")) {
+    auto orientation = finiteNumber(v);
+    if (orientation && *orientation >= 1 && *orientation <= 8 && *orientation == std::trunc(*orientation)) {
+      TagFormat format{"0112", 3, 1, std::nullopt};
+      first.push_back({*writer.createIFDElement("Orientation", &format, Value()),
+                       *writer.createIFDElementDataWithFormat(format, Value(*orientation))});
+    } else {
+      skipped.push_back("Orientation");
+    }
+  }
+  // The sub-directories follow the first directory, whose size is known before their offsets.
+  std::size_t firstCount = first.size() + (exif ? 1 : 0) + (gps ? 1 : 0);
+  std::int64_t position = 8 + 2 + 12 * static_cast<std::int64_t>(firstCount) + 4;
+  std::string exifBlock;
+  if (exif) {
+    first.push_back(pointerEntry(writer, "8769", position));
+    std::int32_t offset = static_cast<std::int32_t>(position);
+    auto block = writer.createExifIFDFromDict(*exif, writer.SubIFDTagFormatDict, false, offset, &skipped);
+    if (!block) return std::nullopt;
+    exifBlock = std::move(*block);
+    position = offset;
+  }
+  std::string gpsBlock;
+  if (gps) {
+    first.push_back(pointerEntry(writer, "8825", position));
+    gpsBlock = directoryBlock(GpsDirectory(writer).entries(*gps), position);
+  }
+  std::int64_t firstPosition = 8;
+  std::string tiff = "4d4d002a00000008" + directoryBlock(first, firstPosition) + exifBlock + gpsBlock;
+  if (tiff.size() / 2 + 8 > 0xFFFF) return std::nullopt;
+  return tiff;
+}
+
 }  // namespace
 
 Object gpsPropertiesForLocation(const LocationFix& fix) {
@@ -175,45 +213,36 @@ Object gpsPropertiesForLocation(const LocationFix& fix) {
   return gps;
 }
 
-std::optional<Bytes> jpegWithProperties(std::span<const std::uint8_t> jpeg, const Object& properties) {
+std::optional<Bytes> jpegWithProperties(std::span<const std::uint8_t> jpeg, const Object& properties,
+                                        std::vector<std::string>* skippedFields) {
   auto segments = jpegHeaderSegments(jpeg);
   if (!segments) return std::nullopt;
   VYRJpegHeaderWriter writer;
 
+  std::vector<std::string> skipped;
+  for (const auto& [key, value] : properties) {
+    if (key != "Orientation" && key != "{Exif}" && key != "{GPS}") skipped.push_back(key);
+  }
   const Object* exif = subMap(properties, "{Exif}");
-  const Object* gps = subMap(properties, "{GPS}");
-  std::vector<Entry> first;
-  if (auto orientation = finiteNumber(properties.find("Orientation")); orientation && *orientation >= 1 &&
-                                                                        *orientation <= 8 &&
-                                                                        *orientation == std::trunc(*orientation)) {
-    TagFormat format{"0112", 3, 1, std::nullopt};
-    first.push_back({*writer.createIFDElement("Orientation", &format, Value()),
-                     *writer.createIFDElementDataWithFormat(format, Value(*orientation))});
-  }
-  // The sub-directories follow the first directory, whose size is known before their offsets.
-  std::size_t firstCount = first.size() + (exif ? 1 : 0) + (gps ? 1 : 0);
-  std::int64_t position = 8 + 2 + 12 * static_cast<std::int64_t>(firstCount) + 4;
-  std::string exifBlock;
   if (exif) {
-    first.push_back(pointerEntry(writer, "8769", position));
-    std::int32_t offset = static_cast<std::int32_t>(position);
-    auto block = writer.createExifIFDFromDict(*exif, writer.SubIFDTagFormatDict, false, offset);
-    if (!block) return std::nullopt;
-    exifBlock = std::move(*block);
-    position = offset;
+    for (const auto& [key, value] : *exif) {
+      if (!writer.SubIFDTagFormatDict.contains(key)) skipped.push_back(key);
+    }
   }
-  std::string gpsBlock;
-  if (gps) {
-    first.push_back(pointerEntry(writer, "8825", position));
-    gpsBlock = directoryBlock(GpsDirectory(writer).entries(*gps), position);
+  const Object* gps = subMap(properties, "{GPS}");
+  auto tiff = tiffStructure(writer, properties, exif, gps, skipped);
+  if (!tiff && exif) {
+    // Exif fields too large for one segment must not cost the picture its position.
+    for (const auto& [key, value] : *exif) {
+      if (writer.SubIFDTagFormatDict.contains(key)) skipped.push_back(key);
+    }
+    tiff = tiffStructure(writer, properties, nullptr, gps, skipped);
   }
-  std::int64_t firstPosition = 8;
-  std::string tiff = "4d4d002a00000008" + directoryBlock(first, firstPosition) + exifBlock + gpsBlock;
-  std::size_t length = tiff.size() / 2 + 8;
-  if (length > 0xFFFF) return std::nullopt;
-  char lengthText[8];
-  std::snprintf(lengthText, sizeof lengthText, "%04zx", length);
-  Bytes segment = writer.bytesFromHexText("ffe1" + std::string(lengthText) + "457869660000" + tiff);
+  if (!tiff) return std::nullopt;
+  if (skippedFields) *skippedFields = std::move(skipped);
+  char lengthText[24];
+  std::snprintf(lengthText, sizeof lengthText, "%04zx", tiff->size() / 2 + 8);
+  Bytes segment = writer.bytesFromHexText("ffe1" + std::string(lengthText) + "457869660000" + *tiff);
 
   // After the start of the file and its JFIF segments, in place of any Exif segment.
   std::size_t insertAt = 2;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "base/Value.h"
 
@@ -28,8 +30,12 @@ Object gpsPropertiesForLocation(const LocationFix& fix);
 // The JPEG bytes with a new Exif segment holding `properties`: "Orientation" (the Exif number
 // 1 to 8), "{Exif}" (the Exif fields the header writer knows) and "{GPS}" (the keys above).
 // The segment replaces every Exif segment of the file and goes right after the start of the
-// file and its JFIF segment. Malformed properties are left out. None when the bytes are not a
-// JPEG file or the properties cannot be written (as the header writer refuses them).
-std::optional<Bytes> jpegWithProperties(std::span<const std::uint8_t> jpeg, const Object& properties);
+// file and its JFIF segment. Malformed GPS properties are left out. Every other field that
+// cannot be written (a key outside the writer's tables, a value its field cannot hold, Exif
+// fields too large for one segment) is left out alone and its key added to `skippedFields`
+// when given, so the rest, the position above all, is kept. None when the bytes are not a
+// JPEG file.
+std::optional<Bytes> jpegWithProperties(std::span<const std::uint8_t> jpeg, const Object& properties,
+                                        std::vector<std::string>* skippedFields = nullptr);
 
 }  // namespace vyr::media

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "media/JpegProperties.h"
 
 #include <gtest/gtest.h>
@@ -151,10 +152,47 @@ TEST(JpegPropertiesTest, MalformedPropertiesAreLeftOut) {
   }
 }
 
-TEST(JpegPropertiesTest, RefusesWhatItCannotWrite) {
-  auto text = [](std::string s) { return Bytes(s.begin(), s.end()); };
-  EXPECT_FALSE(jpegWithProperties(text("not a jpeg"), {{"Orientation", 1}}));
-  EXPECT_FALSE(jpegWithProperties(photo(), {{"{Exif}", Object{{"DateTimeOriginal", "\u65e5\u4ed8"}}}}));
+TEST(JpegPropertiesTest, AFieldItCannotWriteCostsOnlyThatField) {
+  Object gps{{"LatitudeRef", "S"}, {"Latitude", 33.5}};
+  struct Row {
+    const char* name;
+    Object exif;
+    std::vector<std::string> skipped;
+  };
+  const Row rows[] = {
+      {"text beyond Latin-1", Object{{"DateTimeOriginal", "\u65e5\u4ed8"}, {"ColorSpace", 1}}, {"DateTimeOriginal"}},
+      {"number for a text", Object{{"ColorSpace", 1}, {"DateTimeOriginal", 20240203}}, {"DateTimeOriginal"}},
+      {"key outside the tables", Object{{"ExposureTime", 0.01}, {"ColorSpace", 1}}, {"ExposureTime"}},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> skipped;
+    auto jpeg = jpegWithProperties(photo(), {{"{Exif}", row.exif}, {"{GPS}", gps}, {"Orientation", 0}}, &skipped);
+    ASSERT_TRUE(jpeg) << row.name;
+    ExifReader exif(*jpeg);
+    EXPECT_TRUE(exif.entry(EXIF_IFD_GPS, EXIF_TAG_GPS_LATITUDE)) << row.name;
+    EXPECT_TRUE(exif.entry(EXIF_IFD_EXIF, EXIF_TAG_COLOR_SPACE)) << row.name;
+    EXPECT_FALSE(exif.entry(EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL)) << row.name;
+    auto expected = row.skipped;
+    expected.insert(expected.begin(), "Orientation");
+    std::sort(skipped.begin(), skipped.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(skipped, expected) << row.name;
+  }
+}
+
+TEST(JpegPropertiesTest, ExifTooLargeForASegmentStillLeavesThePosition) {
+  std::vector<std::string> skipped;
+  auto jpeg = jpegWithProperties(
+      photo(), {{"{Exif}", Object{{"DateTimeOriginal", std::string(70000, '1')}}}, {"{GPS}", Object{{"Latitude", 1.5}}}},
+      &skipped);
+  ASSERT_TRUE(jpeg);
+  EXPECT_TRUE(ExifReader(*jpeg).entry(EXIF_IFD_GPS, EXIF_TAG_GPS_LATITUDE));
+  EXPECT_EQ(skipped, (std::vector<std::string>{"DateTimeOriginal"}));
+}
+
+TEST(JpegPropertiesTest, RefusesBytesThatAreNoJpeg) {
+  std::string text = "not a jpeg";
+  EXPECT_FALSE(jpegWithProperties(Bytes(text.begin(), text.end()), {{"Orientation", 1}}));
 }
 
 }  // namespace

@@ -85,11 +85,12 @@ VYRJpegHeaderWriter::VYRJpegHeaderWriter()
           {"WhiteBalance", {"a403", kShort, 1, std::nullopt}},
       } {}
 
-std::optional<std::string> VYRJpegHeaderWriter::createExifAPP1(const Object& metadata) const {
+std::optional<std::string> VYRJpegHeaderWriter::createExifAPP1(const Object& metadata,
+                                                               std::vector<std::string>* skipped) const {
   std::int32_t dataOffset = 0;
-  auto ifd0 = createExifIFDFromDict(subMap(metadata, "{TIFF}"), IFD0TagFormatDict, true, dataOffset);
+  auto ifd0 = createExifIFDFromDict(subMap(metadata, "{TIFF}"), IFD0TagFormatDict, true, dataOffset, skipped);
   if (!ifd0) return std::nullopt;
-  auto subIfd = createExifIFDFromDict(subMap(metadata, "{Exif}"), SubIFDTagFormatDict, false, dataOffset);
+  auto subIfd = createExifIFDFromDict(subMap(metadata, "{Exif}"), SubIFDTagFormatDict, false, dataOffset, skipped);
   if (!subIfd) return std::nullopt;
   std::size_t length = ifd0->size() / 2 + subIfd->size() / 2 + 16;
   if (length > 0xFFFF) return std::nullopt;
@@ -97,14 +98,18 @@ std::optional<std::string> VYRJpegHeaderWriter::createExifAPP1(const Object& met
 }
 
 std::optional<std::string> VYRJpegHeaderWriter::createExifIFDFromDict(const Object& dict, const FormatDict& formatDict,
-                                                                      bool isIFD0, std::int32_t& currentDataOffset) const {
+                                                                      bool isIFD0, std::int32_t& currentDataOffset,
+                                                                      std::vector<std::string>* skipped) const {
   std::vector<std::string> entryList, dataList;
   for (const auto& [key, value] : dict) {
     auto format = formatDict.find(key);
     if (format == formatDict.end()) continue;
     auto entry = createIFDElement(key, &format->second, value);
     auto data = createIFDElementDataWithFormat(format->second, value);
-    if (!entry || !data) return std::nullopt;
+    if (!entry || !data) {
+      if (skipped) skipped->push_back(key);
+      continue;
+    }
     entryList.push_back(std::move(*entry));
     dataList.push_back(std::move(*data));
   }

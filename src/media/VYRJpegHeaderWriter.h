@@ -31,10 +31,11 @@ class VYRJpegHeaderWriter {
   const FormatDict IFD0TagFormatDict;  // fields of the first directory, from "{TIFF}"
   const FormatDict SubIFDTagFormatDict;  // fields of the Exif sub-directory, from "{Exif}"
 
-  // The segment as hex text. None when a value cannot be written as its field's type (a text
-  // with characters beyond Latin-1, or a non-text value for a text field) or when the segment
-  // would outgrow the 16-bit segment length: a broken segment is worse than none.
-  std::optional<std::string> createExifAPP1(const Object& metadata) const;
+  // The segment as hex text; none when it would outgrow the 16-bit segment length. A value that
+  // cannot be written as its field's type (a text with characters beyond Latin-1, a non-text
+  // value for a text field) leaves out that field only, and its key goes to `skipped` when
+  // given: one odd field must not cost the picture the rest of its metadata.
+  std::optional<std::string> createExifAPP1(const Object& metadata, std::vector<std::string>* skipped = nullptr) const;
 
   // The JPEG bytes with every APP1 segment of the first unbroken run of them replaced by the
   // segment. The walk steps over byte pairs at even offsets. When the old segment's length
@@ -43,10 +44,11 @@ class VYRJpegHeaderWriter {
   Bytes spliceExifBlockIntoJpeg(std::span<const std::uint8_t> jpeg, std::string_view exifBlock) const;
 
   // One directory block as hex text; `currentDataOffset` comes in as the block's position
-  // (0 for the first directory) and goes out as the position after it. None as for
-  // createExifAPP1.
+  // (0 for the first directory) and goes out as the position after it. Fields are left out and
+  // reported as for createExifAPP1; none only when the block's positions outgrow 32 bits.
   std::optional<std::string> createExifIFDFromDict(const Object& dict, const FormatDict& formatDict, bool isIFD0,
-                                                   std::int32_t& currentDataOffset) const;
+                                                   std::int32_t& currentDataOffset,
+                                                   std::vector<std::string>* skipped = nullptr) const;
   // The first 8 bytes of an entry (tag, type, count), or none without a format record.
   std::optional<std::string> createIFDElement(std::string_view key, const TagFormat* format,
                                               const Value& elementData) const;

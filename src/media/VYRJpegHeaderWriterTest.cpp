@@ -93,9 +93,19 @@ TEST(VYRJpegHeaderWriterTest, ValueEncodings) {
   EXPECT_EQ(writer.createIFDElement("Nothing", nullptr, 1), std::nullopt);
 }
 
-TEST(VYRJpegHeaderWriterTest, UnwritableValuesGiveNoSegment) {
+TEST(VYRJpegHeaderWriterTest, AnUnwritableValueLeavesOutItsFieldOnly) {
   VYRJpegHeaderWriter writer;
-  EXPECT_FALSE(writer.createExifAPP1(Object{{"{TIFF}", Object{{"Model", "Kamera \u263A"}}}}));
+  std::vector<std::string> skipped;
+  auto segment = writer.createExifAPP1(
+      Object{{"{TIFF}", Object{{"Model", "Kamera \u263A"}, {"Make", "Cam"}}}, {"{Exif}", Object{{"DateTimeOriginal", 7}}}},
+      &skipped);
+  // The same segment as for Make alone, with an empty sub-directory.
+  EXPECT_EQ(segment, writer.createExifAPP1(Object{{"{TIFF}", Object{{"Make", "Cam"}}}}));
+  EXPECT_EQ(skipped, (std::vector<std::string>{"Model", "DateTimeOriginal"}));
+}
+
+TEST(VYRJpegHeaderWriterTest, ASegmentBeyondItsLengthFieldIsNone) {
+  VYRJpegHeaderWriter writer;
   EXPECT_FALSE(writer.createExifAPP1(Object{{"{TIFF}", Object{{"Software", std::string(70000, 'x')}}}}));
   EXPECT_TRUE(writer.createExifAPP1(Object{{"{TIFF}", Object{{"Software", std::string(60000, 'x')}}}}));
 }

@@ -55,6 +55,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   virtual void didRotateFromInterfaceOrientation(int /*fromOrientation*/) {}
   virtual bool shouldAutorotateToInterfaceOrientation(int /*orientation*/) { return true; }
   virtual bool prefersStatusBarHidden() const { return false; }
+  // The controller whose preference decides the status bar instead of this one; none: this one.
+  virtual std::shared_ptr<const ViewController> childViewControllerForStatusBarHidden() const { return nullptr; }
 
  protected:
   // This controller as the class derived from it, weakly, for work that may outlive it.

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "backends/gtk/GtkScreens.h"
+#include "backends/gtk/window/GtkScreens.h"
 #include "tests/e2e/E2eFixture.h"
 
 namespace vyr::e2e {

@@ -5,7 +5,7 @@
 
 #include "app/AppTemplate.h"
 #include "app/BuiltInServices.h"
-#include "backends/gtk/GtkMainLoop.h"
+#include "backends/gtk/window/GtkMainLoop.h"
 #include "host/VYRCommandDelegate.h"
 #include "host/VYRInvokedUrlCommand.h"
 #include "host/VYRPluginResult.h"

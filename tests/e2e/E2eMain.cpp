@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "backends/gtk/VirtualDisplay.h"
+#include "backends/gtk/window/VirtualDisplay.h"
 #include "tests/e2e/E2eFixture.h"
 
 namespace {

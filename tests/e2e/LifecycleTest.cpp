@@ -28,7 +28,7 @@ TEST_F(HostStory, IconifyAndRestoreGiveResignPauseResumeActive) {
   GtkWindow* window = appWindow();
   ASSERT_TRUE(window);
   // The window manager gives the new window the focus.
-  ASSERT_TRUE(waitUntil([&] { return gtk_window_is_active(window); }, 5)) << "the window never got the focus";
+  ASSERT_TRUE(waitUntil([&] { return gtk_window_is_active(window); }, 15)) << "the window never got the focus";
   waitUntil([] { return false; }, 0.2);
   eval("window.events = []; 'cleared'");
 

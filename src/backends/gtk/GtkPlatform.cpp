@@ -7,16 +7,17 @@
 #include <cstdlib>
 #include <thread>
 
-#include "backends/gtk/GtkAlerts.h"
-#include "backends/gtk/GtkApplication.h"
-#include "backends/gtk/GtkDevice.h"
-#include "backends/gtk/GtkLog.h"
-#include "backends/gtk/GtkMainLoop.h"
-#include "backends/gtk/GtkProviders.h"
-#include "backends/gtk/GtkScreens.h"
-#include "backends/gtk/GtkUrlLoading.h"
-#include "backends/gtk/GtkWebEngine.h"
-#include "backends/gtk/LifecycleTracker.h"
+#include "backends/gtk/window/GtkAlerts.h"
+#include "backends/gtk/window/GtkApplication.h"
+#include "backends/gtk/window/GtkDevice.h"
+#include "backends/gtk/window/GtkLog.h"
+#include "backends/gtk/window/GtkMainLoop.h"
+#include "backends/gtk/window/GtkProviders.h"
+#include "backends/gtk/window/GtkScreens.h"
+#include "backends/gtk/window/GtkSensors.h"
+#include "backends/gtk/web/GtkUrlLoading.h"
+#include "backends/gtk/web/GtkWebEngine.h"
+#include "backends/gtk/window/LifecycleTracker.h"
 
 namespace vyr::gtk {
 namespace {
@@ -70,7 +71,10 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       screens_(std::make_unique<GtkScreens>(*loop_, *device_)),
       alerts_(std::make_unique<GtkAlerts>(*loop_)),
       popovers_(std::make_unique<GtkPopovers>()),
-      location_(std::make_unique<GtkLocationServices>(*loop_)) {
+      location_(std::make_unique<GtkLocationServices>(*loop_)),
+      compass_(std::make_unique<GtkHeadingServices>()),
+      motion_(std::make_unique<GtkMotionServices>()),
+      network_(std::make_unique<GtkReachabilityServices>()) {
   home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(*bundle_)));
   defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
   engine_ = std::make_unique<GtkWebEngine>(home_->library(), *urlLoading_, options.inspector);
@@ -93,6 +97,9 @@ platform::Screens& GtkPlatform::screens() { return *screens_; }
 platform::Alerts& GtkPlatform::alerts() { return *alerts_; }
 platform::Popovers& GtkPlatform::popovers() { return *popovers_; }
 platform::LocationServices& GtkPlatform::locationServices() { return *location_; }
+platform::HeadingServices& GtkPlatform::headingServices() { return *compass_; }
+platform::MotionServices& GtkPlatform::motionServices() { return *motion_; }
+platform::ReachabilityServices& GtkPlatform::reachabilityServices() { return *network_; }
 
 int GtkPlatform::run(platform::ApplicationDelegate& delegate) {
   launch(delegate);

@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/gtk/GtkForward.h"
 #include "platform/Platform.h"
 #include "platform/WorkerPool.h"
-
-typedef struct _GtkWidget GtkWidget;
-typedef struct _WebKitWebView WebKitWebView;
-typedef struct _GMemoryMonitor GMemoryMonitor;
 
 namespace vyr::gtk {
 
@@ -29,6 +26,9 @@ class GtkScreens;
 class GtkAlerts;
 class GtkPopovers;
 class GtkLocationServices;
+class GtkHeadingServices;
+class GtkMotionServices;
+class GtkReachabilityServices;
 class GtkWebEngine;
 class LifecycleTracker;
 
@@ -72,6 +72,9 @@ class GtkPlatform : public platform::Platform {
   platform::Alerts& alerts() override;
   platform::Popovers& popovers() override;
   platform::LocationServices& locationServices() override;
+  platform::HeadingServices& headingServices() override;
+  platform::MotionServices& motionServices() override;
+  platform::ReachabilityServices& reachabilityServices() override;
 
   // Launches the app and runs until it ends (window closed, signal, --exit-after...); the
   // exit status of the program.
@@ -107,6 +110,9 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<GtkAlerts> alerts_;
   std::unique_ptr<GtkPopovers> popovers_;
   std::unique_ptr<GtkLocationServices> location_;
+  std::unique_ptr<GtkHeadingServices> compass_;
+  std::unique_ptr<GtkMotionServices> motion_;
+  std::unique_ptr<GtkReachabilityServices> network_;
   std::unique_ptr<GtkWebEngine> engine_;
   std::unique_ptr<GtkApplication> application_;
   std::unique_ptr<LifecycleTracker> lifecycle_;

@@ -105,7 +105,9 @@ platform::Rect SimScreens::viewBounds(const platform::ViewController&) const {
 
 void SimScreens::setNeedsStatusBarAppearanceUpdate(const platform::ViewController& controller) {
   ++statusBarAppearanceUpdates;
-  statusBarHidden = controller.prefersStatusBarHidden();
+  const platform::ViewController* deciding = &controller;
+  while (auto child = deciding->childViewControllerForStatusBarHidden()) deciding = child.get();
+  statusBarHidden = deciding->prefersStatusBarHidden();
 }
 
 std::shared_ptr<platform::Popover> SimScreens::createPopover(std::shared_ptr<platform::ViewController> content) {

@@ -33,7 +33,14 @@ std::vector<platform::ScrollView*> SimWebView::subviewScrollViews() {
   return out;
 }
 
+void SimWebView::applyUserAgent() {
+  // As the engine does: the process-wide registered default is what the page sends and shows
+  // from its next load on.
+  if (auto userAgent = platform::current().userDefaults().stringForKey("UserAgent")) page_.userAgent = *userAgent;
+}
+
 void SimWebView::loadRequest(platform::UrlRequestPtr request) {
+  applyUserAgent();
   loads_.push_back({request, std::nullopt, std::nullopt});
   auto self = weak_from_this();
   platform::current().runLoop().post([self, request] {
@@ -42,6 +49,7 @@ void SimWebView::loadRequest(platform::UrlRequestPtr request) {
 }
 
 void SimWebView::loadHtmlString(const std::string& html, const std::optional<Url>& baseUrl) {
+  applyUserAgent();
   loads_.push_back({nullptr, html, baseUrl});
   auto request = std::make_shared<platform::UrlRequest>();
   request->url = baseUrl.value_or(*Url::parse("about:blank"));

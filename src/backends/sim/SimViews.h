@@ -120,6 +120,7 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
 
  private:
   void startLoad(platform::UrlRequestPtr request);
+  void applyUserAgent();
   SimView view_;
   SimScrollView scrollView_;
   SimPage page_;

@@ -285,9 +285,14 @@ void VYRCamera::locationManager(platform::LocationManager&, const platform::Erro
 
 void VYRCamera::imagePickerControllerReturnImageResult() {
   if (auto picker = pickerController) {
-    // A merge that fails leaves the picture without its position rather than without answer.
     if (data && metadata) {
-      if (auto merged = media::jpegWithProperties(*data, *metadata)) data = std::move(merged);
+      std::vector<std::string> skipped;
+      if (auto merged = media::jpegWithProperties(*data, *metadata, &skipped)) data = std::move(merged);
+      if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& name : skipped) names += (names.empty() ? "" : ", ") + name;
+        logLine("Camera: metadata fields left out of the picture: %@", {names});
+      }
     }
     const VYRPictureOptions& options = picker->pictureOptions;
     if (options.destinationType == PictureDestination::Base64Data || options.destinationType == PictureDestination::FileUrl)

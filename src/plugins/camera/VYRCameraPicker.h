@@ -26,6 +26,10 @@ class VYRCameraPicker : public platform::ImagePickerController {
 
   // The status bar is hidden while the picker shows.
   bool prefersStatusBarHidden() const override { return true; }
+  // The picker itself decides, whatever screen it shows inside.
+  std::shared_ptr<const platform::ViewController> childViewControllerForStatusBarHidden() const override {
+    return nullptr;
+  }
   // The platform reads the status bar preference again on the next turn of the run loop, once
   // the picker is the screen it asks.
   void viewWillAppear(bool animated) override;

@@ -330,6 +330,21 @@ TEST_F(VYRCameraLocationTest, JpegWaitsForOneFixAndCarriesItsPosition) {
   EXPECT_EQ(sim->gps().deliverLocation({1, 2}), 0);
 }
 
+TEST_F(VYRCameraLocationTest, AnExifFieldTheWriterCannotHoldCostsOnlyThatField) {
+  startWithGeolocation();
+  auto info = cameraPicture();
+  info.mediaMetadata = Object{{"{Exif}", Object{{"ColorSpace", 1}, {"DateTimeOriginal", "2024\u5e74"}, {"FNumber", 2.2}}}};
+  takeAndPick("Cam1", scaledJpeg(false), info);
+  sim->gps().deliverLocation({-33.8688, 151.2093});
+  sim->loop().drain();
+  auto callback = answer("Cam1");
+  ASSERT_EQ(callback.status, 1);
+  Bytes jpeg = readBytes(fileOf(callback));
+  EXPECT_EQ(testing::exifText(jpeg, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF)), "S");
+  EXPECT_EQ(testing::exifText(jpeg, EXIF_IFD_EXIF, EXIF_TAG_COLOR_SPACE), "sRGB");
+  EXPECT_TRUE(logged("Camera: metadata fields left out of the picture: FNumber, DateTimeOriginal"));
+}
+
 TEST_F(VYRCameraLocationTest, FailedFixAnswersWithoutPositionAndOldSystemsAskNoPermission) {
   startWithGeolocation("7.1");
   takeAndPick("Cam1", {60, 0, 1, 160, 160}, cameraPicture());

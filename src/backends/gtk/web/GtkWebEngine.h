@@ -1,0 +1,51 @@
+#pragma once
+// The process's web engine: one WebKit context whose website data lives in the app's Library,
+// with the web-process extension, the request broker it talks to, and the host's scheme that
+// answers the requests the host claimed.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "backends/gtk/GtkForward.h"
+#include "backends/gtk/web/RequestBroker.h"
+
+namespace vyr::gtk {
+
+class GtkUrlLoading;
+
+class GtkWebEngine {
+ public:
+  GtkWebEngine(const std::filesystem::path& library, const GtkUrlLoading& loading, bool inspector);
+  ~GtkWebEngine();
+  GtkWebEngine(const GtkWebEngine&) = delete;
+  GtkWebEngine& operator=(const GtkWebEngine&) = delete;
+
+  WebKitWebContext* context() const { return context_; }
+  RequestBroker& broker() { return broker_; }
+  const GtkUrlLoading& loading() const { return loading_; }
+  bool inspector() const { return inspector_; }
+  const std::string& extensionDirectory() const { return extensionDirectory_; }
+
+  // Whether the engine loads URLs of the scheme itself (compared without regard to case).
+  static bool loadsScheme(const std::string& scheme);
+
+  void setCookieAcceptPolicyAlways();
+  void removeCachedResponses();
+  // The engine knows no sizes, only whether it caches: off when both capacities are 0.
+  void setCachesResponses(bool on);
+
+  // Web views report each finished top-level load; the first one is the app's first page.
+  void pageFinished(WebKitWebView* view);
+  std::function<void(WebKitWebView*)> onFirstPageLoaded;
+
+ private:
+  const GtkUrlLoading& loading_;
+  RequestBroker broker_;
+  WebKitWebContext* context_ = nullptr;
+  std::string extensionDirectory_;
+  bool inspector_;
+  bool firstPageSeen_ = false;
+};
+
+}  // namespace vyr::gtk

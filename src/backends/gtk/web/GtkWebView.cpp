@@ -1,0 +1,568 @@
+#include "backends/gtk/web/GtkWebView.h"
+
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <utility>
+
+#include "backends/gtk/window/GtkMainLoop.h"
+#include "backends/gtk/web/GtkWebEngine.h"
+#include "base/Format.h"
+#include "base/Json.h"
+#include "base/Text.h"
+#include "platform/Log.h"
+
+namespace vyr::gtk {
+namespace {
+
+// A wait for the engine's answer ends after this; the caller then sees no value.
+constexpr double kEvaluationTimeout = 10.0;
+constexpr const char* kMessageHandler = "veyra";
+// Scripts this long or longer are evaluated one by one rather than together.
+constexpr std::size_t kCombinedScriptLimit = 8192;
+
+// Each entry runs by itself, in order, in its own try/catch, so that a throwing one gives ""
+// and does not stop the next. Plain scripts come as the dictionary s (keyed by position: the
+// engine takes numbers, texts and dictionaries as arguments, no lists) and run in global
+// scope; calls come together as the JSON text c of [position, function, arguments] entries,
+// the functions as the dictionary f of expressions naming them. The answers go back as one
+// JSON text.
+constexpr const char* kBatchBody =
+    "const fn=[];for(const k in f){try{fn[+k]=(0,eval)(f[k]);}catch(e){}}"
+    "const calls=JSON.parse(c);let ci=0;const r=new Array(n);"
+    "for(let i=0;i<n;i++){let v;try{"
+    "if(ci<calls.length&&calls[ci][0]===i){const e=calls[ci++];v=fn[e[1]].apply(null,e[2]);}"
+    "else v=(0,eval)(s[i]);"
+    "}catch(e){v=undefined;}"
+    "r[i]=(v===undefined||v===null)?'':String(v);}"
+    "return JSON.stringify(r);";
+// One call {f, a} by itself.
+constexpr const char* kCallBody =
+    "const v=((0,eval)(f)).apply(null,JSON.parse(a));"
+    "return (v===undefined||v===null)?'':String(v);";
+
+std::string textOf(JSCValue* value) {
+  if (!value) return "";
+  std::string text;
+  if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+    char* s = jsc_value_to_string(value);
+    if (s) text = s;
+    g_free(s);
+  }
+  return text;
+}
+
+std::string withoutFragment(const std::string& uri) { return uri.substr(0, uri.find('#')); }
+
+platform::NavigationType navigationTypeOf(WebKitNavigationType type) {
+  switch (type) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED: return platform::NavigationType::LinkClicked;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED: return platform::NavigationType::FormSubmitted;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD: return platform::NavigationType::BackForward;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD: return platform::NavigationType::Reload;
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED: return platform::NavigationType::FormResubmitted;
+    default: return platform::NavigationType::Other;
+  }
+}
+
+// What an asynchronous callback needs: the view, if it still exists.
+struct Callback {
+  GtkWebView* view;
+  std::weak_ptr<bool> alive;
+  std::vector<std::function<void(std::string)>> done;
+  void (*deliver)(Callback*, std::vector<std::string>) = nullptr;
+};
+
+// The builder's value is floating and the engine only borrows it: own it for the call and
+// let go after, or every payload stays alive.
+void callFunction(WebKitWebView* view, const char* body, GVariant* arguments, GAsyncReadyCallback done, gpointer data) {
+  g_variant_ref_sink(arguments);
+  webkit_web_view_call_async_javascript_function(view, body, -1, arguments, nullptr, nullptr, nullptr, done, data);
+  g_variant_unref(arguments);
+}
+
+}  // namespace
+
+GtkWebView::GtkWebView(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDefaults& defaults, platform::Rect frame)
+    : engine_(engine), loop_(loop), defaults_(defaults), frame_(frame) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitSettings* settings = webkit_settings_new();
+  // As on a phone, the app's own pages may reach files beside them and the network; the
+  // host's whitelist decides what they reach.
+  webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, TRUE);
+  webkit_settings_set_enable_developer_extras(settings, engine.inspector());
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "user-content-manager", content,
+                                       "settings", settings, nullptr));
+  g_object_ref_sink(view_);
+  g_object_unref(settings);
+  g_object_unref(content);
+  gtk_widget_set_size_request(GTK_WIDGET(view_), static_cast<int>(frame.width), static_cast<int>(frame.height));
+
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
+  g_signal_connect(content, "script-message-received::veyra", G_CALLBACK(onScriptMessage), this);
+  webkit_user_content_manager_register_script_message_handler(content, kMessageHandler);
+  applyUserAgent();
+}
+
+GtkWebView::~GtkWebView() {
+  *alive_ = false;
+  if (flushSource_) g_source_remove(flushSource_);
+  failBatchScripts(batch_);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
+  if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(view_))) gtk_container_remove(GTK_CONTAINER(parent), GTK_WIDGET(view_));
+  g_object_unref(view_);
+}
+
+GtkWidget* GtkWebView::widget() const { return GTK_WIDGET(view_); }
+
+void GtkWebView::setAutoresizingMask(int mask) {
+  bool flexible = (mask & platform::kAutoresizingFlexibleWidthHeight) == platform::kAutoresizingFlexibleWidthHeight;
+  gtk_widget_set_hexpand(GTK_WIDGET(view_), flexible);
+  gtk_widget_set_vexpand(GTK_WIDGET(view_), flexible);
+}
+
+bool GtkWebView::respondsTo(std::string_view selector) const {
+  // The two media settings have engine equivalents; keyboard, rendering and pagination
+  // settings have none.
+  return selector == "allowsInlineMediaPlayback" || selector == "mediaPlaybackRequiresUserAction";
+}
+
+void GtkWebView::setAllowsInlineMediaPlayback(bool on) {
+  webkit_settings_set_media_playback_allows_inline(webkit_web_view_get_settings(view_), on);
+}
+
+void GtkWebView::setMediaPlaybackRequiresUserAction(bool on) {
+  webkit_settings_set_media_playback_requires_user_gesture(webkit_web_view_get_settings(view_), on);
+}
+
+void GtkWebView::applyUserAgent() {
+  // The process-wide registered default is what every web view sends from its next load on.
+  auto userAgent = defaults_.stringForKey("UserAgent");
+  if (!userAgent) return;
+  webkit_settings_set_user_agent(webkit_web_view_get_settings(view_), userAgent->c_str());
+  engine_.broker().setUserAgentOfPage(webkit_web_view_get_page_id(view_), *userAgent);
+}
+
+void GtkWebView::loadRequest(platform::UrlRequestPtr request) {
+  flushBatchScripts();
+  applyUserAgent();
+  processGone_ = false;
+  if (engine_.inspector()) webkit_web_inspector_show(webkit_web_view_get_inspector(view_));
+  hostNavigation_ = request->url.absoluteString();
+  WebKitURIRequest* wk = webkit_uri_request_new(hostNavigation_.c_str());
+  if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(wk))
+    for (const auto& [name, value] : request->headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
+  webkit_web_view_load_request(view_, wk);
+  g_object_unref(wk);
+}
+
+void GtkWebView::loadHtmlString(const std::string& html, const std::optional<Url>& baseUrl) {
+  flushBatchScripts();
+  applyUserAgent();
+  processGone_ = false;
+  hostNavigation_ = baseUrl ? baseUrl->absoluteString() : "about:blank";
+  webkit_web_view_load_html(view_, html.c_str(), baseUrl ? baseUrl->absoluteString().c_str() : nullptr);
+}
+
+std::string GtkWebView::evaluateScript(std::string_view script) {
+  flushBatchScripts();
+  if (processGone_) return "";
+  struct Answer {
+    bool done = false;
+    std::string value;
+  };
+  auto answer = std::make_shared<Answer>();
+  webkit_web_view_evaluate_javascript(
+      view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* held = static_cast<std::shared_ptr<Answer>*>(data);
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        (*held)->value = textOf(value);
+        (*held)->done = true;
+        if (value) g_object_unref(value);
+        delete held;
+      },
+      new std::shared_ptr<Answer>(answer));
+  bool answered = loop_.waitUntil([&] { return answer->done || processGone_; }, kEvaluationTimeout);
+  if (!answer->done)
+    logLine(answered ? "Script evaluation ended with the web process." : "Script evaluation timed out after %d seconds.",
+            {static_cast<int>(kEvaluationTimeout)});
+  return answer->value;
+}
+
+void GtkWebView::evaluateScriptForBatch(std::string script, std::function<void(std::string)> done) {
+  queueBatchScript({std::move(script), std::nullopt, std::move(done)});
+}
+
+void GtkWebView::evaluateCallForBatch(std::string script, platform::PageCall call, std::function<void(std::string)> done) {
+  queueBatchScript({std::move(script), std::move(call), std::move(done)});
+}
+
+void GtkWebView::queueBatchScript(BatchScript script) {
+  if (processGone_) {
+    script.done("");
+    return;
+  }
+  batch_.push_back(std::move(script));
+  if (!flushSource_)
+    flushSource_ = g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* self = static_cast<GtkWebView*>(data);
+          self->flushSource_ = 0;
+          self->flushBatchScripts();
+          return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+}
+
+void GtkWebView::failBatchScripts(std::vector<BatchScript>& scripts) {
+  if (scripts.empty()) return;
+  std::vector<std::function<void(std::string)>> done;
+  for (auto& s : scripts) done.push_back(std::move(s.done));
+  scripts.clear();
+  loop_.post([done = std::move(done)] {
+    for (const auto& d : done) d("");
+  });
+}
+
+void GtkWebView::flushBatchScripts() {
+  if (flushSource_) {
+    g_source_remove(flushSource_);
+    flushSource_ = 0;
+  }
+  if (batch_.empty()) return;
+  auto scripts = std::move(batch_);
+  batch_.clear();
+  // Small scripts travel together; a large one goes by itself, where the engine reads it
+  // once instead of as an argument to copy, check and then evaluate.
+  std::vector<BatchScript> group;
+  for (auto& script : scripts) {
+    if (script.size() >= kCombinedScriptLimit) {
+      sendScripts(std::move(group));
+      group.clear();
+      std::vector<BatchScript> alone;
+      alone.push_back(std::move(script));
+      sendScripts(std::move(alone));
+    } else {
+      group.push_back(std::move(script));
+    }
+  }
+  sendScripts(std::move(group));
+}
+
+void GtkWebView::sendScripts(std::vector<BatchScript> scripts) {
+  if (scripts.empty()) return;
+  auto* callback = new Callback{this, alive_, {}};
+  for (auto& s : scripts) callback->done.push_back(std::move(s.done));
+  // The answers enter the host as one event, in the order the scripts were handed over.
+  auto deliver = [](Callback* cb, std::vector<std::string> values) {
+    if (cb->alive.expired()) {
+      delete cb;
+      return;
+    }
+    auto* self = cb->view;
+    values.resize(cb->done.size());
+    auto done = std::move(cb->done);
+    delete cb;
+    self->loop_.enterHost([done = std::move(done), values = std::move(values)] {
+      for (std::size_t i = 0; i < done.size(); ++i) done[i](values[i]);
+    });
+  };
+  static constexpr auto deliverOne = +[](GObject* source, GAsyncResult* result, gpointer data) {
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+    std::vector<std::string> values{textOf(value)};
+    if (value) g_object_unref(value);
+    auto* cb = static_cast<Callback*>(data);
+    cb->deliver(cb, std::move(values));
+  };
+  callback->deliver = deliver;
+  static constexpr auto deliverCall = +[](GObject* source, GAsyncResult* result, gpointer data) {
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+    std::vector<std::string> values{textOf(value)};
+    if (value) g_object_unref(value);
+    auto* cb = static_cast<Callback*>(data);
+    cb->deliver(cb, std::move(values));
+  };
+  // A small script alone is cheapest as it is; a large call is cheaper with its arguments
+  // passed as a value than parsed as script.
+  if (scripts.size() == 1 && scripts.front().call && scripts.front().size() >= kCombinedScriptLimit) {
+    const platform::PageCall& call = *scripts.front().call;
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&arguments, "{sv}", "f", g_variant_new_string(call.function.c_str()));
+    g_variant_builder_add(&arguments, "{sv}", "a", g_variant_new_string(call.argumentsJson.c_str()));
+    callFunction(view_, kCallBody, g_variant_builder_end(&arguments), deliverCall, callback);
+    return;
+  }
+  if (scripts.size() == 1) {
+    const std::string& script = scripts.front().script;
+    webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                        deliverOne, callback);
+    return;
+  }
+  GVariantBuilder plain, functions;
+  g_variant_builder_init(&plain, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_init(&functions, G_VARIANT_TYPE("a{sv}"));
+  std::map<std::string, std::size_t> functionIndex;
+  std::string calls = "[";
+  for (std::size_t i = 0; i < scripts.size(); ++i) {
+    const auto& call = scripts[i].call;
+    if (!call) {
+      g_variant_builder_add(&plain, "{sv}", std::to_string(i).c_str(), g_variant_new_string(scripts[i].script.c_str()));
+      continue;
+    }
+    auto [it, added] = functionIndex.emplace(call->function, functionIndex.size());
+    if (added) g_variant_builder_add(&functions, "{sv}", std::to_string(it->second).c_str(), g_variant_new_string(call->function.c_str()));
+    if (calls.size() > 1) calls += ',';
+    calls += '[' + std::to_string(i) + ',' + std::to_string(it->second) + ',' + call->argumentsJson + ']';
+  }
+  calls += ']';
+  GVariantBuilder arguments;
+  g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&arguments, "{sv}", "s", g_variant_builder_end(&plain));
+  g_variant_builder_add(&arguments, "{sv}", "f", g_variant_builder_end(&functions));
+  g_variant_builder_add(&arguments, "{sv}", "c", g_variant_new_string(calls.c_str()));
+  g_variant_builder_add(&arguments, "{sv}", "n", g_variant_new_int32(static_cast<gint32>(scripts.size())));
+  callFunction(
+      view_, kBatchBody, g_variant_builder_end(&arguments),
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        std::vector<std::string> values;
+        if (auto answers = parseJson(textOf(value)); answers && answers->isArray())
+          for (const Value& v : answers->asArray()) values.push_back(v.isString() ? v.asString() : std::string());
+        if (value) g_object_unref(value);
+        auto* cb = static_cast<Callback*>(data);
+        cb->deliver(cb, std::move(values));
+      },
+      callback);
+}
+
+void GtkWebView::setScriptMessageHandler(std::function<void(const std::string&)> handler) {
+  scriptMessageHandler_ = std::move(handler);
+}
+
+void GtkWebView::onScriptMessage(void*, void* result, GtkWebView* self) {
+  JSCValue* value = webkit_javascript_result_get_js_value(static_cast<WebKitJavascriptResult*>(result));
+  std::string text;
+  if (jsc_value_is_string(value)) {
+    text = textOf(value);
+  } else if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+    // A batch posted as an array rather than as its text.
+    char* json = jsc_value_to_json(value, 0);
+    if (json) text = json;
+    g_free(json);
+  }
+  std::weak_ptr<bool> alive = self->alive_;
+  self->loop_.enterHost([self, alive, text = std::move(text)] {
+    if (alive.expired() || !self->scriptMessageHandler_) return;
+    auto handler = self->scriptMessageHandler_;
+    handler(text);
+  });
+}
+
+int GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, int type, GtkWebView* self) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  return self->decideNavigation(decision, action, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) ? TRUE : FALSE;
+}
+
+bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigationAction* action, bool newWindow) {
+  WebKitURIRequest* wk = webkit_navigation_action_get_request(action);
+  std::string uri = webkit_uri_request_get_uri(wk);
+  if (newWindow) {
+    // A phone's web view has one page: a link to a new window opens in this one, and its
+    // navigation is asked about like any other.
+    webkit_policy_decision_ignore(decision);
+    hostNavigation_ = uri;
+    webkit_web_view_load_request(view_, wk);
+    return true;
+  }
+  if (approvedFragmentNavigations_.erase(uri)) {
+    webkit_policy_decision_use(decision);
+    return true;
+  }
+  auto url = Url::parse(uri);
+  if (!url) {
+    logLine("Refused a navigation to a URL the host cannot read: %@", {uri});
+    webkit_policy_decision_ignore(decision);
+    return true;
+  }
+  const char* shown = webkit_web_view_get_uri(view_);
+  bool fragmentOnly = url->fragment() && shown && withoutFragment(shown) == withoutFragment(uri);
+  // WebKit's questions do not say which frame navigates. What the backend loads itself is the
+  // page's, and so is the first page and a link handed to another app (no frame loads those);
+  // anything else is the page's only if a page load starts after it.
+  Navigation kind = Navigation::Undetermined;
+  if (fragmentOnly) kind = Navigation::SameDocument;
+  else if (std::exchange(hostNavigation_, std::string()) == url->absoluteString() || !current_ ||
+           !GtkWebEngine::loadsScheme(url->scheme()))
+    kind = Navigation::Page;
+  auto request = std::make_shared<platform::UrlRequest>();
+  request->url = *url;
+  // Without a main document the tracker takes the question for a frame's: it decides, and
+  // changes no page-load state.
+  if (kind != Navigation::Undetermined) request->mainDocumentUrl = *url;
+  platform::UrlRequestPtr shared = request;
+  auto type = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
+  std::weak_ptr<bool> alive = alive_;
+
+  if (fragmentOnly) {
+    // The web process waits for this decision and runs no script until it has it: decide
+    // now, ask the delegate after this event, and perform the navigation again if it agrees,
+    // as the page's own, so that the engine keeps it within the document.
+    webkit_policy_decision_ignore(decision);
+    loop_.post([this, alive, shared, type, uri, kind] {
+      if (alive.expired() || !askDelegate(shared, type, kind)) return;
+      approvedFragmentNavigations_.insert(uri);
+      std::string script = "location.href=" + scriptStringLiteral(uri);
+      webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                          nullptr, nullptr);
+    });
+    return true;
+  }
+  if (loop_.depth() > 0) {
+    // Inside a wait for a script's value: the question waits too, its decision with it.
+    g_object_ref(decision);
+    loop_.post([this, alive, shared, type, decision, kind] {
+      bool allowed = !alive.expired() && askDelegate(shared, type, kind);
+      if (allowed) webkit_policy_decision_use(decision);
+      else webkit_policy_decision_ignore(decision);
+      g_object_unref(decision);
+    });
+    return true;
+  }
+  if (askDelegate(shared, type, kind)) webkit_policy_decision_use(decision);
+  else webkit_policy_decision_ignore(decision);
+  return true;
+}
+
+bool GtkWebView::askDelegate(const platform::UrlRequestPtr& request, platform::NavigationType type, Navigation kind) {
+  auto delegate = delegate_.lock();
+  if (delegate && !delegate->shouldStartLoad(request, type)) return false;
+  if (!GtkWebEngine::loadsScheme(request->url.scheme())) {
+    // Allowed, but not something a page can show (a telephone number, a mail address): the
+    // desktop's handler for the scheme gets it, and the page stays.
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri(request->url.absoluteString().c_str(), nullptr, &error)) {
+      logLine("No application opens %@: %@", {request->url.absoluteString(), error ? error->message : ""});
+      if (error) g_error_free(error);
+    }
+    // The delegate took this for a page load about to start; as a phone's engine does for a
+    // link it hands to another app, report the load as interrupted, after this decision.
+    std::weak_ptr<bool> alive = alive_;
+    loop_.post([this, alive] {
+      if (alive.expired()) return;
+      if (auto d = delegate_.lock()) d->didFailLoad(platform::Error{"WebKitErrorDomain", 102, "Frame load interrupted"});
+    });
+    return false;
+  }
+  switch (kind) {
+    case Navigation::Page:
+      allowed_ = request;
+      pageNavigationAllowed_ = true;
+      break;
+    case Navigation::Undetermined: {
+      auto page = std::make_shared<platform::UrlRequest>(*request);
+      page->mainDocumentUrl = page->url;
+      undetermined_ = Question{std::move(page), type};
+      break;
+    }
+    case Navigation::SameDocument:
+      break;
+  }
+  return true;
+}
+
+void GtkWebView::reportStart() {
+  auto delegate = delegate_.lock();
+  bool asked = std::exchange(pageNavigationAllowed_, false);
+  auto question = std::exchange(undetermined_, std::nullopt);
+  if (!asked && question) {
+    // Only the page's own navigations start a page load: the one allowed last was the page's.
+    if (delegate && !delegate->shouldStartLoad(question->request, question->type)) {
+      logLine("Stopped a page load the host no longer allows: %@", {question->request->url.absoluteString()});
+      webkit_web_view_stop_loading(view_);
+      return;
+    }
+    allowed_ = question->request;
+  }
+  if (delegate) delegate->didStartLoad();
+}
+
+void GtkWebView::onLoadChanged(WebKitWebView*, int event, GtkWebView* self) {
+  std::weak_ptr<bool> alive = self->alive_;
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      self->loadFailed_ = false;
+      self->startReported_ = true;
+      self->loop_.enterHost([self, alive] {
+        if (!alive.expired()) self->reportStart();
+      });
+      return;
+    case WEBKIT_LOAD_COMMITTED: {
+      std::string uri = webkit_web_view_get_uri(self->view_) ? webkit_web_view_get_uri(self->view_) : "";
+      if (self->allowed_ && self->allowed_->url.absoluteString() == uri) {
+        self->current_ = self->allowed_;
+      } else if (auto url = Url::parse(uri)) {
+        auto request = std::make_shared<platform::UrlRequest>();
+        request->url = *url;
+        request->mainDocumentUrl = *url;
+        self->current_ = request;
+      }
+      self->allowed_.reset();
+      return;
+    }
+    case WEBKIT_LOAD_FINISHED:
+      self->startReported_ = false;
+      if (self->loadFailed_) return;
+      self->loop_.enterHost([self, alive] {
+        if (alive.expired()) return;
+        if (auto d = self->delegate_.lock()) d->didFinishLoad();
+        if (!alive.expired()) self->engine_.pageFinished(self->view_);
+      });
+      return;
+    default:
+      return;
+  }
+}
+
+int GtkWebView::onLoadFailed(WebKitWebView*, int, const char*, void* errorPointer, GtkWebView* self) {
+  auto* error = static_cast<GError*>(errorPointer);
+  self->loadFailed_ = true;
+  self->pageNavigationAllowed_ = false;
+  self->undetermined_.reset();
+  // The host's own refusal of a navigation before any start is no failure of a page; once a
+  // start was reported, an interruption (a file the engine does not show, a redirect the host
+  // refused) ends that load and is reported, or the delegate would wait for its end for ever.
+  if (!std::exchange(self->startReported_, false) && error->domain == WEBKIT_POLICY_ERROR &&
+      error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)
+    return TRUE;
+  platform::Error report;
+  report.domain = g_quark_to_string(error->domain);
+  report.code = error->code;
+  report.localizedDescription = error->message ? error->message : "";
+  if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED)
+    report.code = platform::kUrlErrorCancelled;
+  std::weak_ptr<bool> alive = self->alive_;
+  self->loop_.enterHost([self, alive, report] {
+    if (alive.expired()) return;
+    if (auto d = self->delegate_.lock()) d->didFailLoad(report);
+  });
+  // Handled: WebKit shows no page of its own.
+  return TRUE;
+}
+
+void GtkWebView::onProcessTerminated(WebKitWebView*, int reason, GtkWebView* self) {
+  self->processGone_ = true;
+  logLine("The web process ended (%@).", {reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "terminated"});
+  self->failBatchScripts(self->batch_);
+}
+
+}  // namespace vyr::gtk

@@ -1,0 +1,125 @@
+#pragma once
+// The web view of the GTK platform: a WebKitWebView behind the seam.
+//
+// - Navigation questions go to the delegate from WebKit's policy decisions. A fragment-only
+//   navigation is the exception: the web process waits for that decision and cannot run
+//   script meanwhile, so it is refused at once, put to the delegate after the event, and
+//   performed again when the delegate allows it.
+// - Reports of top-level loads map onto start, finish and failure; WebKit's cancellation is
+//   reported with the platform's code for it.
+// - "Evaluate now" waits for the engine's answer in a nested wait (see GtkRunLoop);
+//   evaluations that only feed a batch are gathered and carried to the engine together, once
+//   per main-loop turn, each still in its own try/catch and in order.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "backends/gtk/GtkForward.h"
+#include "backends/gtk/window/GtkViews.h"
+#include "platform/UserDefaults.h"
+#include "platform/WebView.h"
+
+namespace vyr::gtk {
+
+class GtkRunLoop;
+class GtkWebEngine;
+
+class GtkWebView : public platform::WebView, public WidgetHolder, public std::enable_shared_from_this<GtkWebView> {
+ public:
+  GtkWebView(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDefaults& defaults, platform::Rect frame);
+  ~GtkWebView() override;
+  GtkWebView(const GtkWebView&) = delete;
+  GtkWebView& operator=(const GtkWebView&) = delete;
+
+  // platform::View
+  platform::Rect bounds() const override { return {0, 0, frame_.width, frame_.height}; }
+  void addSubview(std::shared_ptr<platform::View> view) override { subviews_.push_back(std::move(view)); }
+  void sendSubviewToBack(const platform::View*) override {}
+  std::vector<std::shared_ptr<platform::View>> subviews() const override { return subviews_; }
+  void setAutoresizingMask(int mask) override;
+  // A phone's opaque web view paints its page on white and shows its own colour only beyond
+  // the page's edges, which a desktop web view does not have. Handing the colour to WebKit
+  // would paint it under every page instead (black text on black): nothing to do here.
+  void setBackgroundColor(platform::Color) override {}
+
+  // platform::WebView
+  void setDelegate(std::weak_ptr<platform::WebViewDelegate> delegate) override { delegate_ = std::move(delegate); }
+  void loadRequest(platform::UrlRequestPtr request) override;
+  void loadHtmlString(const std::string& html, const std::optional<Url>& baseUrl) override;
+  std::string evaluateScript(std::string_view script) override;
+  void evaluateScriptForBatch(std::string script, std::function<void(std::string)> done) override;
+  void evaluateCallForBatch(std::string script, platform::PageCall call, std::function<void(std::string)> done) override;
+  void setScriptMessageHandler(std::function<void(const std::string&)> handler) override;
+  platform::UrlRequestPtr currentRequest() const override { return current_; }
+  void setScalesPageToFit(bool) override {}
+  bool respondsTo(std::string_view selector) const override;
+  void setAllowsInlineMediaPlayback(bool on) override;
+  void setMediaPlaybackRequiresUserAction(bool on) override;
+  void setValueForKey(std::string_view, const Value&) override {}
+  platform::ScrollView* scrollView() override { return nullptr; }
+  std::vector<platform::ScrollView*> subviewScrollViews() override { return {}; }
+
+  GtkWidget* widget() const override;
+  WebKitWebView* webKitView() const { return view_; }
+
+ private:
+  struct BatchScript {
+    std::string script;
+    std::optional<platform::PageCall> call;  // when given, evaluated instead of `script`
+    std::function<void(std::string)> done;
+    std::size_t size() const { return call ? call->argumentsJson.size() : script.size(); }
+  };
+  static int onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, int type, GtkWebView* self);
+  static void onLoadChanged(WebKitWebView*, int event, GtkWebView* self);
+  static int onLoadFailed(WebKitWebView*, int event, const char* uri, void* error, GtkWebView* self);
+  static void onProcessTerminated(WebKitWebView*, int reason, GtkWebView* self);
+  static void onScriptMessage(void* manager, void* result, GtkWebView* self);
+
+  // What the backend knows of a navigation when it is asked about it.
+  enum class Navigation {
+    Page,          // the page's own: the host's load, a link to a new window, the first page
+    Undetermined,  // the page's or a frame's: WebKit does not say; a page load start tells
+    SameDocument,  // to a fragment of the page shown: the engine scrolls, nothing loads
+  };
+  struct Question {
+    platform::UrlRequestPtr request;
+    platform::NavigationType type;
+  };
+  bool decideNavigation(WebKitPolicyDecision* decision, WebKitNavigationAction* action, bool newWindow);
+  // The delegate's answer, and what follows from it, for a decision made already or to make.
+  bool askDelegate(const platform::UrlRequestPtr& request, platform::NavigationType type, Navigation kind);
+  // A page load started: the navigation allowed last was the page's; the delegate hears of it
+  // as such (if it had not), then of the start.
+  void reportStart();
+  void applyUserAgent();
+  void queueBatchScript(BatchScript script);
+  void flushBatchScripts();
+  void sendScripts(std::vector<BatchScript> scripts);
+  void failBatchScripts(std::vector<BatchScript>& scripts);
+
+  GtkWebEngine& engine_;
+  GtkRunLoop& loop_;
+  platform::UserDefaults& defaults_;
+  platform::Rect frame_;
+  WebKitWebView* view_;
+  std::weak_ptr<platform::WebViewDelegate> delegate_;
+  std::function<void(const std::string&)> scriptMessageHandler_;
+  std::vector<std::shared_ptr<platform::View>> subviews_;
+  platform::UrlRequestPtr current_;
+  platform::UrlRequestPtr allowed_;  // the top-level request allowed last, until it commits
+  std::string hostNavigation_;        // the URL of a load the backend issued, until it is asked
+  bool pageNavigationAllowed_ = false;  // asked as the page's own, its start still to come
+  std::optional<Question> undetermined_;  // allowed last, asked without knowing whose it is
+  bool startReported_ = false;        // of the load in progress
+  std::set<std::string> approvedFragmentNavigations_;
+  std::vector<BatchScript> batch_;
+  unsigned flushSource_ = 0;
+  bool loadFailed_ = false;
+  bool processGone_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace vyr::gtk

@@ -1,0 +1,47 @@
+#pragma once
+// The application object of the GTK platform: windows and views, the web engine's process-
+// wide HTTP state, other applications reached through GIO, and the desktop's clipboard.
+#include <functional>
+#include <optional>
+
+#include "backends/gtk/GtkForward.h"
+#include "platform/Application.h"
+#include "platform/UserDefaults.h"
+
+namespace vyr::gtk {
+
+class GtkRunLoop;
+class GtkWebEngine;
+
+class GtkApplication : public platform::Application {
+ public:
+  GtkApplication(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDefaults& defaults,
+                 std::function<void(GtkWidget*)> onFirstWindowShown);
+
+  void setCookieAcceptPolicy(int policy) override;
+  void setSharedUrlCache(const platform::UrlCacheSettings& cache) override;
+  platform::UrlCacheSettings sharedUrlCache() const override { return cache_; }
+  void removeAllCachedResponses() override;
+
+  std::shared_ptr<platform::Window> createWindow(platform::Rect frame) override;
+  std::shared_ptr<platform::View> createView(platform::Rect frame) override;
+  std::shared_ptr<platform::WebView> createWebView(platform::Rect frame) override;
+
+  // Some installed application declares itself the handler of the URL's scheme.
+  bool canOpenUrl(const Url& url) override;
+  bool openUrl(const Url& url) override;
+  bool canHandleRequest(const platform::UrlRequest& request) override;
+
+  void setNetworkActivityIndicatorVisible(bool) override {}
+  std::optional<std::string> pasteboardString() const override;
+  void setPasteboardValue(const std::string& text, const std::string& type) override;
+
+ private:
+  GtkWebEngine& engine_;
+  GtkRunLoop& loop_;
+  platform::UserDefaults& defaults_;
+  std::function<void(GtkWidget*)> onFirstWindowShown_;
+  platform::UrlCacheSettings cache_;
+};
+
+}  // namespace vyr::gtk

@@ -1,0 +1,52 @@
+#pragma once
+// What this machine has of a phone's pictures and places: pictures to choose from its files
+// (the library and the saved-photos album are both the file chooser), no camera (capturing
+// is not built, so the camera is unavailable even where a capture device exists), a photo
+// library that holds nothing, and no location service (a manager reports that when it is
+// started).
+#include "platform/ImagePicker.h"
+#include "platform/Location.h"
+#include "platform/PhotoLibrary.h"
+
+namespace vyr::gtk {
+
+class GtkRunLoop;
+
+class GtkImageSources : public platform::ImageSources {
+ public:
+  bool isSourceTypeAvailable(long sourceType) override {
+    return sourceType == platform::kImagePickerSourcePhotoLibrary || sourceType == platform::kImagePickerSourceSavedPhotosAlbum;
+  }
+  std::vector<std::string> availableMediaTypesForSourceType(long sourceType) override {
+    if (!isSourceTypeAvailable(sourceType)) return {};
+    return {platform::kTypeImage};
+  }
+  std::optional<int> cameraAuthorizationStatus() override { return std::nullopt; }
+};
+
+class GtkPhotoLibrary : public platform::PhotoLibrary {
+ public:
+  explicit GtkPhotoLibrary(GtkRunLoop& loop) : loop_(loop) {}
+  void assetForUrl(const Url& url, std::function<void(platform::PhotoAssetAnswer)> answer) override;
+  int authorizationStatus() const override { return platform::kPhotoAuthorizationAuthorized; }
+  void enumerateGroupsWithTypes(unsigned long types, std::function<void(const std::shared_ptr<platform::LibraryGroup>&)> each,
+                                std::function<void(const platform::Error&)> failure) override;
+  void writeImageDataToSavedPhotosAlbum(
+      Bytes data, std::function<void(std::optional<Url>, std::optional<platform::Error>)> completion) override;
+
+ private:
+  GtkRunLoop& loop_;
+};
+
+class GtkLocationServices : public platform::LocationServices {
+ public:
+  explicit GtkLocationServices(GtkRunLoop& loop) : loop_(loop) {}
+  std::shared_ptr<platform::LocationManager> createLocationManager() override;
+  bool locationServicesEnabled() override { return true; }
+  int authorizationStatus() override { return platform::kAuthorizationStatusAuthorizedWhenInUse; }
+
+ private:
+  GtkRunLoop& loop_;
+};
+
+}  // namespace vyr::gtk

@@ -1,0 +1,55 @@
+#pragma once
+// Screens over the app's window: each presented controller is a window of its own, drawn from
+// what the controller holds (its title, its right bar button, the top of a navigation stack
+// with a back button, a table's rows as a list) and redrawn when that changes. Taps, selections
+// and buttons reach the controllers as host events. Pictures in cells are not drawn yet. A
+// picture picker shows as a file chooser instead (GtkImageChooser).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/gtk/GtkForward.h"
+#include "platform/Device.h"
+#include "platform/Screens.h"
+
+namespace vyr::gtk {
+
+class GtkRunLoop;
+
+class GtkScreens : public platform::Screens {
+ public:
+  GtkScreens(GtkRunLoop& loop, const platform::Device& device) : loop_(loop), device_(device) {}
+  ~GtkScreens() override;
+  // The app's window, which screens and alerts stand over; none before it is shown.
+  static GtkWindow* appWindow();
+  static void setAppWindow(GtkWidget* window);
+
+  void presentViewController(std::shared_ptr<platform::ViewController> controller, bool animated, platform::Task completion) override;
+  void dismissViewController(const platform::ViewController& controller, bool animated, platform::Task completion) override;
+  std::unique_ptr<platform::TableView> createTableView(platform::TableViewController& controller) override;
+  platform::Rect viewBounds(const platform::ViewController& controller) const override;
+  // There is no status bar to hide here.
+  void setNeedsStatusBarAppearanceUpdate(const platform::ViewController&) override {}
+
+ private:
+  struct Shown {
+    std::shared_ptr<platform::ViewController> controller;
+    GtkWidget* window = nullptr;
+    // A picture picker's file chooser, which draws itself.
+    bool chooser = false;
+    // What the window shows now, to tell when to draw it again.
+    const platform::ViewController* drawnTop = nullptr;
+    std::string drawnTitle;
+    int drawnReloads = -1;
+    bool drawnButton = false;
+  };
+  void refresh();
+  void draw(Shown& shown);
+  void keepRefreshing();
+  GtkRunLoop& loop_;
+  const platform::Device& device_;
+  std::vector<std::unique_ptr<Shown>> shown_;
+  unsigned refreshSource_ = 0;
+};
+
+}  // namespace vyr::gtk

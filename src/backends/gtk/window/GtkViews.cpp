@@ -1,0 +1,108 @@
+#include "backends/gtk/window/GtkViews.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+
+namespace vyr::gtk {
+namespace {
+
+GtkWidget* widgetOf(const platform::View* view) {
+  auto* holder = dynamic_cast<const WidgetHolder*>(view);
+  return holder ? holder->widget() : nullptr;
+}
+
+}  // namespace
+
+GtkPlainView::GtkPlainView(platform::Rect frame) : frame_(frame), overlay_(gtk_overlay_new()) {
+  g_object_ref_sink(overlay_);
+  gtk_widget_set_size_request(overlay_, static_cast<int>(frame.width), static_cast<int>(frame.height));
+}
+
+GtkPlainView::~GtkPlainView() {
+  if (GtkWidget* parent = gtk_widget_get_parent(overlay_)) gtk_container_remove(GTK_CONTAINER(parent), overlay_);
+  g_object_unref(overlay_);
+}
+
+void GtkPlainView::addSubview(std::shared_ptr<platform::View> view) {
+  GtkWidget* child = widgetOf(view.get());
+  subviews_.push_back(std::move(view));
+  if (!child) return;
+  if (!base_) {
+    base_ = child;
+    gtk_container_add(GTK_CONTAINER(overlay_), child);
+  } else {
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), child);
+  }
+  gtk_widget_show(child);
+}
+
+void GtkPlainView::sendSubviewToBack(const platform::View* view) {
+  auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == view; });
+  if (it == subviews_.end()) return;
+  auto keep = *it;
+  subviews_.erase(it);
+  subviews_.insert(subviews_.begin(), keep);
+  GtkWidget* child = widgetOf(view);
+  if (!child || child == base_) return;
+  // The overlay's own child lies under every overlay: swap the two.
+  g_object_ref(child);
+  gtk_container_remove(GTK_CONTAINER(overlay_), child);
+  if (base_) {
+    GtkWidget* old = base_;
+    g_object_ref(old);
+    gtk_container_remove(GTK_CONTAINER(overlay_), old);
+    gtk_container_add(GTK_CONTAINER(overlay_), child);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), old);
+    gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay_), old, 0);
+    g_object_unref(old);
+  } else {
+    gtk_container_add(GTK_CONTAINER(overlay_), child);
+  }
+  base_ = child;
+  g_object_unref(child);
+}
+
+void GtkPlainView::setAutoresizingMask(int mask) {
+  bool flexible = (mask & platform::kAutoresizingFlexibleWidthHeight) == platform::kAutoresizingFlexibleWidthHeight;
+  gtk_widget_set_hexpand(overlay_, flexible);
+  gtk_widget_set_vexpand(overlay_, flexible);
+}
+
+void GtkPlainView::setBackgroundColor(platform::Color) {
+  // A plain view shows nothing of its own here; its subviews cover it.
+}
+
+GtkAppWindow::GtkAppWindow(platform::Rect frame, std::function<void(GtkWidget*)> onShown)
+    : frame_(frame), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), onShown_(std::move(onShown)) {
+  g_object_ref_sink(window_);
+  gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(frame.width), static_cast<int>(frame.height));
+}
+
+GtkAppWindow::~GtkAppWindow() {
+  gtk_widget_destroy(window_);
+  g_object_unref(window_);
+}
+
+void GtkAppWindow::setRootView(std::shared_ptr<platform::View> view, std::function<void()> viewDidLoad) {
+  if (GtkWidget* old = gtk_bin_get_child(GTK_BIN(window_))) gtk_container_remove(GTK_CONTAINER(window_), old);
+  root_ = std::move(view);
+  viewDidLoad_ = std::move(viewDidLoad);
+  loaded_ = false;
+  if (GtkWidget* child = widgetOf(root_.get())) gtk_container_add(GTK_CONTAINER(window_), child);
+}
+
+void GtkAppWindow::makeKeyAndVisible() {
+  gtk_widget_show_all(window_);
+  gtk_window_present(GTK_WINDOW(window_));
+  if (onShown_) {
+    auto shown = std::move(onShown_);
+    shown(window_);
+  }
+  if (!loaded_ && viewDidLoad_) {
+    loaded_ = true;
+    viewDidLoad_();
+  }
+}
+
+}  // namespace vyr::gtk

@@ -1,0 +1,73 @@
+#include "backends/gtk/window/VirtualDisplay.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace vyr::gtk {
+
+bool displayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
+std::unique_ptr<VirtualDisplay> VirtualDisplay::start(int width, int height, std::string& why) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    why = "cannot make a pipe";
+    return nullptr;
+  }
+  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    why = "cannot start a process";
+    return nullptr;
+  }
+  if (pid == 0) {
+    // Xvfb picks a free display number itself and writes it to the descriptor given. Without
+    // -noreset it resets whenever its last client leaves, and a client arriving then fails.
+    ::dup2(fds[1], 3);
+    int devnull = ::open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      ::dup2(devnull, 1);
+      ::dup2(devnull, 2);
+    }
+    ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+              static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  while (::poll(&p, 1, 10000) > 0) {
+    char c;
+    if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  ::close(fds[0]);
+  if (number.empty()) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    why = "Xvfb did not start (is it installed?)";
+    return nullptr;
+  }
+  std::string name = ":" + number;
+  ::setenv("DISPLAY", name.c_str(), 1);
+  // A virtual display has no GPU: WebKit's DMA-BUF renderer would only bring up software GL
+  // first (about a third of the start-up); its shared-memory renderer draws the same pages.
+  ::setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+  return std::make_unique<VirtualDisplay>(pid, name);
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  ::kill(pid_, SIGTERM);
+  ::waitpid(pid_, nullptr, 0);
+}
+
+}  // namespace vyr::gtk
