@@ -7,7 +7,7 @@
 #include "host/VYRInvokedUrlCommand.h"
 #include "host/VYRPluginResult.h"
 #include "platform/Platform.h"
-#include "plugins/sharing/AppFolders.h"
+#include "plugins/sharing/AttachmentLoader.h"
 
 namespace vyr {
 namespace {
@@ -54,7 +54,7 @@ void FileOpener::openNow(const std::string& urlText, const std::optional<std::st
   localFile = url && url->isFileUrl() ? url->path() : "";
   logLine("looking for file at %@", {url ? url->absoluteString() : urlText});
   std::error_code ec;
-  if (localFile.empty() || !std::filesystem::is_regular_file(localFile, ec) || !AppFolders::ofApp().contains(localFile)) {
+  if (localFile.empty() || !std::filesystem::is_regular_file(localFile, ec) || attachmentConfinement()->refuses(*url)) {
     delegate->sendPluginResult(*failure("File does not exist"), callbackId);
     return;
   }

@@ -38,7 +38,15 @@ bool isPictureFile(const std::string& path) {
 
 }  // namespace
 
-AttachmentLoader::AttachmentLoader(std::shared_ptr<ShareFolder> folder, AppFolders allowed, std::string dataStem)
+std::shared_ptr<const AppFileConfinement> attachmentConfinement() {
+  auto& platform = platform::current();
+  auto folders = AppFileConfinement::ofApp(platform.bundle(), platform.homeFolders(), platform.unsafeAllowedFolders()).folders();
+  folders.push_back(platform.photoLibrary().pictureFolder());
+  return std::make_shared<const AppFileConfinement>(folders);
+}
+
+AttachmentLoader::AttachmentLoader(std::shared_ptr<ShareFolder> folder, std::shared_ptr<const AppFileConfinement> allowed,
+                                   std::string dataStem)
     : folder_(std::move(folder)), allowed_(std::move(allowed)), dataStem_(std::move(dataStem)) {}
 
 std::string AttachmentLoader::extensionOf(const std::string& fileName) {
@@ -113,7 +121,7 @@ std::optional<Attachment> AttachmentLoader::localFile(const std::string& path, s
     why = "no such file";
     return std::nullopt;
   }
-  if (!allowed_.contains(path)) {
+  if (allowed_->refuses(Url::fileUrlWithPath(std::filesystem::absolute(path).string()))) {
     why = "outside the app's folders";
     return std::nullopt;
   }

@@ -9,10 +9,14 @@
 #include <string>
 
 #include "base/Value.h"
-#include "plugins/sharing/AppFolders.h"
+#include "host/AppFileConfinement.h"
 #include "plugins/sharing/ShareFolder.h"
 
 namespace vyr {
+
+// The files a page may name as attachments or offer to other apps: those the pages' file URLs
+// reach, and the photo library's pictures.
+std::shared_ptr<const AppFileConfinement> attachmentConfinement();
 
 struct Attachment {
   std::string path;      // the file that holds the content
@@ -24,7 +28,7 @@ struct Attachment {
 class AttachmentLoader {
  public:
   // `dataStem` names data: content before its extension ("file" or "attachment").
-  AttachmentLoader(std::shared_ptr<ShareFolder> folder, AppFolders allowed, std::string dataStem);
+  AttachmentLoader(std::shared_ptr<ShareFolder> folder, std::shared_ptr<const AppFileConfinement> allowed, std::string dataStem);
   // The source as a file; none, with a log line, when it yields nothing readable. JSON null
   // gives none without a line.
   std::optional<Attachment> load(const Value& source);
@@ -45,7 +49,7 @@ class AttachmentLoader {
   std::string mimeTypeFor(const std::string& fileName) const;
 
   std::shared_ptr<ShareFolder> folder_;
-  AppFolders allowed_;
+  std::shared_ptr<const AppFileConfinement> allowed_;
   std::string dataStem_;
   std::map<std::string, std::optional<Attachment>, std::less<>> loaded_;
 };

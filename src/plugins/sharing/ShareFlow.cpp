@@ -10,7 +10,7 @@ ShareFlow::ShareFlow(const VYRInvokedUrlCommand& c, std::weak_ptr<VYRCommandDele
     : command(c),
       delegate(std::move(d)),
       folder(std::make_shared<ShareFolder>(platform::current().homeFolders().tmp())),
-      loader(std::make_unique<AttachmentLoader>(folder, AppFolders::ofApp(), std::move(dataStem))) {}
+      loader(std::make_unique<AttachmentLoader>(folder, attachmentConfinement(), std::move(dataStem))) {}
 
 void ShareFlow::answer(const VYRPluginResult& result) { answerPart(result, true); }
 
