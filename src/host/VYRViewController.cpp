@@ -17,6 +17,7 @@
 #include "host/VYRWhitelist.h"
 #include "platform/Fatal.h"
 #include "platform/Platform.h"
+#include "platform/ThreadChecks.h"
 
 namespace vyr {
 namespace {
@@ -149,6 +150,7 @@ std::shared_ptr<platform::View> VYRViewController::view() {
 }
 
 void VYRViewController::viewDidLoad() {
+  platform::assertMainThread();
   const Value* backup = settingForKey("BackupWebStorage");
   std::string backupType = backup && backup->isString() ? backup->asString() : "cloud";
   setSetting(Value(backupType), "BackupWebStorage");
@@ -350,6 +352,7 @@ void VYRViewController::registerPluginWithPluginName(const std::shared_ptr<VYRPl
 }
 
 std::shared_ptr<VYRPlugin> VYRViewController::getCommandInstance(const std::string& pluginName) {
+  platform::assertMainThread();
   auto mapped = pluginsMap.find(toLower(pluginName));
   if (mapped == pluginsMap.end()) return nullptr;
   const std::string& className = mapped->second;
@@ -477,6 +480,7 @@ void VYRViewController::purgeViewOnMemoryWarning() {
 }
 
 void VYRViewController::viewDidUnload() {
+  platform::assertMainThread();
   viewShown_ = false;
   if (webView) {
     webView->setDelegate({});
@@ -487,6 +491,7 @@ void VYRViewController::viewDidUnload() {
 }
 
 bool VYRViewController::shouldStartLoad(const platform::UrlRequestPtr& request, platform::NavigationType type) {
+  platform::assertMainThread();
   const Url& url = request->url;
   const std::string& scheme = url.scheme();
   if (scheme == "tandle") {
