@@ -5,6 +5,7 @@
 
 #include "base/PropertyList.h"
 #include "base/Text.h"
+#include "host/AppFileConfinement.h"
 #include "host/VYRCommandDelegateImpl.h"
 #include "host/VYRCommandQueue.h"
 #include "host/VYRConfigParser.h"
@@ -137,6 +138,7 @@ void VYRViewController::loadSettings() {
     logLine("Failed to initialize XML parser.");
     configurationMissing_ = true;
     whitelist = std::make_shared<const VYRWhitelist>(delegate.whitelistHosts);
+    confineFileUrls();
     wwwFolderName = "www";
     startPage = "index.html";
     return;
@@ -144,9 +146,19 @@ void VYRViewController::loadSettings() {
   pluginsMap = delegate.pluginsDict;
   startupPluginNames = delegate.startupPluginNames;
   whitelist = std::make_shared<const VYRWhitelist>(delegate.whitelistHosts);
+  confineFileUrls();
   for (const auto& [name, value] : delegate.settings) settings.set(name, Value(value));
   wwwFolderName = "www";
   startPage = delegate.startPage.value_or("index.html");
+}
+
+void VYRViewController::confineFileUrls() {
+  const auto& unsafe = os().unsafeAllowedFolders();
+  fileConfinement =
+      std::make_shared<const AppFileConfinement>(AppFileConfinement::ofApp(os().bundle(), os().homeFolders(), unsafe));
+  for (const auto& folder : unsafe)
+    logLine("WARNING: for development only, the pages' file URLs may also reach %@ (unsafe: a page reads all it holds).",
+            {folder.string()});
 }
 
 std::shared_ptr<platform::View> VYRViewController::view() {
@@ -532,7 +544,7 @@ bool VYRViewController::decideNavigation(const platform::UrlRequestPtr& request,
   }
   for (const auto& [className, plugin] : pluginObjects)
     if (plugin->shouldOverrideLoadWithRequest(request, type)) return false;
-  if (url.isFileUrl()) return true;
+  if (url.isFileUrl()) return !refusesFile(url);
   if (loadFromString) {
     loadFromString = false;
     return true;
@@ -569,6 +581,12 @@ void VYRViewController::onPageDidLoad(const Notification&) {
   Url url = *openURL;
   processOpenUrl(url, true);
   openURL.reset();
+}
+
+bool VYRViewController::refusesFile(const Url& url) const {
+  if (!whitelist || !fileConfinement || !fileConfinement->refuses(url)) return false;
+  logLine("%@", {whitelist->errorStringForURL(url)});
+  return true;
 }
 
 bool VYRViewController::URLisAllowed(const Url& url) const { return !whitelist || whitelist->URLIsAllowed(url); }

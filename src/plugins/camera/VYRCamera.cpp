@@ -1,6 +1,7 @@
 #include "plugins/camera/VYRCamera.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "host/VYRJSON.h"
@@ -182,6 +183,7 @@ VYRPluginResult::Pointer VYRCamera::resultForImage(const VYRPictureOptions& opti
       // Nothing goes to the album: the picture is in the library already, or (a fresh camera
       // picture) the page asked for a library URL that it has none of.
       if (!info.referenceUrl) return VYRPluginResult::resultWithStatus(VYRCommandStatus::Ok);
+      if (info.referenceUrl->isFileUrl()) return answerWithCopyOfChosenFile(info);
       return VYRPluginResult::messageAsString(VYRCommandStatus::Ok, urlTransformer(*info.referenceUrl).absoluteString());
     case PictureDestination::FileUrl:
     case PictureDestination::Base64Data: {
@@ -201,9 +203,23 @@ VYRPluginResult::Pointer VYRCamera::answerWithData(const VYRPictureOptions& opti
   if (!bytes) return VYRPluginResult::resultWithStatus(VYRCommandStatus::IoError);
   if (options.destinationType == PictureDestination::Base64Data)
     return VYRPluginResult::messageAsString(VYRCommandStatus::Ok, vyr_base64EncodedString(*bytes));
-  std::string path = tempFilePath(options.encodingType == PictureEncoding::Png ? "png" : "jpg");
-  if (auto written = writeAtomically(path, *bytes); !written) return failure(VYRCommandStatus::IoError, written.error());
+  return answerWithNewFile(options.encodingType == PictureEncoding::Png ? "png" : "jpg", *bytes);
+}
+
+VYRPluginResult::Pointer VYRCamera::answerWithNewFile(std::string_view extension, const Bytes& bytes) {
+  std::string path = tempFilePath(extension);
+  if (auto written = writeAtomically(path, bytes); !written) return failure(VYRCommandStatus::IoError, written.error());
   return VYRPluginResult::messageAsString(VYRCommandStatus::Ok, urlTransformer(Url::fileUrlWithPath(path)).absoluteString());
+}
+
+VYRPluginResult::Pointer VYRCamera::answerWithCopyOfChosenFile(const platform::PickedMedia& info) {
+  if (!info.originalImage) return VYRPluginResult::resultWithStatus(VYRCommandStatus::IoError);
+  // The chosen file's own extension when it is a plain one, so the engine knows its type.
+  std::string extension = toLower(std::filesystem::path(info.referenceUrl->path()).extension().string());
+  if (!extension.empty()) extension.erase(0, 1);
+  bool plain = !extension.empty() && extension.size() <= 5 &&
+               std::all_of(extension.begin(), extension.end(), [](unsigned char c) { return std::isalnum(c); });
+  return answerWithNewFile(plain ? extension : "jpg", *info.originalImage);
 }
 
 VYRPluginResult::Pointer VYRCamera::resultForVideo(const platform::PickedMedia& info) {
