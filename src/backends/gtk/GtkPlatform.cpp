@@ -20,7 +20,8 @@
 #include "backends/gtk/window/GtkProviders.h"
 #include "backends/gtk/window/GtkScreens.h"
 #include "backends/gtk/window/GtkSensors.h"
-#include "backends/gtk/window/GtkShareMenus.h"
+#include "backends/gtk/window/GtkDocumentMenus.h"
+#include "backends/gtk/window/GtkShareSheet.h"
 #include "backends/gtk/window/LifecycleTracker.h"
 
 namespace vyr::gtk {
@@ -76,9 +77,9 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       compass_(std::make_unique<GtkHeadingServices>()),
       motion_(std::make_unique<GtkMotionServices>()),
       network_(std::make_unique<GtkReachabilityServices>()),
-      shareSheet_(std::make_unique<GtkShareSheet>()),
       composers_(std::make_unique<GtkComposers>(*loop_)),
-      composeSheets_(std::make_unique<GtkComposeSheets>()),
+      shareSheet_(std::make_unique<GtkShareSheet>(*loop_, *composers_)),
+      composeSheets_(std::make_unique<GtkComposeSheets>(*loop_)),
       documents_(std::make_unique<GtkDocumentInteraction>(*loop_)),
       contentTypes_(std::make_unique<GtkContentTypes>()) {
   home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(*bundle_)));
