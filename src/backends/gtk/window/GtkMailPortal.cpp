@@ -29,16 +29,7 @@ bool busAnswersTrue(GDBusConnection* bus, const char* method, GVariant* args) {
                                                 method, args, nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
   if (!reply) return false;
   bool yes = false;
-  if (g_variant_is_of_type(reply, G_VARIANT_TYPE("(b)"))) {
-    g_variant_get(reply, "(b)", &yes);
-  } else if (g_variant_is_of_type(reply, G_VARIANT_TYPE("(as)"))) {
-    GVariantIter* names = nullptr;
-    const char* name = nullptr;
-    g_variant_get(reply, "(as)", &names);
-    while (g_variant_iter_next(names, "&s", &name))
-      if (std::string(name) == kPortal) yes = true;
-    g_variant_iter_free(names);
-  }
+  if (g_variant_is_of_type(reply, G_VARIANT_TYPE("(b)"))) g_variant_get(reply, "(b)", &yes);
   g_variant_unref(reply);
   return yes;
 }
@@ -72,8 +63,8 @@ struct Pending {
 bool mailPortalAvailable() {
   GDBusConnection* bus = sessionBus();
   if (!bus) return false;
-  bool available = busAnswersTrue(bus, "NameHasOwner", g_variant_new("(s)", kPortal)) ||
-                   busAnswersTrue(bus, "ListActivatableNames", nullptr);
+  // Running, not merely startable: a portal that no desktop session serves cannot show a thing.
+  bool available = busAnswersTrue(bus, "NameHasOwner", g_variant_new("(s)", kPortal));
   g_object_unref(bus);
   return available;
 }

@@ -9,7 +9,7 @@ namespace vyr::gtk {
 
 class GtkRunLoop;
 
-// Whether a desktop portal is on the session bus (running or startable).
+// Whether a desktop portal runs on the session bus.
 bool mailPortalAvailable();
 // Hands the draft over; `done` runs on the host with whether the portal took it.
 void composeEmailThroughPortal(GtkRunLoop& loop, const platform::MailDraft& draft, std::function<void(bool handed)> done);
