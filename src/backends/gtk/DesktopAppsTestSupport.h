@@ -28,8 +28,10 @@ class DesktopApps {
     std::filesystem::create_directories(config);
     std::filesystem::create_directories(system);
     std::filesystem::create_directories(root_ / "home");
-    // The shared MIME database of the system, so that content types are known.
-    std::filesystem::create_symlink("/usr/share/mime", system / "mime");
+    // Of the system's data only the MIME database (content types), the settings schemas and
+    // the icons that dialogs need; none of its applications.
+    for (const char* shared : {"mime", "glib-2.0", "icons"})
+      std::filesystem::create_symlink(std::filesystem::path("/usr/share") / shared, system / shared);
     setenv("HOME", (root_ / "home").c_str(), 1);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);

@@ -28,10 +28,10 @@ bool busAnswersTrue(GDBusConnection* bus, const char* method, GVariant* args) {
   GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                                 method, args, nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
   if (!reply) return false;
-  bool yes = false;
+  gboolean yes = FALSE;
   if (g_variant_is_of_type(reply, G_VARIANT_TYPE("(b)"))) g_variant_get(reply, "(b)", &yes);
   g_variant_unref(reply);
-  return yes;
+  return yes == TRUE;
 }
 
 GVariant* texts(const std::vector<std::string>& items) {
