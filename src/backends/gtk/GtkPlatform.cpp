@@ -27,19 +27,12 @@ constexpr gint64 kQuietMicroseconds = 500000;
 constexpr gint64 kSettleLimitMicroseconds = 5000000;
 constexpr guint kSettleCheckMs = 100;
 
-std::filesystem::path defaultHome(const platform::Bundle& bundle) {
-  const Value* id = bundle.objectForInfoDictionaryKey("CFBundleIdentifier");
-  std::string name = id && id->isString() && !id->asString().empty() ? id->asString() : "app";
+std::filesystem::path defaultHome(const std::string& name) {
   std::filesystem::path data;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) data = xdg;
   else if (const char* home = std::getenv("HOME"); home && *home) data = std::filesystem::path(home) / ".local" / "share";
   else data = std::filesystem::temp_directory_path();
   return data / "veyra" / name;
-}
-
-std::string bundleIdentifier(const platform::Bundle& bundle) {
-  const Value* id = bundle.objectForInfoDictionaryKey("CFBundleIdentifier");
-  return id && id->isString() && !id->asString().empty() ? id->asString() : "app";
 }
 
 }  // namespace
@@ -51,8 +44,18 @@ std::shared_ptr<GtkPlatform> GtkPlatform::install(const GtkOptions& options, std
     why = "cannot open the display";
     return nullptr;
   }
+  // The identifier names the app's home, which the host empties in part at exit: it must be
+  // one folder's name.
+  auto home = platform::Bundle(options.appDir).homeName();
+  if (!home.error.empty()) {
+    why = home.error;
+    return nullptr;
+  }
   auto platform = std::make_shared<GtkPlatform>(options);
   platform::install(platform);
+  if (home.derived)
+    logLine("No CFBundleIdentifier in the app's Info.plist (%@): the app's home is %@",
+            {(platform->bundle().bundlePath() / "Info.plist").string(), platform->homeFolders().home().string()});
   return platform;
 }
 
@@ -71,8 +74,9 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       alerts_(std::make_unique<GtkAlerts>(*loop_)),
       popovers_(std::make_unique<GtkPopovers>()),
       location_(std::make_unique<GtkLocationServices>(*loop_)) {
-  home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(*bundle_)));
-  defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
+  std::string homeName = bundle_->homeName().name;
+  home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(homeName)));
+  defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (homeName + ".plist"));
   engine_ = std::make_unique<GtkWebEngine>(home_->library(), *urlLoading_, options.inspector);
   engine_->onFirstPageLoaded = [this](WebKitWebView* view) { firstPageLoaded(view); };
   application_ = std::make_unique<GtkApplication>(*engine_, *loop_, *defaults_, [this](GtkWidget* w) { windowShown(w); });
