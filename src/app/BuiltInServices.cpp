@@ -2,9 +2,13 @@
 
 #include "host/VYRDevice.h"
 #include "host/VYRLogger.h"
+#include "plugins/accelerometer/VYRAccelerometer.h"
 #include "plugins/app-version/AppVersion.h"
 #include "plugins/camera/VYRCamera.h"
+#include "plugins/compass/VYRCompass.h"
+#include "plugins/geolocation/VYRLocation.h"
 #include "plugins/image-picker/ZephylPicker.h"
+#include "plugins/network-information/VYRConnection.h"
 
 namespace vyr {
 
@@ -15,6 +19,10 @@ void registerBuiltInServices() {
   registry.add<AppVersion>("AppVersion");
   registry.add<VYRCamera>("VYRCamera");
   registry.add<ZephylPicker>("ZephylPicker");
+  registry.add<VYRLocation>("VYRLocation");
+  registry.add<VYRCompass>("VYRCompass");
+  registry.add<VYRAccelerometer>("VYRAccelerometer");
+  registry.add<VYRConnection>("VYRConnection");
 }
 
 }  // namespace vyr

@@ -18,7 +18,7 @@ Bundle::Bundle(std::filesystem::path root) : root_(std::filesystem::absolute(roo
   else logLine("Info.plist parse error line %ld col %ld: %@", {error.line, error.column, error.message});
 }
 
-Bundle::HomeName Bundle::homeName() const {
+Expected<Bundle::HomeName> Bundle::homeName() const {
   const Value* id = objectForInfoDictionaryKey("CFBundleIdentifier");
   if (!id) {
     // FNV-1a: the same folder gives the same name on every run and every build.
@@ -26,15 +26,15 @@ Bundle::HomeName Bundle::homeName() const {
     for (unsigned char c : root_.string()) hash = (hash ^ c) * 0x100000001b3ULL;
     char name[24];
     std::snprintf(name, sizeof name, "app-%016llx", static_cast<unsigned long long>(hash));
-    return {name, true, {}};
+    return HomeName{name, true};
   }
   std::string text = id->isString() ? id->asString() : std::string();
   bool unusable = !id->isString() || text.empty() || text == "." || text.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos ||
                   text.find("..") != std::string::npos;
   if (unusable)
-    return {{}, false, "the CFBundleIdentifier of " + (root_ / "Info.plist").string() +
-                           " cannot name the app's home folder: it must be a non-empty name without \"/\", \"\\\", \"..\" or NUL"};
-  return {text, false, {}};
+    return fail("the CFBundleIdentifier of " + (root_ / "Info.plist").string() +
+                           " cannot name the app's home folder: it must be a non-empty name without \"/\", \"\\\", \"..\" or NUL");
+  return HomeName{text, false};
 }
 
 std::optional<std::string> Bundle::pathForResource(const std::string& name, const std::string& type,

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/Expected.h"
 #include "base/Value.h"
 
 namespace vyr::platform {
@@ -27,9 +28,8 @@ class Bundle {
   struct HomeName {
     std::string name;
     bool derived = false;
-    std::string error;
   };
-  HomeName homeName() const;
+  Expected<HomeName> homeName() const;
 
  private:
   std::filesystem::path root_;

@@ -32,15 +32,15 @@ std::string identifier(const std::string& text) { return "<key>CFBundleIdentifie
 TEST_F(BundleHomeName, AnIdentifierThatIsNoSingleFolderNameIsRefused) {
   for (std::string bad : {"", ".", "..", "../victim", "/tmp/victim", "org.example/sub", "org\\example", "a..b"}) {
     auto home = Bundle(app("bad", identifier(bad))).homeName();
-    EXPECT_TRUE(home.name.empty()) << bad;
-    EXPECT_NE(home.error.find("CFBundleIdentifier"), std::string::npos) << bad;
+    ASSERT_FALSE(home) << bad;
+    EXPECT_NE(home.error().find("CFBundleIdentifier"), std::string::npos) << bad;
   }
   auto notText = Bundle(app("number", std::string("<key>CFBundleIdentifier</key><integer>5</integer>"))).homeName();
-  EXPECT_FALSE(notText.error.empty());
+  EXPECT_FALSE(notText);
   auto good = Bundle(app("good", identifier("org.example.app-1"))).homeName();
-  EXPECT_EQ(good.name, "org.example.app-1");
-  EXPECT_FALSE(good.derived);
-  EXPECT_TRUE(good.error.empty());
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good->name, "org.example.app-1");
+  EXPECT_FALSE(good->derived);
 }
 
 TEST_F(BundleHomeName, AnAppWithoutAnIdentifierGetsAHomeOfItsOwn) {
@@ -49,15 +49,15 @@ TEST_F(BundleHomeName, AnAppWithoutAnIdentifierGetsAHomeOfItsOwn) {
   auto second = Bundle(app("two", std::string("<key>CFBundleDisplayName</key><string>Two</string>"))).homeName();
   std::ofstream(app("three", std::nullopt) / "Info.plist") << "not a property list";
   auto third = Bundle(root_ / "three").homeName();
-  for (const auto* home : {&first, &second, &third}) {
-    EXPECT_TRUE(home->derived);
-    EXPECT_TRUE(home->error.empty());
-    EXPECT_TRUE(home->name.starts_with("app-")) << home->name;
-    EXPECT_EQ(home->name.find_first_of("/\\."), std::string::npos) << home->name;
+  for (const auto* home : {&first, &again, &second, &third}) {
+    ASSERT_TRUE(*home);
+    EXPECT_TRUE((*home)->derived);
+    EXPECT_TRUE((*home)->name.starts_with("app-")) << (*home)->name;
+    EXPECT_EQ((*home)->name.find_first_of("/\\."), std::string::npos) << (*home)->name;
   }
-  EXPECT_EQ(first.name, again.name) << "the same folder keeps its home from run to run";
-  EXPECT_NE(first.name, second.name);
-  EXPECT_NE(second.name, third.name);
+  EXPECT_EQ(first->name, again->name) << "the same folder keeps its home from run to run";
+  EXPECT_NE(first->name, second->name);
+  EXPECT_NE(second->name, third->name);
 }
 
 }  // namespace

@@ -8,10 +8,13 @@
 #include "platform/Application.h"
 #include "platform/Bundle.h"
 #include "platform/Device.h"
+#include "platform/Heading.h"
 #include "platform/ImagePicker.h"
 #include "platform/Location.h"
 #include "platform/Log.h"
+#include "platform/Motion.h"
 #include "platform/PhotoLibrary.h"
+#include "platform/Reachability.h"
 #include "platform/RunLoop.h"
 #include "platform/Screens.h"
 #include "platform/UrlLoading.h"
@@ -39,6 +42,9 @@ class Platform {
   virtual Alerts& alerts() = 0;
   virtual Popovers& popovers() = 0;
   virtual LocationServices& locationServices() = 0;
+  virtual HeadingServices& headingServices() = 0;
+  virtual MotionServices& motionServices() = 0;
+  virtual ReachabilityServices& reachabilityServices() = 0;
 };
 
 // Installs the backend for the process (replacing any earlier one) and returns it.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -44,6 +45,37 @@ TEST_F(HostStory, TerminationSignalEmptiesTheTemporaryFolderAndEndsTheProgram) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   EXPECT_TRUE(fs::exists(tmp));
   EXPECT_TRUE(fs::is_empty(tmp)) << "will-terminate empties the temporary folder";
+}
+
+// The bundle identifier names the app's home, which the program empties in part at exit: one
+// that names another folder stops the program at once, before it touches anything.
+TEST_F(HostStory, AnIdentifierThatIsNoFolderNameStopsTheProgramAtStart) {
+  writeApp("", R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body>up</body></html>)");
+  fs::path victim = scratch() / "victim";
+  fs::create_directories(victim / "tmp");
+  std::ofstream(victim / "tmp" / "keep.txt") << "x";
+  for (const std::string& identifier : {std::string("../../victim"), victim.string(), std::string("")}) {
+    writeFile("Info.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key><string>" +
+                                identifier + "</string></dict></plist>");
+    fs::path errors = scratch() / "identifier.err";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      std::FILE* err = std::freopen(errors.c_str(), "w", stderr);
+      (void)err;
+      ::execl(VYR_VEYRA_BINARY, "veyra", "run", appDir.c_str(), "--exit-after", "20", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << identifier << ": status " << status;
+    std::ifstream in(errors);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("the CFBundleIdentifier of " + (appDir / "Info.plist").string() + " cannot name the app's home folder"),
+              std::string::npos)
+        << identifier << ": " << text;
+    EXPECT_TRUE(fs::exists(victim / "tmp" / "keep.txt")) << identifier;
+  }
+  EXPECT_FALSE(fs::exists(victim / "Library")) << "no home was made there";
 }
 
 }  // namespace

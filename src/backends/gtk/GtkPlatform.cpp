@@ -12,11 +12,14 @@
 #include "backends/gtk/window/GtkDevice.h"
 #include "backends/gtk/window/GtkLog.h"
 #include "backends/gtk/window/GtkMainLoop.h"
+#include "backends/gtk/window/GtkNetworkRoute.h"
 #include "backends/gtk/window/GtkProviders.h"
 #include "backends/gtk/window/GtkScreens.h"
+#include "backends/gtk/window/GtkSensors.h"
 #include "backends/gtk/web/GtkUrlLoading.h"
 #include "backends/gtk/web/GtkWebEngine.h"
 #include "backends/gtk/window/LifecycleTracker.h"
+#include "platform/Fatal.h"
 
 namespace vyr::gtk {
 namespace {
@@ -39,18 +42,11 @@ std::filesystem::path defaultHome(const std::string& name) {
 
 bool GtkPlatform::initializeToolkit() { return gtk_init_check(nullptr, nullptr); }
 
-std::shared_ptr<GtkPlatform> GtkPlatform::install(const GtkOptions& options, std::string& why) {
-  if (!initializeToolkit()) {
-    why = "cannot open the display";
-    return nullptr;
-  }
+Expected<std::shared_ptr<GtkPlatform>> GtkPlatform::install(const GtkOptions& options) {
+  if (!initializeToolkit()) return fail("cannot open the display");
   // The identifier names the app's home, which the host empties in part at exit: it must be
   // one folder's name.
-  auto home = platform::Bundle(options.appDir).homeName();
-  if (!home.error.empty()) {
-    why = home.error;
-    return nullptr;
-  }
+  VYR_TRY_ASSIGN(auto home, platform::Bundle(options.appDir).homeName());
   auto platform = std::make_shared<GtkPlatform>(options);
   platform::install(platform);
   if (home.derived)
@@ -73,10 +69,15 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       screens_(std::make_unique<GtkScreens>(*loop_, *device_)),
       alerts_(std::make_unique<GtkAlerts>(*loop_)),
       popovers_(std::make_unique<GtkPopovers>()),
-      location_(std::make_unique<GtkLocationServices>(*loop_)) {
-  std::string homeName = bundle_->homeName().name;
-  home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(homeName)));
-  defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (homeName + ".plist"));
+      location_(std::make_unique<GtkLocationServices>(*loop_)),
+      compass_(std::make_unique<GtkHeadingServices>()),
+      motion_(std::make_unique<GtkMotionServices>()),
+      network_(std::make_unique<GtkReachabilityServices>()) {
+  // `install` reports an identifier that is no folder name; a platform made directly stops.
+  auto home = bundle_->homeName();
+  if (!home) throw platform::FatalAssertion(home.error(), platform::SourceLocation::current());
+  home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(home->name)));
+  defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (home->name + ".plist"));
   engine_ = std::make_unique<GtkWebEngine>(home_->library(), *urlLoading_, options.inspector);
   engine_->onFirstPageLoaded = [this](WebKitWebView* view) { firstPageLoaded(view); };
   application_ = std::make_unique<GtkApplication>(*engine_, *loop_, *defaults_, [this](GtkWidget* w) { windowShown(w); });
@@ -97,6 +98,9 @@ platform::Screens& GtkPlatform::screens() { return *screens_; }
 platform::Alerts& GtkPlatform::alerts() { return *alerts_; }
 platform::Popovers& GtkPlatform::popovers() { return *popovers_; }
 platform::LocationServices& GtkPlatform::locationServices() { return *location_; }
+platform::HeadingServices& GtkPlatform::headingServices() { return *compass_; }
+platform::MotionServices& GtkPlatform::motionServices() { return *motion_; }
+platform::ReachabilityServices& GtkPlatform::reachabilityServices() { return *network_; }
 
 int GtkPlatform::run(platform::ApplicationDelegate& delegate) {
   launch(delegate);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/gtk/GtkForward.h"
+#include "base/Expected.h"
 #include "platform/Platform.h"
 #include "platform/WorkerPool.h"
 
@@ -26,6 +27,9 @@ class GtkScreens;
 class GtkAlerts;
 class GtkPopovers;
 class GtkLocationServices;
+class GtkHeadingServices;
+class GtkMotionServices;
+class GtkReachabilityServices;
 class GtkWebEngine;
 class LifecycleTracker;
 
@@ -46,10 +50,10 @@ struct GtkOptions {
 
 class GtkPlatform : public platform::Platform {
  public:
-  // None, with the reason, when GTK cannot open the display.
-  static std::shared_ptr<GtkPlatform> install(const GtkOptions& options, std::string& why);
+  // Fails with the reason when GTK cannot open the display.
+  static Expected<std::shared_ptr<GtkPlatform>> install(const GtkOptions& options);
   // Opens the display for GTK; false when it cannot. `install` does it first.
-  static bool initializeToolkit();
+  [[nodiscard]] static bool initializeToolkit();
   explicit GtkPlatform(const GtkOptions& options);
   ~GtkPlatform() override;
 
@@ -69,6 +73,9 @@ class GtkPlatform : public platform::Platform {
   platform::Alerts& alerts() override;
   platform::Popovers& popovers() override;
   platform::LocationServices& locationServices() override;
+  platform::HeadingServices& headingServices() override;
+  platform::MotionServices& motionServices() override;
+  platform::ReachabilityServices& reachabilityServices() override;
 
   // Launches the app and runs until it ends (window closed, signal, --exit-after...); the
   // exit status of the program.
@@ -104,6 +111,9 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<GtkAlerts> alerts_;
   std::unique_ptr<GtkPopovers> popovers_;
   std::unique_ptr<GtkLocationServices> location_;
+  std::unique_ptr<GtkHeadingServices> compass_;
+  std::unique_ptr<GtkMotionServices> motion_;
+  std::unique_ptr<GtkReachabilityServices> network_;
   std::unique_ptr<GtkWebEngine> engine_;
   std::unique_ptr<GtkApplication> application_;
   std::unique_ptr<LifecycleTracker> lifecycle_;

@@ -100,8 +100,8 @@ SimPlatform::SimPlatform(SimOptions options)
   bundle_ = std::make_unique<platform::Bundle>(appDir);
   home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(scratch_ / "home"));
   auto homeName = bundle_->homeName();
-  if (!homeName.error.empty()) throw platform::FatalAssertion(homeName.error, platform::SourceLocation::current());
-  defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (homeName.name + ".plist"));
+  if (!homeName) throw platform::FatalAssertion(homeName.error(), platform::SourceLocation::current());
+  defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (homeName->name + ".plist"));
   photos_.setAlbumFolder(home_->home() / "Media" / "DCIM");
 }
 

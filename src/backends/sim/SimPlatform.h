@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "backends/sim/SimAlerts.h"
+#include "backends/sim/SimHeading.h"
 #include "backends/sim/SimImageSources.h"
 #include "backends/sim/SimLocation.h"
+#include "backends/sim/SimMotion.h"
 #include "backends/sim/SimPhotoLibrary.h"
+#include "backends/sim/SimReachability.h"
 #include "backends/sim/SimRunLoop.h"
 #include "backends/sim/SimScreens.h"
 #include "backends/sim/SimUrlLoading.h"
@@ -137,6 +140,9 @@ class SimPlatform : public platform::Platform {
   platform::Alerts& alerts() override { return dialogs_; }
   platform::Popovers& popovers() override { return display_; }
   platform::LocationServices& locationServices() override { return gps_; }
+  platform::HeadingServices& headingServices() override { return compass_; }
+  platform::MotionServices& motionServices() override { return motion_; }
+  platform::ReachabilityServices& reachabilityServices() override { return network_; }
 
   SimRunLoop& loop() { return runLoop_; }
   SimClock& simClock() { return clock_; }
@@ -149,6 +155,9 @@ class SimPlatform : public platform::Platform {
   SimScreens& display() { return display_; }
   SimAlerts& dialogs() { return dialogs_; }
   SimLocationServices& gps() { return gps_; }
+  SimHeadingServices& compass() { return compass_; }
+  SimMotionServices& motion() { return motion_; }
+  SimReachabilityServices& network() { return network_; }
   std::vector<std::string> logLines() const { return log_.lines(); }
   void clearLog() { log_.clear(); }
   // The most recently created web view that is still alive, or nullptr.
@@ -170,6 +179,9 @@ class SimPlatform : public platform::Platform {
   SimScreens display_;
   SimAlerts dialogs_;
   SimLocationServices gps_;
+  SimHeadingServices compass_;
+  SimMotionServices motion_{runLoop_};
+  SimReachabilityServices network_;
   std::unique_ptr<platform::Bundle> bundle_;
   std::unique_ptr<platform::HomeFolders> home_;
   std::unique_ptr<platform::UserDefaults> defaults_;

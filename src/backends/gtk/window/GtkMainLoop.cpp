@@ -125,8 +125,7 @@ bool GtkRunLoop::runUntil(const std::function<bool()>& done, double timeoutSecon
 void GtkRunLoop::quit() { g_main_loop_quit(loop_); }
 
 double GtkClock::now() const {
-  constexpr double kReferenceDateUnixSeconds = 978307200.0;
-  return static_cast<double>(g_get_real_time()) / 1e6 - kReferenceDateUnixSeconds;
+  return static_cast<double>(g_get_real_time()) / 1e6 - platform::kReferenceDateUnixSeconds;
 }
 
 }  // namespace vyr::gtk

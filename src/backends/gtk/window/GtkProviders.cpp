@@ -10,7 +10,9 @@ class UnavailableLocationManager : public platform::LocationManager, public std:
  public:
   explicit UnavailableLocationManager(GtkRunLoop& loop) : loop_(loop) {}
   void setDesiredAccuracy(double) override {}
+  void setDistanceFilter(double) override {}
   void setDelegate(std::weak_ptr<platform::LocationManagerDelegate> delegate) override { delegate_ = std::move(delegate); }
+  void requestAlwaysAuthorization() override {}
   void requestWhenInUseAuthorization() override {}
   void startUpdatingLocation() override {
     std::weak_ptr<UnavailableLocationManager> self = weak_from_this();

@@ -42,6 +42,8 @@ class GtkLocationServices : public platform::LocationServices {
  public:
   explicit GtkLocationServices(GtkRunLoop& loop) : loop_(loop) {}
   std::shared_ptr<platform::LocationManager> createLocationManager() override;
+  bool locationServicesEnabled() override { return true; }
+  int authorizationStatus() override { return platform::kAuthorizationStatusAuthorizedWhenInUse; }
 
  private:
   GtkRunLoop& loop_;
