@@ -30,6 +30,8 @@ constexpr const char* kUsage =
     "         --exit-after SECONDS          end after that many seconds\n"
     "         --inspect                     open WebKit's inspector\n"
     "         --log-file FILE               write the log there too\n"
+    "         --unsafe-allow-folder DIR     for development only: the pages' file URLs may also reach DIR\n"
+    "                                       (unsafe: a page reads all it holds); may be given more than once\n"
     "       veyra create DIR                write a new app that runs at once\n"
     "       veyra config APP_DIR            print the configuration the host reads from the app folder\n"
     "       veyra sim APP_DIR SCENARIO      play a scenario on the simulated platform (docs/scenarios.md)\n";
@@ -79,6 +81,7 @@ int runApp(const std::vector<std::string>& words) {
   options.screenshot = run.screenshot;
   options.exitAfterLoad = run.exitAfterLoad;
   options.exitAfterSeconds = run.exitAfterSeconds;
+  options.unsafeAllowedFolders = run.unsafeAllowedFolders;
   auto installed = vyr::gtk::GtkPlatform::install(options);
   if (!installed) return fail(installed.error());
   std::shared_ptr<vyr::gtk::GtkPlatform> platform = std::move(installed).value();

@@ -5,9 +5,9 @@
 // and answers at once whether the host answers the request itself. Claimed requests are kept
 // until the host's scheme asks for them by id.
 //
-// The socket is open to every local process by its name, so the broker serves only those that
-// run as this user and name the secret handed to the host's web processes at their start; it
-// keeps a bounded number of connections and reads a message only as its bytes arrive.
+// The broker serves only the processes that run as this user and name the secret handed to the
+// host's web processes at their start; it keeps a bounded number of connections and reads a
+// message only as its bytes arrive.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -41,8 +41,10 @@ class RequestBroker {
   RequestBroker(const RequestBroker&) = delete;
   RequestBroker& operator=(const RequestBroker&) = delete;
 
-  // The abstract socket name that the extension connects to; empty when listening failed.
-  const std::string& socketName() const { return name_; }
+  // The socket file that the extension connects to; empty when listening failed.
+  const std::string& socketPath() const { return path_; }
+  // The private folder (mode 0700) that holds it, which the web processes must be able to reach.
+  const std::string& socketFolder() const { return folder_; }
   // What a connection's hello must name; handed to the web processes at their start.
   const std::string& secret() const { return secret_; }
   // How many web processes' extensions have said hello.
@@ -62,7 +64,8 @@ class RequestBroker {
   bool answer(int fd, const std::string& body);
   void joinFinished();
   const GtkUrlLoading& loading_;
-  std::string name_;
+  std::string folder_;
+  std::string path_;
   std::string secret_;
   int listener_ = -1;
   std::atomic<int> hellos_{0};

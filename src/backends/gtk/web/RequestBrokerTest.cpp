@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/fsuid.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,12 +35,10 @@ class RefusingHandler : public platform::UrlProtocolHandler {
 // The extension's side of the socket.
 class ExtensionSide {
  public:
-  explicit ExtensionSide(const std::string& name) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    connected = ::connect(fd_, reinterpret_cast<sockaddr*>(&address),
-                          static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())) == 0;
+  explicit ExtensionSide(const std::string& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address;
+    socklen_t size = 0;
+    connected = broker::socketAddress(path, address, size) && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0;
   }
   ~ExtensionSide() { ::close(fd_); }
   // False when the broker has closed the connection.
@@ -73,10 +72,10 @@ class RequestBrokerTest : public ::testing::Test {
 };
 
 TEST_F(RequestBrokerTest, HandlersDecideEachRequestAndClaimedOnesWaitForTheHostsScheme) {
-  ASSERT_FALSE(broker.socketName().empty());
+  ASSERT_FALSE(broker.socketPath().empty());
   broker.setUserAgentOfPage(7, "Agent (42)");
 
-  ExtensionSide extension(broker.socketName());
+  ExtensionSide extension(broker.socketPath());
   ASSERT_TRUE(extension.connected);
   ASSERT_TRUE(extension.hello(broker.secret()));
   EXPECT_EQ(extension.verdictFor({11, 7, "https://refused.example/data", {}}), broker::kClaimed);
@@ -117,11 +116,11 @@ TEST_F(RequestBrokerTest, UnreadableUrlsAreRefusedAndUnescapedOnesAreDecided) {
 }
 
 TEST_F(RequestBrokerTest, AMalformedMessageEndsThatConnectionOnly) {
-  ExtensionSide broken(broker.socketName());
+  ExtensionSide broken(broker.socketPath());
   ASSERT_TRUE(broken.hello(broker.secret()));
   ASSERT_TRUE(broken.send(broker::Writer(broker::kRequest).u64(1).finish()));  // cut short
   EXPECT_EQ(broken.verdictFor({2, 1, "https://refused.example/", {}}), 0) << "no verdict on a connection that lied";
-  ExtensionSide healthy(broker.socketName());
+  ExtensionSide healthy(broker.socketPath());
   ASSERT_TRUE(healthy.hello(broker.secret()));
   EXPECT_EQ(healthy.verdictFor({3, 1, "https://refused.example/", {}}), broker::kClaimed);
 }
@@ -144,14 +143,14 @@ TEST_F(RequestBrokerTest, ConnectionsWithoutTheSecretOrOverTheCapAreDropped) {
       {"a length over the cap", lengthOnly(broker::kMaxMessage + 1)},
   };
   for (const auto& row : rows) {
-    ExtensionSide stranger(broker.socketName());
+    ExtensionSide stranger(broker.socketPath());
     ASSERT_TRUE(stranger.connected);
     stranger.send(row.first);
     EXPECT_EQ(stranger.verdictFor({2, 1, "https://refused.example/", {}}), 0) << row.what;
   }
   EXPECT_EQ(broker.extensionsAnswered(), 0);
   // A request within the cap, announced whole and sent in pieces, is read as it arrives.
-  ExtensionSide slow(broker.socketName());
+  ExtensionSide slow(broker.socketPath());
   ASSERT_TRUE(slow.hello(broker.secret()));
   std::string request = broker::encodeRequest({5, 1, "https://refused.example/" + std::string(200000, 'a'), {}});
   for (std::size_t at = 0; at < request.size(); at += 65536) ASSERT_TRUE(slow.send(request.substr(at, 65536)));
@@ -160,10 +159,14 @@ TEST_F(RequestBrokerTest, ConnectionsWithoutTheSecretOrOverTheCapAreDropped) {
 
 TEST_F(RequestBrokerTest, AnotherUsersProcessIsNotServed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs to run as root to connect as another user";
-  std::string name = broker.socketName(), secret = broker.secret();
+  std::string name = broker.socketPath(), secret = broker.secret();
   pid_t pid = ::fork();
   if (pid == 0) {
-    if (::setuid(65534) != 0) ::_exit(3);
+    // Another user as far as the peer's credentials go, while the files are still opened as
+    // root: the socket's private folder keeps other users out by itself, and here the broker's
+    // own check must do it.
+    if (::setresuid(0, 65534, 0) != 0) ::_exit(3);
+    ::setfsuid(0);
     ExtensionSide other(name);
     if (!other.connected) ::_exit(4);
     other.hello(secret);
@@ -178,18 +181,18 @@ TEST_F(RequestBrokerTest, AnotherUsersProcessIsNotServed) {
 TEST_F(RequestBrokerTest, ConnectionsAreBoundedAndAFreedPlaceServesAgain) {
   std::vector<std::unique_ptr<ExtensionSide>> open;
   for (std::size_t i = 0; i < RequestBroker::kMaxConnections; ++i) {
-    open.push_back(std::make_unique<ExtensionSide>(broker.socketName()));
+    open.push_back(std::make_unique<ExtensionSide>(broker.socketPath()));
     ASSERT_TRUE(open.back()->hello(broker.secret()));
     ASSERT_EQ(open.back()->verdictFor({i + 1, 1, "https://refused.example/", {}}), broker::kClaimed) << i;
   }
-  ExtensionSide oneTooMany(broker.socketName());
+  ExtensionSide oneTooMany(broker.socketPath());
   oneTooMany.hello(broker.secret());
   EXPECT_EQ(oneTooMany.verdictFor({100, 1, "https://refused.example/", {}}), 0);
   EXPECT_EQ(open.front()->verdictFor({101, 1, "https://refused.example/", {}}), broker::kClaimed);
   open.pop_back();
   char verdict = 0;
   for (int attempt = 0; attempt < 50 && verdict == 0; ++attempt) {
-    ExtensionSide next(broker.socketName());
+    ExtensionSide next(broker.socketPath());
     next.hello(broker.secret());
     verdict = next.verdictFor({200, 1, "https://refused.example/", {}});
     if (verdict == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -25,7 +25,7 @@ namespace broker = vyr::gtk::broker;
 constexpr int kVerdictTimeoutMs = 5000;
 
 int gSocket = -1;
-std::string gBrokerName;
+std::string gBrokerPath;
 std::string gSecret;
 std::uint64_t gProcessPart = 0;
 std::uint64_t gCounter = 0;
@@ -52,14 +52,12 @@ void disconnect() {
 
 bool connectToBroker() {
   disconnect();
-  if (gBrokerName.empty()) return false;
+  if (gBrokerPath.empty()) return false;
+  sockaddr_un address;
+  socklen_t size = 0;
+  if (!broker::socketAddress(gBrokerPath, address, size)) return false;
   gSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (gSocket < 0) return false;
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (gBrokerName.size() + 1 >= sizeof(address.sun_path)) return false;
-  std::memcpy(address.sun_path + 1, gBrokerName.data(), gBrokerName.size());
-  socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + gBrokerName.size());
   if (::connect(gSocket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
       !sendAll(broker::Writer(broker::kHello).u64(static_cast<std::uint64_t>(::getpid())).text(gSecret).finish())) {
     disconnect();
@@ -164,19 +162,21 @@ void onPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
                                                                                const GVariant* userData) {
   GVariant* data = const_cast<GVariant*>(userData);
-  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE("(ssas)"))) {
-    const char* name = nullptr;
+  guint64 processNumber = 0;
+  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE("(sstas)"))) {
+    const char* path = nullptr;
     const char* secret = nullptr;
     GVariantIter* paths = nullptr;
-    g_variant_get(data, "(&s&sas)", &name, &secret, &paths);
-    gBrokerName = name;
+    g_variant_get(data, "(&s&stas)", &path, &secret, &processNumber, &paths);
+    gBrokerPath = path;
     gSecret = secret;
-    const char* path;
-    while (g_variant_iter_next(paths, "&s", &path)) gHeaderPaths.emplace_back(path);
+    const char* headerPath;
+    while (g_variant_iter_next(paths, "&s", &headerPath)) gHeaderPaths.emplace_back(headerPath);
     g_variant_iter_free(paths);
   }
-  // Request ids are unique across the host's web processes: the process id in the upper half.
-  gProcessPart = static_cast<std::uint64_t>(::getpid()) << 32;
+  // Request ids are unique across the host's web processes: the host's number for this process
+  // in the upper half (in the engine's sandbox every web process may have the same process id).
+  gProcessPart = static_cast<std::uint64_t>(processNumber) << 32;
   // Without the broker every request of this process is refused; the host reports at its first
   // page that no extension answered.
   if (!connectToBroker()) g_warning("veyra: cannot reach the host's request broker; the requests of this web process are refused");
