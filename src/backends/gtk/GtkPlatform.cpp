@@ -79,7 +79,9 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
   defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
   engine_ = std::make_unique<GtkWebEngine>(home_->library(), *urlLoading_, options.inspector);
   engine_->onFirstPageLoaded = [this](WebKitWebView* view) { firstPageLoaded(view); };
-  application_ = std::make_unique<GtkApplication>(*engine_, *loop_, *defaults_, [this](GtkWidget* w) { windowShown(w); });
+  application_ = std::make_unique<GtkApplication>(
+      *engine_, *loop_, *defaults_, [this](GtkWidget* w) { windowShown(w); },
+      [this](const std::string&) { startPageFailed(); });
 }
 
 GtkPlatform::~GtkPlatform() = default;
@@ -226,6 +228,14 @@ void GtkPlatform::takeScreenshot(WebKitWebView* view) {
         self->afterFirstPage();
       },
       this);
+}
+
+// A run that was to end after the first page ends now, unsuccessful: no page of the app's own
+// will load.
+void GtkPlatform::startPageFailed() {
+  if (!options_.exitAfterLoad) return;
+  logLine("The start page failed; the run ends (--exit-after-load).");
+  terminate(1);
 }
 
 void GtkPlatform::afterFirstPage() {
