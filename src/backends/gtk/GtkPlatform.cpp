@@ -229,11 +229,11 @@ void GtkPlatform::takeScreenshot(WebKitWebView* view) {
 }
 
 // A run that was to end after the first page ends now, unsuccessful: no page of the app's own
-// will load.
+// will load. Posted, as this may come while the app launches, before the loop runs.
 void GtkPlatform::startPageFailed() {
   if (!options_.exitAfterLoad) return;
   logLine("The start page failed; the run ends (--exit-after-load).");
-  terminate(1);
+  loop_->post([this] { terminate(1); });
 }
 
 void GtkPlatform::afterFirstPage() {
