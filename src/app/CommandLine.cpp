@@ -14,6 +14,9 @@ const std::vector<CommandInfo>& commands() {
        "  --exit-after SECONDS    end after that many seconds\n"
        "  --inspect               open WebKit's inspector\n"
        "  --log-file FILE         write the log there too\n"
+       "  --unsafe-allow-folder DIR\n"
+       "                          for development only: the pages' file URLs may also reach DIR\n"
+       "                          (unsafe: a page reads all it holds); may be given more than once\n"
        "Without a display, a virtual display (Xvfb) of its own is started.\n"},
       {"create", "DIR", "write a new app (config.xml, Info.plist, www/) that runs at once", ""},
       {"config", "APP_DIR", "print the configuration the host reads from the app folder", ""},

@@ -76,6 +76,7 @@ int runApp(const std::vector<std::string>& words) {
   options.screenshot = run.screenshot;
   options.exitAfterLoad = run.exitAfterLoad;
   options.exitAfterSeconds = run.exitAfterSeconds;
+  options.unsafeAllowedFolders = run.unsafeAllowedFolders;
   auto installed = vyr::gtk::GtkPlatform::install(options);
   if (!installed) return fail(installed.error());
   std::shared_ptr<vyr::gtk::GtkPlatform> platform = std::move(installed).value();

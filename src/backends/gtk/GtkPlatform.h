@@ -46,6 +46,8 @@ struct GtkOptions {
   std::optional<std::filesystem::path> screenshot;
   bool exitAfterLoad = false;
   std::optional<double> exitAfterSeconds;
+  // Folders outside the app that file URLs may reach too: for development only, unsafe.
+  std::vector<std::filesystem::path> unsafeAllowedFolders;
 };
 
 class GtkPlatform : public platform::Platform {
@@ -76,6 +78,7 @@ class GtkPlatform : public platform::Platform {
   platform::HeadingServices& headingServices() override;
   platform::MotionServices& motionServices() override;
   platform::ReachabilityServices& reachabilityServices() override;
+  const std::vector<std::filesystem::path>& unsafeAllowedFolders() const override { return options_.unsafeAllowedFolders; }
 
   // Launches the app and runs until it ends (window closed, signal, --exit-after...); the
   // exit status of the program.
