@@ -2,7 +2,7 @@
 // What this machine has of a phone's pictures and places: pictures to choose from its files
 // (the library and the saved-photos album are both the file chooser), no camera (capturing
 // is not built, so the camera is unavailable even where a capture device exists), a photo
-// library that holds nothing, and no location service (a manager reports that when it is
+// library that holds nothing but saves into the Pictures folder, and no location service (a manager reports that when it is
 // started).
 #include "platform/ImagePicker.h"
 #include "platform/Location.h"
@@ -28,6 +28,7 @@ class GtkPhotoLibrary : public platform::PhotoLibrary {
  public:
   explicit GtkPhotoLibrary(GtkRunLoop& loop) : loop_(loop) {}
   void assetForUrl(const Url& url, std::function<void(platform::PhotoAssetAnswer)> answer) override;
+  std::filesystem::path pictureFolder() const override;
   int authorizationStatus() const override { return platform::kPhotoAuthorizationAuthorized; }
   void enumerateGroupsWithTypes(unsigned long types, std::function<void(const std::shared_ptr<platform::LibraryGroup>&)> each,
                                 std::function<void(const platform::Error&)> failure) override;
