@@ -2,7 +2,9 @@
 // The platform seam: everything the host and the services ask of the platform. The program
 // installs one backend at start (the simulated one in tests and scenarios, WebKitGTK for real
 // apps); the host reaches it only through `current()`.
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/Alerts.h"
 #include "platform/Application.h"
@@ -34,6 +36,9 @@ class Platform {
   virtual Application& application() = 0;
   virtual Bundle& bundle() = 0;
   virtual HomeFolders& homeFolders() = 0;
+  // Folders outside the app's own that the user opened to the pages' file URLs, for
+  // development only (unsafe: the pages read whatever they hold).
+  virtual const std::vector<std::filesystem::path>& unsafeAllowedFolders() const = 0;
   virtual UserDefaults& userDefaults() = 0;
   virtual UrlLoading& urlLoading() = 0;
   virtual PhotoLibrary& photoLibrary() = 0;

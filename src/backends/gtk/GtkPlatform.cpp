@@ -49,11 +49,8 @@ std::string bundleIdentifier(const platform::Bundle& bundle) {
 
 bool GtkPlatform::initializeToolkit() { return gtk_init_check(nullptr, nullptr); }
 
-std::shared_ptr<GtkPlatform> GtkPlatform::install(const GtkOptions& options, std::string& why) {
-  if (!initializeToolkit()) {
-    why = "cannot open the display";
-    return nullptr;
-  }
+Expected<std::shared_ptr<GtkPlatform>> GtkPlatform::install(const GtkOptions& options) {
+  if (!initializeToolkit()) return fail("cannot open the display");
   auto platform = std::make_shared<GtkPlatform>(options);
   platform::install(platform);
   return platform;
@@ -79,7 +76,9 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       network_(std::make_unique<GtkReachabilityServices>()) {
   home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(*bundle_)));
   defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
-  engine_ = std::make_unique<GtkWebEngine>(home_->library(), *urlLoading_, options.inspector);
+  SandboxFolders sandbox{{bundle_->bundlePath()}, {home_->home()}};
+  sandbox.readOnly.insert(sandbox.readOnly.end(), options.unsafeAllowedFolders.begin(), options.unsafeAllowedFolders.end());
+  engine_ = std::make_unique<GtkWebEngine>(home_->library(), sandbox, *urlLoading_, options.inspector);
   engine_->onFirstPageLoaded = [this](WebKitWebView* view) { firstPageLoaded(view); };
   application_ = std::make_unique<GtkApplication>(*engine_, *loop_, *defaults_, [this](GtkWidget* w) { windowShown(w); });
 }
@@ -113,6 +112,10 @@ void GtkPlatform::launch(platform::ApplicationDelegate& delegate) {
   delegate_ = &delegate;
   lifecycle_ = std::make_unique<LifecycleTracker>(delegate);
   if (options_.logFile && !log_->fileOpen()) logLine("Cannot open the log file %@.", {options_.logFile->string()});
+  if (!engine_->sandboxed())
+    logLine("WARNING: the web processes run without their sandbox (%@): only the host's checks keep the pages' file "
+            "URLs inside the app's folders.",
+            {engine_->whyNotSandboxed()});
 
   auto onSignal = [](gpointer data) -> gboolean {
     static_cast<GtkPlatform*>(data)->terminate();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/gtk/GtkForward.h"
+#include "base/Expected.h"
 #include "platform/Platform.h"
 #include "platform/WorkerPool.h"
 
@@ -45,14 +46,16 @@ struct GtkOptions {
   std::optional<std::filesystem::path> screenshot;
   bool exitAfterLoad = false;
   std::optional<double> exitAfterSeconds;
+  // Folders outside the app that file URLs may reach too: for development only, unsafe.
+  std::vector<std::filesystem::path> unsafeAllowedFolders;
 };
 
 class GtkPlatform : public platform::Platform {
  public:
-  // None, with the reason, when GTK cannot open the display.
-  static std::shared_ptr<GtkPlatform> install(const GtkOptions& options, std::string& why);
+  // Fails with the reason when GTK cannot open the display.
+  static Expected<std::shared_ptr<GtkPlatform>> install(const GtkOptions& options);
   // Opens the display for GTK; false when it cannot. `install` does it first.
-  static bool initializeToolkit();
+  [[nodiscard]] static bool initializeToolkit();
   explicit GtkPlatform(const GtkOptions& options);
   ~GtkPlatform() override;
 
@@ -75,6 +78,7 @@ class GtkPlatform : public platform::Platform {
   platform::HeadingServices& headingServices() override;
   platform::MotionServices& motionServices() override;
   platform::ReachabilityServices& reachabilityServices() override;
+  const std::vector<std::filesystem::path>& unsafeAllowedFolders() const override { return options_.unsafeAllowedFolders; }
 
   // Launches the app and runs until it ends (window closed, signal, --exit-after...); the
   // exit status of the program.

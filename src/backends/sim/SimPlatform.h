@@ -48,6 +48,8 @@ struct SimOptions {
   int backgroundThreads = 4;
   // Also print every log line to standard error.
   bool echoLog = false;
+  // Folders outside the app that file URLs may reach too (development only).
+  std::vector<std::filesystem::path> unsafeAllowedFolders;
 };
 
 class SimLog : public platform::Log {
@@ -132,6 +134,7 @@ class SimPlatform : public platform::Platform {
   platform::Application& application() override { return application_; }
   platform::Bundle& bundle() override { return *bundle_; }
   platform::HomeFolders& homeFolders() override { return *home_; }
+  const std::vector<std::filesystem::path>& unsafeAllowedFolders() const override { return unsafeAllowedFolders_; }
   platform::UserDefaults& userDefaults() override { return *defaults_; }
   platform::UrlLoading& urlLoading() override { return urlLoading_; }
   platform::PhotoLibrary& photoLibrary() override { return photos_; }
@@ -184,6 +187,7 @@ class SimPlatform : public platform::Platform {
   SimReachabilityServices network_;
   std::unique_ptr<platform::Bundle> bundle_;
   std::unique_ptr<platform::HomeFolders> home_;
+  std::vector<std::filesystem::path> unsafeAllowedFolders_;
   std::unique_ptr<platform::UserDefaults> defaults_;
 };
 
