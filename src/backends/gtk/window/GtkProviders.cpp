@@ -1,6 +1,7 @@
 #include "backends/gtk/window/GtkProviders.h"
 
 #include "backends/gtk/window/GtkMainLoop.h"
+#include "backends/gtk/window/GtkPicturesFolder.h"
 
 namespace vyr::gtk {
 
@@ -14,12 +15,18 @@ void GtkPhotoLibrary::enumerateGroupsWithTypes(unsigned long, std::function<void
   loop_.post([each = std::move(each)] { each(nullptr); });
 }
 
+std::filesystem::path GtkPhotoLibrary::pictureFolder() const { return picturesFolder(); }
+
 void GtkPhotoLibrary::writeImageDataToSavedPhotosAlbum(
-    Bytes, std::function<void(std::optional<Url>, std::optional<platform::Error>)> completion) {
+    Bytes data, std::function<void(std::optional<Url>, std::optional<platform::Error>)> completion) {
+  std::string why;
+  auto saved = addPicture(picturesFolder(), data, why);
   if (!completion) return;
-  loop_.post([completion = std::move(completion)] {
-    completion(std::nullopt, platform::Error{"ALAssetsLibraryErrorDomain", -1, "This machine has no photo album to write to", {}});
-  });
+  std::optional<Url> url;
+  std::optional<platform::Error> error;
+  if (saved) url = Url::fileUrlWithPath(saved->string());
+  else error = platform::Error{"ALAssetsLibraryErrorDomain", -3301, "The picture could not be saved: " + why, {}};
+  loop_.post([completion = std::move(completion), url, error] { completion(url, error); });
 }
 
 }  // namespace vyr::gtk

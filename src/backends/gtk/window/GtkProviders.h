@@ -2,7 +2,7 @@
 // What this machine has of a phone's pictures: pictures to choose from its files (the library
 // and the saved-photos album are both the file chooser), no camera (capturing is not built, so
 // the camera is unavailable even where a capture device exists), and a photo library that
-// holds nothing.
+// holds nothing but saves into the Pictures folder.
 #include "platform/ImagePicker.h"
 #include "platform/PhotoLibrary.h"
 
@@ -26,6 +26,7 @@ class GtkPhotoLibrary : public platform::PhotoLibrary {
  public:
   explicit GtkPhotoLibrary(GtkRunLoop& loop) : loop_(loop) {}
   void assetForUrl(const Url& url, std::function<void(platform::PhotoAssetAnswer)> answer) override;
+  std::filesystem::path pictureFolder() const override;
   int authorizationStatus() const override { return platform::kPhotoAuthorizationAuthorized; }
   void enumerateGroupsWithTypes(unsigned long types, std::function<void(const std::shared_ptr<platform::LibraryGroup>&)> each,
                                 std::function<void(const platform::Error&)> failure) override;
