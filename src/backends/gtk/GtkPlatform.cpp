@@ -9,6 +9,7 @@
 
 #include "backends/gtk/web/GtkUrlLoading.h"
 #include "backends/gtk/web/GtkWebEngine.h"
+#include "backends/gtk/window/GeoClueLocation.h"
 #include "backends/gtk/window/GtkAlerts.h"
 #include "backends/gtk/window/GtkApplication.h"
 #include "backends/gtk/window/GtkComposers.h"
@@ -72,7 +73,7 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       screens_(std::make_unique<GtkScreens>(*loop_, *device_)),
       alerts_(std::make_unique<GtkAlerts>(*loop_)),
       popovers_(std::make_unique<GtkPopovers>()),
-      location_(std::make_unique<GtkLocationServices>(*loop_)),
+      location_(std::make_unique<GeoClueLocationServices>(bundleIdentifier(*bundle_))),
       compass_(std::make_unique<GtkHeadingServices>()),
       motion_(std::make_unique<GtkMotionServices>()),
       network_(std::make_unique<GtkReachabilityServices>()),
