@@ -9,6 +9,7 @@
 
 #include "backends/gtk/web/GtkUrlLoading.h"
 #include "backends/gtk/web/GtkWebEngine.h"
+#include "backends/gtk/window/GeoClueLocation.h"
 #include "backends/gtk/window/GtkAlerts.h"
 #include "backends/gtk/window/GtkApplication.h"
 #include "backends/gtk/window/GtkComposers.h"
@@ -72,7 +73,7 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       screens_(std::make_unique<GtkScreens>(*loop_, *device_)),
       alerts_(std::make_unique<GtkAlerts>(*loop_)),
       popovers_(std::make_unique<GtkPopovers>()),
-      location_(std::make_unique<GtkLocationServices>(*loop_)),
+      location_(std::make_unique<GeoClueLocationServices>(bundleIdentifier(*bundle_))),
       compass_(std::make_unique<GtkHeadingServices>()),
       motion_(std::make_unique<GtkMotionServices>()),
       network_(std::make_unique<GtkReachabilityServices>()),
@@ -90,7 +91,9 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
   sandbox.readOnly.insert(sandbox.readOnly.end(), options.unsafeAllowedFolders.begin(), options.unsafeAllowedFolders.end());
   engine_ = std::make_unique<GtkWebEngine>(home_->library(), sandbox, *urlLoading_, options.inspector);
   engine_->onFirstPageLoaded = [this](WebKitWebView* view) { firstPageLoaded(view); };
-  application_ = std::make_unique<GtkApplication>(*engine_, *loop_, *defaults_, [this](GtkWidget* w) { windowShown(w); });
+  application_ = std::make_unique<GtkApplication>(
+      *engine_, *loop_, *defaults_, [this](GtkWidget* w) { windowShown(w); },
+      [this](const std::string&) { startPageFailed(); });
 }
 
 GtkPlatform::~GtkPlatform() = default;
@@ -246,6 +249,14 @@ void GtkPlatform::takeScreenshot(WebKitWebView* view) {
         self->afterFirstPage();
       },
       this);
+}
+
+// A run that was to end after the first page ends now, unsuccessful: no page of the app's own
+// will load. Posted, as this may come while the app launches, before the loop runs.
+void GtkPlatform::startPageFailed() {
+  if (!options_.exitAfterLoad) return;
+  logLine("The start page failed; the run ends (--exit-after-load).");
+  loop_->post([this] { terminate(1); });
 }
 
 void GtkPlatform::afterFirstPage() {

@@ -26,7 +26,7 @@ class GtkImageSources;
 class GtkScreens;
 class GtkAlerts;
 class GtkPopovers;
-class GtkLocationServices;
+class GeoClueLocationServices;
 class GtkHeadingServices;
 class GtkMotionServices;
 class GtkReachabilityServices;
@@ -105,6 +105,7 @@ class GtkPlatform : public platform::Platform {
  private:
   void windowShown(GtkWidget* window);
   void firstPageLoaded(WebKitWebView* view);
+  void startPageFailed();
   void takeScreenshot(WebKitWebView* view);
   void afterFirstPage();
 
@@ -123,7 +124,7 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<GtkScreens> screens_;
   std::unique_ptr<GtkAlerts> alerts_;
   std::unique_ptr<GtkPopovers> popovers_;
-  std::unique_ptr<GtkLocationServices> location_;
+  std::unique_ptr<GeoClueLocationServices> location_;
   std::unique_ptr<GtkHeadingServices> compass_;
   std::unique_ptr<GtkMotionServices> motion_;
   std::unique_ptr<GtkReachabilityServices> network_;
