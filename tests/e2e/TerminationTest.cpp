@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <thread>
 
+#include "app/CommandLine.h"
 #include "tests/e2e/E2eFixture.h"
+#include "tests/e2e/ProgramRun.h"
 
 namespace vyr::e2e {
 namespace {
@@ -57,22 +58,11 @@ TEST_F(HostStory, AnIdentifierThatIsNoFolderNameStopsTheProgramAtStart) {
   for (const std::string& identifier : {std::string("../../victim"), victim.string(), std::string("")}) {
     writeFile("Info.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key><string>" +
                                 identifier + "</string></dict></plist>");
-    fs::path errors = scratch() / "identifier.err";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      std::FILE* err = std::freopen(errors.c_str(), "w", stderr);
-      (void)err;
-      ::execl(VYR_VEYRA_BINARY, "veyra", "run", appDir.c_str(), "--exit-after", "20", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << identifier << ": status " << status;
-    std::ifstream in(errors);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("the CFBundleIdentifier of " + (appDir / "Info.plist").string() + " cannot name the app's home folder"),
+    auto run = runProgram({VYR_VEYRA_BINARY, "run", appDir.string(), "--exit-after", "20"}, scratch());
+    EXPECT_EQ(run.status, kExitFailed) << identifier;
+    EXPECT_NE(run.err.find("the CFBundleIdentifier of " + (appDir / "Info.plist").string() + " cannot name the app's home folder"),
               std::string::npos)
-        << identifier << ": " << text;
+        << identifier << ": " << run.err;
     EXPECT_TRUE(fs::exists(victim / "tmp" / "keep.txt")) << identifier;
   }
   EXPECT_FALSE(fs::exists(victim / "Library")) << "no home was made there";

@@ -42,6 +42,12 @@ std::filesystem::path defaultHome(const std::string& name) {
   return data / "veyra" / name;
 }
 
+// The name the app gives itself to desktop services: its home's name, which `install` checked.
+std::string appIdentity(const platform::Bundle& bundle) {
+  auto home = bundle.homeName();
+  return home ? home->name : std::string("app");
+}
+
 }  // namespace
 
 bool GtkPlatform::initializeToolkit() { return gtk_init_check(nullptr, nullptr); }
@@ -73,7 +79,7 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       screens_(std::make_unique<GtkScreens>(*loop_, *device_)),
       alerts_(std::make_unique<GtkAlerts>(*loop_)),
       popovers_(std::make_unique<GtkPopovers>()),
-      location_(std::make_unique<GeoClueLocationServices>(bundleIdentifier(*bundle_))),
+      location_(std::make_unique<GeoClueLocationServices>(appIdentity(*bundle_))),
       compass_(std::make_unique<GtkHeadingServices>()),
       motion_(std::make_unique<GtkMotionServices>()),
       network_(std::make_unique<GtkReachabilityServices>()),
