@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "base/CLocale.h"
+
 namespace vyr {
 
 std::string toLower(std::string_view text) {
@@ -131,6 +133,7 @@ double textDoubleValue(std::string_view text) {
   if (!((*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9'))) return 0;
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return 0;
   char* end = nullptr;
+  CLocaleScope numbers;
   double v = std::strtod(begin, &end);
   return end == begin ? 0 : v;
 }
