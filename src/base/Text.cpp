@@ -138,6 +138,23 @@ double textDoubleValue(std::string_view text) {
   return end == begin ? 0 : v;
 }
 
+std::size_t utf16Length(std::string_view utf8, std::size_t atMost) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < utf8.size() && units < atMost; ++i) {
+    auto byte = static_cast<unsigned char>(utf8[i]);
+    if ((byte & 0xC0) == 0x80) continue;  // inside a character
+    units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+std::string boundedForLog(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  std::size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 long long textLongLongValue(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;

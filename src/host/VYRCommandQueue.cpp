@@ -1,5 +1,6 @@
 #include "host/VYRCommandQueue.h"
 
+#include "base/Text.h"
 #include "host/VYRCommandDelegate.h"
 #include "host/VYRInvokedUrlCommand.h"
 #include "host/VYRPlugin.h"
@@ -28,7 +29,8 @@ void VYRCommandQueue::enqueueCommandBatch(const std::string& batchJSON) {
   if (batchJSON.empty()) return;
   auto holder = std::make_shared<BatchHolder>();
   _queue.push_back(holder);
-  if (batchJSON.size() < kBackgroundParseLength) {
+  // Characters as the page counts them (UTF-16 code units), not bytes.
+  if (utf16Length(batchJSON, kBackgroundParseLength) < kBackgroundParseLength) {
     holder->batch = commandBatchFromJson(batchJSON);
     holder->parsed = true;
     return;
@@ -111,7 +113,7 @@ bool VYRCommandQueue::execute(const VYRInvokedUrlCommand& command) {
   auto plugin = delegate ? delegate->getCommandInstance(command.className()) : nullptr;
   if (!plugin) {
     logLine("ERROR: Plugin '%@' not found, or is not a VYRPlugin. Check your plugin mapping in config.xml.",
-            {command.className()});
+            {boundedForLog(command.className())});
     return false;
   }
   double startedMs = nowSeconds() * 1000;
@@ -121,11 +123,11 @@ bool VYRCommandQueue::execute(const VYRInvokedUrlCommand& command) {
     it->second(*plugin, command);
     called = true;
   } else {
-    logLine("ERROR: Method '%@' not defined in Plugin '%@'", {command.methodName() + ":", command.className()});
+    logLine("ERROR: Method '%@' not defined in Plugin '%@'", {boundedForLog(command.methodName() + ":"), boundedForLog(command.className())});
   }
   double elapsed = nowSeconds() * 1000 - startedMs;
   if (elapsed > kSlowActionMs)
-    logLine("THREAD WARNING: ['%@'] took '%f' ms. Plugin should use a background thread.", {command.className(), elapsed});
+    logLine("THREAD WARNING: ['%@'] took '%f' ms. Plugin should use a background thread.", {boundedForLog(command.className()), elapsed});
   return called;
 }
 

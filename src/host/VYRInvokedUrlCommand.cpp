@@ -1,24 +1,15 @@
 #include "host/VYRInvokedUrlCommand.h"
 
 #include "base/Json.h"
+#include "base/Text.h"
 #include "host/VYRJSON.h"
 #include "platform/Log.h"
 
 namespace vyr {
 namespace {
 
-// Log lines show at most this much of a rejected entry.
-constexpr std::size_t kLoggedEntryLength = 200;
-
-// The entry's compact JSON, cut at a character boundary when it is long.
-std::string abbreviatedJson(const Value& entry) {
-  std::string text = encodeJson(entry).value_or("(not encodable)");
-  if (text.size() <= kLoggedEntryLength) return text;
-  std::size_t cut = kLoggedEntryLength;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  text.resize(cut);
-  return text + "...";
-}
+// The entry's compact JSON, cut when it is long.
+std::string abbreviatedJson(const Value& entry) { return boundedForLog(encodeJson(entry).value_or("(not encodable)")); }
 
 // Why the entry cannot be a command, or none when it can.
 std::optional<std::string_view> malformation(const Value& entry) {

@@ -101,7 +101,7 @@ TEST_F(VYRInvokedUrlCommandTest, LongRejectedEntriesAreShortenedInTheLogAtAChara
   EXPECT_FALSE(fromJson(entry));
   ASSERT_EQ(sim->logLines().size(), 1u);
   const std::string prefix = "ERROR: malformed command ";
-  const std::string suffix = "... rejected: the arguments are not a list";
+  const std::string suffix = "... (" + std::to_string(entry.size()) + " bytes) rejected: the arguments are not a list";
   const std::string line = sim->logLines()[0];
   ASSERT_GT(line.size(), prefix.size() + suffix.size());
   EXPECT_EQ(line.substr(0, prefix.size()), prefix);

@@ -360,7 +360,7 @@ std::shared_ptr<VYRPlugin> VYRViewController::getCommandInstance(const std::stri
   if (auto it = pluginObjects.find(className); it != pluginObjects.end()) return it->second;
   auto plugin = VYRServiceRegistry::shared().create(className, webView);
   if (!plugin) {
-    logLine("VYRPlugin class %@ (pluginName: %@) does not exist.", {className, pluginName});
+    logLine("VYRPlugin class %@ (pluginName: %@) does not exist.", {className, boundedForLog(pluginName)});
     return nullptr;
   }
   registerPluginWithClassName(plugin, className);
