@@ -4,6 +4,7 @@
 #include "host/VYRCommandDelegate.h"
 #include "host/VYRInvokedUrlCommand.h"
 #include "host/VYRPlugin.h"
+#include "host/VYRPluginResult.h"
 #include "host/VYRViewController.h"
 #include "platform/Platform.h"
 
@@ -31,16 +32,18 @@ void VYRCommandQueue::enqueueCommandBatch(const std::string& batchJSON) {
   _queue.push_back(holder);
   // Characters as the page counts them (UTF-16 code units), not bytes.
   if (utf16Length(batchJSON, kBackgroundParseLength) < kBackgroundParseLength) {
-    holder->batch = commandBatchFromJson(batchJSON);
+    holder->batch = commandBatchFromJson(batchJSON, &holder->rejected);
     holder->parsed = true;
     return;
   }
   std::weak_ptr<VYRCommandQueue> self = weak_from_this();
   platform::current().backgroundQueue().submit([self, holder, text = batchJSON] {
-    auto batch = commandBatchFromJson(text);
+    std::vector<RejectedCommand> rejected;
+    auto batch = commandBatchFromJson(text, &rejected);
     {
       std::lock_guard lock(holder->lock);
       holder->batch = std::move(batch);
+      holder->rejected = std::move(rejected);
       holder->parsed = true;
     }
     platform::current().runLoop().post([self] {
@@ -76,11 +79,15 @@ void VYRCommandQueue::executePending() {
   while (!_queue.empty()) {
     auto holder = _queue.front();
     Array* batch = nullptr;
+    std::vector<RejectedCommand> rejected;
     {
       std::lock_guard lock(holder->lock);
       if (!holder->parsed) return;  // still parsing; its completion asks for another run
       if (holder->batch && holder->next < holder->batch->size()) batch = &*holder->batch;
+      rejected = std::move(holder->rejected);
+      holder->rejected.clear();
     }
+    answerRejected(std::move(rejected));
     if (!batch) {
       _queue.pop_front();
       continue;
@@ -101,6 +108,17 @@ void VYRCommandQueue::executePending() {
       }
     }
   }
+}
+
+void VYRCommandQueue::answerRejected(std::vector<RejectedCommand> rejected) {
+  if (rejected.empty()) return;
+  auto vc = _viewController.lock();
+  auto delegate = vc ? vc->commandDelegate() : nullptr;
+  if (!delegate) return;
+  for (const auto& command : rejected)
+    if (command.callbackId)
+      delegate->sendPluginResult(*VYRPluginResult::messageAsString(VYRCommandStatus::JsonError, command.reason),
+                                 command.callbackId);
 }
 
 bool VYRCommandQueue::execute(const VYRInvokedUrlCommand& command) {

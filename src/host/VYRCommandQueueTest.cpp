@@ -84,6 +84,27 @@ TEST_F(CommandQueueTest, BatchUnderTheThresholdInCharactersIsParsedAtOnceWhateve
   }
 }
 
+TEST_F(CommandQueueTest, OneUnreadableCommandIsAnsweredWithAnErrorAndTheOthersRun) {
+  auto queue = vc->commandQueue();
+  std::string deep = std::string(600, '[') + std::string(600, ']');
+  for (std::size_t pad : {std::size_t{0}, std::size_t{5000}}) {  // parsed at once, and in the background
+    auto before = page().callbacks().size();
+    echo().calls.clear();
+    std::string padding(pad, 'p');
+    queue->enqueueCommandBatch(R"([["A","Echo","echo",["first \ud800 half"]],["Deep","Echo","echo",[)" + deep +
+                               R"(]],[null,"Echo","echo",[)" + deep + R"(]],["B","Echo","echo",[")" + padding + R"("]]])");
+    queue->executePending();
+    sim->loop().drain();
+    EXPECT_EQ(echo().calls, (std::vector<std::string>{"A", "B"}));
+    ASSERT_EQ(page().callbacks().size(), before + 3);
+    const auto* answers = &page().callbacks()[before];
+    EXPECT_EQ(answers[0].callbackId, "Deep");
+    EXPECT_EQ(answers[0].status, 8);
+    EXPECT_EQ(answers[0].messageJson, "\"the JSON text nests deeper than 512 levels\"");
+    EXPECT_EQ(answers[1].messageJson, "\"first \xEF\xBF\xBD half\"");
+  }
+}
+
 TEST_F(CommandQueueTest, UnknownNamesAreLoggedCutToABoundedLength) {
   auto queue = vc->commandQueue();
   std::string longName(1 << 20, 'n');
