@@ -7,6 +7,7 @@
 #include "host/VYRPluginResult.h"
 #include "host/VYRViewController.h"
 #include "platform/Platform.h"
+#include "platform/ThreadChecks.h"
 
 namespace vyr {
 namespace {
@@ -27,6 +28,7 @@ void VYRCommandQueue::dispose() { _viewController.reset(); }
 void VYRCommandQueue::resetRequestId() { _lastCommandQueueFlushRequestId = 0; }
 
 void VYRCommandQueue::enqueueCommandBatch(const std::string& batchJSON) {
+  platform::assertMainThread();
   if (batchJSON.empty()) return;
   auto holder = std::make_shared<BatchHolder>();
   _queue.push_back(holder);
@@ -37,7 +39,10 @@ void VYRCommandQueue::enqueueCommandBatch(const std::string& batchJSON) {
     return;
   }
   std::weak_ptr<VYRCommandQueue> self = weak_from_this();
-  platform::current().backgroundQueue().submit([self, holder, text = batchJSON] {
+  auto& platform = platform::current();
+  platform::RunLoop& loop = platform.runLoop();
+  platform.backgroundQueue().submit([self, holder, &loop, text = batchJSON] {
+    platform::assertBackgroundThread();
     std::vector<RejectedCommand> rejected;
     auto batch = commandBatchFromJson(text, &rejected);
     {
@@ -46,7 +51,7 @@ void VYRCommandQueue::enqueueCommandBatch(const std::string& batchJSON) {
       holder->rejected = std::move(rejected);
       holder->parsed = true;
     }
-    platform::current().runLoop().post([self] {
+    loop.post([self] {
       if (auto queue = self.lock()) queue->executePending();
     });
   });
@@ -68,6 +73,7 @@ void VYRCommandQueue::fetchCommandsFromJs() {
 }
 
 void VYRCommandQueue::executePending() {
+  platform::assertMainThread();
   if (_startExecutionTime > 0) return;
   _startExecutionTime = nowSeconds();
   // Ends the run also when an action throws, which then continues upwards.
@@ -122,6 +128,7 @@ void VYRCommandQueue::answerRejected(std::vector<RejectedCommand> rejected) {
 }
 
 bool VYRCommandQueue::execute(const VYRInvokedUrlCommand& command) {
+  platform::assertMainThread();
   if (command.className().empty() || command.methodName().empty()) {
     logLine("ERROR: Classname and/or methodName not found for command.");
     return false;
