@@ -18,6 +18,7 @@
 #include "host/VYRWhitelist.h"
 #include "platform/Fatal.h"
 #include "platform/Platform.h"
+#include "platform/ThreadChecks.h"
 
 namespace vyr {
 namespace {
@@ -166,6 +167,7 @@ std::shared_ptr<platform::View> VYRViewController::view() {
 }
 
 void VYRViewController::viewDidLoad() {
+  platform::assertMainThread();
   const Value* backup = settingForKey("BackupWebStorage");
   std::string backupType = backup && backup->isString() ? backup->asString() : "cloud";
   setSetting(Value(backupType), "BackupWebStorage");
@@ -367,6 +369,7 @@ void VYRViewController::registerPluginWithPluginName(const std::shared_ptr<VYRPl
 }
 
 std::shared_ptr<VYRPlugin> VYRViewController::getCommandInstance(const std::string& pluginName) {
+  platform::assertMainThread();
   auto mapped = pluginsMap.find(toLower(pluginName));
   if (mapped == pluginsMap.end()) return nullptr;
   const std::string& className = mapped->second;
@@ -499,6 +502,7 @@ void VYRViewController::purgeViewOnMemoryWarning() {
 }
 
 void VYRViewController::viewDidUnload() {
+  platform::assertMainThread();
   viewShown_ = false;
   if (webView) {
     webView->setDelegate({});
@@ -509,6 +513,7 @@ void VYRViewController::viewDidUnload() {
 }
 
 bool VYRViewController::shouldStartLoad(const platform::UrlRequestPtr& request, platform::NavigationType type) {
+  platform::assertMainThread();
   bool allowed = decideNavigation(request, type);
   // A page load of another page than the error page ends the error page's turn.
   const Url& url = request->url;

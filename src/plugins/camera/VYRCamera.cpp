@@ -13,6 +13,7 @@
 #include "media/PictureCodec.h"
 #include "platform/Bundle.h"
 #include "platform/Platform.h"
+#include "platform/ThreadChecks.h"
 #include "plugins/camera/CameraRules.h"
 #include "plugins/pictures/PictureFiles.h"
 
@@ -64,20 +65,27 @@ void VYRCamera::takePicture(const VYRInvokedUrlCommand& command) {
   std::weak_ptr<VYRCamera> self = weak_from_this();
   std::weak_ptr<VYRCommandDelegate> weakDelegate = delegate;
   bool geolocation = usesGeolocation();
+  bool popover = popoverSupported();
   // The background step never holds the service: if the container lets it go meanwhile, it
-  // must not end its life on a worker thread. Service state changes on the main thread.
-  delegate->runInBackground([self, weakDelegate, command, geolocation] {
+  // must not end its life on a worker thread. Service state changes on the main thread. What
+  // it needs of the platform is taken here, on the main thread, so the worker reaches no
+  // process-wide state.
+  auto& platform = platform::current();
+  platform::ImageSources& sources = platform.imageSources();
+  platform::RunLoop& loop = platform.runLoop();
+  platform::Log& log = platform.log();
+  delegate->runInBackground([self, weakDelegate, command, geolocation, popover, &sources, &loop, &log] {
+    platform::assertBackgroundThread();
     if (self.expired()) return;
     auto options = VYRPictureOptions::createFromTakePictureArguments(command);
-    options.popoverSupported = popoverSupported();
+    options.popoverSupported = popover;
     options.usesGeolocation = geolocation;
     options.cropToSize = false;
-    auto& sources = platform::current().imageSources();
     if (!sources.isSourceTypeAvailable(static_cast<long>(options.sourceType))) {
-      logLine("Camera.getPicture: source type %lu not available.", {static_cast<unsigned long>(options.sourceType)});
+      log.write(format("Camera.getPicture: source type %lu not available.", {static_cast<unsigned long>(options.sourceType)}));
       if (auto d = weakDelegate.lock())
         d->sendPluginResult(*failure(VYRCommandStatus::Error, "No camera available"), command.callbackId());
-      onMain([self] {
+      loop.post([self] {
         if (auto me = self.lock()) me->hasPendingOperation = false;
       });
       return;
@@ -85,13 +93,13 @@ void VYRCamera::takePicture(const VYRInvokedUrlCommand& command) {
     if (options.sourceType == platform::kImagePickerSourceCamera) {
       auto status = sources.cameraAuthorizationStatus();
       if (status == platform::kCameraAuthorizationRestricted || status == platform::kCameraAuthorizationDenied) {
-        onMain([self] {
+        loop.post([self] {
           if (auto me = self.lock()) me->showCameraPermissionAlert();
         });
       }
     }
     // Queued after the alert, so that the picker shows behind it.
-    onMain([self, options, callbackId = command.callbackId()] {
+    loop.post([self, options, callbackId = command.callbackId()] {
       if (auto me = self.lock()) me->presentPicker(options, callbackId);
     });
   });
