@@ -1,5 +1,6 @@
 #include "host/VYRCommandDelegateImpl.h"
 
+#include "base/Text.h"
 #include "host/VYRCommandQueue.h"
 #include "host/VYRPluginResult.h"
 #include "host/VYRViewController.h"
@@ -51,7 +52,8 @@ void VYRCommandDelegateImpl::evalJs(const std::string& js, bool scheduledOnRunLo
 
 void VYRCommandDelegateImpl::evalJsHelper(std::string js, std::optional<platform::PageCall> call) {
   auto& platform = platform::current();
-  if (!_delayResponses && platform.runLoop().isMainThread()) {
+  // The thread first: the flag belongs to the main thread, and other threads must not read it.
+  if (platform.runLoop().isMainThread() && !_delayResponses) {
     auto queue = _commandQueue.lock();
     if (queue && queue->currentlyExecuting()) {
       evalJsHelper2(js, call);
@@ -117,7 +119,9 @@ std::string VYRCommandDelegateImpl::userAgent() {
 bool VYRCommandDelegateImpl::URLIsWhitelisted(const Url& url) {
   auto vc = _viewController.lock();
   if (!vc || !vc->whitelist) return true;
-  if (!vc->whitelist->schemeIsAllowed(url.scheme())) return true;
+  // Schemes are compared without regard to case, as the navigation decision and the request
+  // check compare them.
+  if (!vc->whitelist->schemeIsAllowed(toLower(url.scheme()))) return true;
   return vc->whitelist->URLIsAllowed(url, false);
 }
 

@@ -263,6 +263,7 @@ void VYRViewController::viewDidLoad() {
     }
     std::string message = format("ERROR: Start Page at '%@/%@' was not found.", {me->wwwFolderName, me->startPage});
     logLine("%@", {message});
+    os().application().startPageFailed(message);
     if (auto error = me->errorUrl()) {
       if (auto url = me->urlWithErrorQuery(*error, message)) {
         // A file page needs no pass: file navigations are allowed before the pass is looked
@@ -322,12 +323,11 @@ std::optional<Url> VYRViewController::errorUrl() {
 
 std::optional<Url> VYRViewController::urlWithErrorQuery(const Url& errorPage, const std::string& message) const {
   // The platform's escaping keeps "#", "[" and "]", which would cut the message off as a
-  // fragment or make no URL at all; they are escaped too.
+  // fragment or make no URL at all, and "&", "=" and "+", which a page's query reader takes
+  // for the end of the value or a blank: the message is escaped as a query component.
   std::string escaped;
   for (char c : addPercentEscapes(message)) {
-    if (c == '#') escaped += "%23";
-    else if (c == '[') escaped += "%5B";
-    else if (c == ']') escaped += "%5D";
+    if (std::string_view("#[]&=+").find(c) != std::string_view::npos) escaped += format("%%%02X", {static_cast<int>(c)});
     else escaped += c;
   }
   return Url::parse("?error=" + escaped, errorPage);
@@ -376,7 +376,7 @@ std::shared_ptr<VYRPlugin> VYRViewController::getCommandInstance(const std::stri
   if (auto it = pluginObjects.find(className); it != pluginObjects.end()) return it->second;
   auto plugin = VYRServiceRegistry::shared().create(className, webView);
   if (!plugin) {
-    logLine("VYRPlugin class %@ (pluginName: %@) does not exist.", {className, pluginName});
+    logLine("VYRPlugin class %@ (pluginName: %@) does not exist.", {className, boundedForLog(pluginName)});
     return nullptr;
   }
   registerPluginWithClassName(plugin, className);
@@ -427,6 +427,7 @@ void VYRViewController::didFinishLoad() {
   auto request = webView ? webView->currentRequest() : nullptr;
   logLine("Finished load of: %@", {request ? FormatArg(request->url.absoluteString()) : FormatArg(nullptr)});
   releaseUserAgentLock();
+  pageFinished_ = true;
   errorPageRequested_.reset();
   os().application().setNetworkActivityIndicatorVisible(false);
   NotificationCenter::defaultCenter().post(notifications::kPageDidLoad, webView, webView.get());
@@ -436,6 +437,8 @@ void VYRViewController::didFailLoad(const platform::Error& error) {
   releaseUserAgentLock();
   std::string message = format("Failed to load webpage with error: %@", {error.localizedDescription});
   logLine("%@", {message});
+  // A page that moves on while it loads leaves its own load cancelled; that is no failure.
+  if (!pageFinished_ && error.code != platform::kUrlErrorCancelled) os().application().startPageFailed(message);
   auto errorPage = errorUrl();
   if (!errorPage || !webView) return;
   // Once per failed navigation: the failures that the error page's own navigation or load

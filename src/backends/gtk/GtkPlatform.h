@@ -26,9 +26,9 @@ class GtkImageSources;
 class GtkScreens;
 class GtkAlerts;
 class GtkPopovers;
-class GtkLocationServices;
-class GtkHeadingServices;
-class GtkMotionServices;
+class GeoClueLocationServices;
+class SensorProxyHeadingServices;
+class IioMotionServices;
 class GtkReachabilityServices;
 class GtkShareSheet;
 class GtkComposers;
@@ -105,6 +105,7 @@ class GtkPlatform : public platform::Platform {
  private:
   void windowShown(GtkWidget* window);
   void firstPageLoaded(WebKitWebView* view);
+  void startPageFailed();
   void takeScreenshot(WebKitWebView* view);
   void afterFirstPage();
 
@@ -123,9 +124,9 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<GtkScreens> screens_;
   std::unique_ptr<GtkAlerts> alerts_;
   std::unique_ptr<GtkPopovers> popovers_;
-  std::unique_ptr<GtkLocationServices> location_;
-  std::unique_ptr<GtkHeadingServices> compass_;
-  std::unique_ptr<GtkMotionServices> motion_;
+  std::unique_ptr<GeoClueLocationServices> location_;
+  std::unique_ptr<SensorProxyHeadingServices> compass_;
+  std::unique_ptr<IioMotionServices> motion_;
   std::unique_ptr<GtkReachabilityServices> network_;
   std::unique_ptr<GtkComposers> composers_;
   std::unique_ptr<GtkShareSheet> shareSheet_;

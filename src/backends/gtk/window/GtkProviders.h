@@ -1,11 +1,9 @@
 #pragma once
-// What this machine has of a phone's pictures and places: pictures to choose from its files
-// (the library and the saved-photos album are both the file chooser), no camera (capturing
-// is not built, so the camera is unavailable even where a capture device exists), a photo
-// library that holds nothing but saves into the Pictures folder, and no location service (a manager reports that when it is
-// started).
+// What this machine has of a phone's pictures: pictures to choose from its files (the library
+// and the saved-photos album are both the file chooser), no camera (capturing is not built, so
+// the camera is unavailable even where a capture device exists), and a photo library that
+// holds nothing but saves into the Pictures folder.
 #include "platform/ImagePicker.h"
-#include "platform/Location.h"
 #include "platform/PhotoLibrary.h"
 
 namespace vyr::gtk {
@@ -34,17 +32,6 @@ class GtkPhotoLibrary : public platform::PhotoLibrary {
                                 std::function<void(const platform::Error&)> failure) override;
   void writeImageDataToSavedPhotosAlbum(
       Bytes data, std::function<void(std::optional<Url>, std::optional<platform::Error>)> completion) override;
-
- private:
-  GtkRunLoop& loop_;
-};
-
-class GtkLocationServices : public platform::LocationServices {
- public:
-  explicit GtkLocationServices(GtkRunLoop& loop) : loop_(loop) {}
-  std::shared_ptr<platform::LocationManager> createLocationManager() override;
-  bool locationServicesEnabled() override { return true; }
-  int authorizationStatus() override { return platform::kAuthorizationStatusAuthorizedWhenInUse; }
 
  private:
   GtkRunLoop& loop_;
