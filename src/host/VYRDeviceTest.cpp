@@ -4,7 +4,7 @@
 #include <regex>
 #include <sstream>
 
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 
 namespace vyr {
 namespace {

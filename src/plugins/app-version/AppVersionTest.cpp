@@ -1,6 +1,6 @@
 #include "plugins/app-version/AppVersion.h"
 
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 
 namespace vyr {
 namespace {

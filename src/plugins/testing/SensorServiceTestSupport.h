@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 #include "plugins/accelerometer/VYRAccelerometer.h"
 #include "plugins/compass/VYRCompass.h"
 #include "plugins/geolocation/VYRLocation.h"

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 #include "media/PictureCodec.h"
 #include "platform/ImagePicker.h"
 #include "plugins/camera/VYRCamera.h"
