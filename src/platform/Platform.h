@@ -9,7 +9,11 @@
 #include "platform/Alerts.h"
 #include "platform/Application.h"
 #include "platform/Bundle.h"
+#include "platform/ComposeSheets.h"
+#include "platform/Composers.h"
+#include "platform/ContentTypes.h"
 #include "platform/Device.h"
+#include "platform/DocumentInteraction.h"
 #include "platform/Heading.h"
 #include "platform/ImagePicker.h"
 #include "platform/Location.h"
@@ -19,6 +23,7 @@
 #include "platform/Reachability.h"
 #include "platform/RunLoop.h"
 #include "platform/Screens.h"
+#include "platform/ShareSheet.h"
 #include "platform/UrlLoading.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
@@ -50,6 +55,11 @@ class Platform {
   virtual HeadingServices& headingServices() = 0;
   virtual MotionServices& motionServices() = 0;
   virtual ReachabilityServices& reachabilityServices() = 0;
+  virtual ShareSheet& shareSheet() = 0;
+  virtual Composers& composers() = 0;
+  virtual ComposeSheets& composeSheets() = 0;
+  virtual DocumentInteraction& documentInteraction() = 0;
+  virtual ContentTypes& contentTypes() = 0;
 };
 
 // Installs the backend for the process (replacing any earlier one) and returns it.

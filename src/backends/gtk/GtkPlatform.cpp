@@ -7,8 +7,13 @@
 #include <cstdlib>
 #include <thread>
 
+#include "backends/gtk/web/GtkUrlLoading.h"
+#include "backends/gtk/web/GtkWebEngine.h"
+#include "backends/gtk/window/GeoClueLocation.h"
 #include "backends/gtk/window/GtkAlerts.h"
 #include "backends/gtk/window/GtkApplication.h"
+#include "backends/gtk/window/GtkComposers.h"
+#include "backends/gtk/window/GtkContentTypes.h"
 #include "backends/gtk/window/GtkDevice.h"
 #include "backends/gtk/window/GtkLog.h"
 #include "backends/gtk/window/GtkMainLoop.h"
@@ -16,8 +21,7 @@
 #include "backends/gtk/window/GtkProviders.h"
 #include "backends/gtk/window/GtkScreens.h"
 #include "backends/gtk/window/GtkSensors.h"
-#include "backends/gtk/web/GtkUrlLoading.h"
-#include "backends/gtk/web/GtkWebEngine.h"
+#include "backends/gtk/window/GtkShareMenus.h"
 #include "backends/gtk/window/LifecycleTracker.h"
 
 namespace vyr::gtk {
@@ -69,10 +73,15 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       screens_(std::make_unique<GtkScreens>(*loop_, *device_)),
       alerts_(std::make_unique<GtkAlerts>(*loop_)),
       popovers_(std::make_unique<GtkPopovers>()),
-      location_(std::make_unique<GtkLocationServices>(*loop_)),
+      location_(std::make_unique<GeoClueLocationServices>(bundleIdentifier(*bundle_))),
       compass_(std::make_unique<GtkHeadingServices>()),
       motion_(std::make_unique<GtkMotionServices>()),
-      network_(std::make_unique<GtkReachabilityServices>()) {
+      network_(std::make_unique<GtkReachabilityServices>()),
+      shareSheet_(std::make_unique<GtkShareSheet>()),
+      composers_(std::make_unique<GtkComposers>(*loop_)),
+      composeSheets_(std::make_unique<GtkComposeSheets>()),
+      documents_(std::make_unique<GtkDocumentInteraction>(*loop_)),
+      contentTypes_(std::make_unique<GtkContentTypes>()) {
   home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(*bundle_)));
   defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
   SandboxFolders sandbox{{bundle_->bundlePath()}, {home_->home()}};
@@ -100,6 +109,11 @@ platform::LocationServices& GtkPlatform::locationServices() { return *location_;
 platform::HeadingServices& GtkPlatform::headingServices() { return *compass_; }
 platform::MotionServices& GtkPlatform::motionServices() { return *motion_; }
 platform::ReachabilityServices& GtkPlatform::reachabilityServices() { return *network_; }
+platform::ShareSheet& GtkPlatform::shareSheet() { return *shareSheet_; }
+platform::Composers& GtkPlatform::composers() { return *composers_; }
+platform::ComposeSheets& GtkPlatform::composeSheets() { return *composeSheets_; }
+platform::DocumentInteraction& GtkPlatform::documentInteraction() { return *documents_; }
+platform::ContentTypes& GtkPlatform::contentTypes() { return *contentTypes_; }
 
 int GtkPlatform::run(platform::ApplicationDelegate& delegate) {
   launch(delegate);

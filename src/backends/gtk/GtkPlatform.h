@@ -26,10 +26,15 @@ class GtkImageSources;
 class GtkScreens;
 class GtkAlerts;
 class GtkPopovers;
-class GtkLocationServices;
+class GeoClueLocationServices;
 class GtkHeadingServices;
 class GtkMotionServices;
 class GtkReachabilityServices;
+class GtkShareSheet;
+class GtkComposers;
+class GtkComposeSheets;
+class GtkDocumentInteraction;
+class GtkContentTypes;
 class GtkWebEngine;
 class LifecycleTracker;
 
@@ -79,6 +84,11 @@ class GtkPlatform : public platform::Platform {
   platform::MotionServices& motionServices() override;
   platform::ReachabilityServices& reachabilityServices() override;
   const std::vector<std::filesystem::path>& unsafeAllowedFolders() const override { return options_.unsafeAllowedFolders; }
+  platform::ShareSheet& shareSheet() override;
+  platform::Composers& composers() override;
+  platform::ComposeSheets& composeSheets() override;
+  platform::DocumentInteraction& documentInteraction() override;
+  platform::ContentTypes& contentTypes() override;
 
   // Launches the app and runs until it ends (window closed, signal, --exit-after...); the
   // exit status of the program.
@@ -113,10 +123,15 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<GtkScreens> screens_;
   std::unique_ptr<GtkAlerts> alerts_;
   std::unique_ptr<GtkPopovers> popovers_;
-  std::unique_ptr<GtkLocationServices> location_;
+  std::unique_ptr<GeoClueLocationServices> location_;
   std::unique_ptr<GtkHeadingServices> compass_;
   std::unique_ptr<GtkMotionServices> motion_;
   std::unique_ptr<GtkReachabilityServices> network_;
+  std::unique_ptr<GtkShareSheet> shareSheet_;
+  std::unique_ptr<GtkComposers> composers_;
+  std::unique_ptr<GtkComposeSheets> composeSheets_;
+  std::unique_ptr<GtkDocumentInteraction> documents_;
+  std::unique_ptr<GtkContentTypes> contentTypes_;
   std::unique_ptr<GtkWebEngine> engine_;
   std::unique_ptr<GtkApplication> application_;
   std::unique_ptr<LifecycleTracker> lifecycle_;

@@ -76,7 +76,7 @@ std::optional<Url> SimApplication::settingsUrl() const {
 }
 
 bool SimApplication::openUrl(const Url& url) {
-  if (!canOpenUrl(url)) return false;
+  if (!canOpenUrl(url) || failingSchemes.count(lowerScheme(url))) return false;
   openedInOtherApps.push_back(url.absoluteString());
   return true;
 }

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "backends/sim/SimAlerts.h"
+#include "backends/sim/SimComposers.h"
+#include "backends/sim/SimContentTypes.h"
+#include "backends/sim/SimDocumentInteraction.h"
 #include "backends/sim/SimHeading.h"
 #include "backends/sim/SimImageSources.h"
 #include "backends/sim/SimLocation.h"
@@ -19,6 +22,7 @@
 #include "backends/sim/SimReachability.h"
 #include "backends/sim/SimRunLoop.h"
 #include "backends/sim/SimScreens.h"
+#include "backends/sim/SimShareSheet.h"
 #include "backends/sim/SimUrlLoading.h"
 #include "backends/sim/SimViews.h"
 #include "platform/Platform.h"
@@ -109,6 +113,8 @@ class SimApplication : public platform::Application {
   // (the settings URL among them).
   std::set<std::string> otherAppSchemes;
   std::vector<std::string> openedInOtherApps;
+  // Schemes whose app is there but fails to open (it does not start).
+  std::set<std::string> failingSchemes;
   // Schemes the URL loading system handles itself (lower case); tests may add or remove some.
   std::set<std::string> loadableSchemes{"http", "https", "file", "data", "about", "ftp"};
   std::vector<std::shared_ptr<SimWindow>> windows;
@@ -146,6 +152,11 @@ class SimPlatform : public platform::Platform {
   platform::HeadingServices& headingServices() override { return compass_; }
   platform::MotionServices& motionServices() override { return motion_; }
   platform::ReachabilityServices& reachabilityServices() override { return network_; }
+  platform::ShareSheet& shareSheet() override { return shareSheet_; }
+  platform::Composers& composers() override { return composers_; }
+  platform::ComposeSheets& composeSheets() override { return composeSheets_; }
+  platform::DocumentInteraction& documentInteraction() override { return documents_; }
+  platform::ContentTypes& contentTypes() override { return contentTypes_; }
 
   SimRunLoop& loop() { return runLoop_; }
   SimClock& simClock() { return clock_; }
@@ -161,6 +172,10 @@ class SimPlatform : public platform::Platform {
   SimHeadingServices& compass() { return compass_; }
   SimMotionServices& motion() { return motion_; }
   SimReachabilityServices& network() { return network_; }
+  SimShareSheet& sheet() { return shareSheet_; }
+  SimComposers& composer() { return composers_; }
+  SimComposeSheets& social() { return composeSheets_; }
+  SimDocumentInteraction& documents() { return documents_; }
   std::vector<std::string> logLines() const { return log_.lines(); }
   void clearLog() { log_.clear(); }
   // The most recently created web view that is still alive, or nullptr.
@@ -185,6 +200,11 @@ class SimPlatform : public platform::Platform {
   SimHeadingServices compass_;
   SimMotionServices motion_{runLoop_};
   SimReachabilityServices network_;
+  SimShareSheet shareSheet_;
+  SimComposers composers_;
+  SimComposeSheets composeSheets_;
+  SimDocumentInteraction documents_;
+  SimContentTypes contentTypes_;
   std::unique_ptr<platform::Bundle> bundle_;
   std::unique_ptr<platform::HomeFolders> home_;
   std::vector<std::filesystem::path> unsafeAllowedFolders_;
