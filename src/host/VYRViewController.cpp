@@ -263,6 +263,7 @@ void VYRViewController::viewDidLoad() {
     }
     std::string message = format("ERROR: Start Page at '%@/%@' was not found.", {me->wwwFolderName, me->startPage});
     logLine("%@", {message});
+    os().application().startPageFailed(message);
     if (auto error = me->errorUrl()) {
       if (auto url = me->urlWithErrorQuery(*error, message)) {
         // A file page needs no pass: file navigations are allowed before the pass is looked
@@ -427,6 +428,7 @@ void VYRViewController::didFinishLoad() {
   auto request = webView ? webView->currentRequest() : nullptr;
   logLine("Finished load of: %@", {request ? FormatArg(request->url.absoluteString()) : FormatArg(nullptr)});
   releaseUserAgentLock();
+  pageFinished_ = true;
   errorPageRequested_.reset();
   os().application().setNetworkActivityIndicatorVisible(false);
   NotificationCenter::defaultCenter().post(notifications::kPageDidLoad, webView, webView.get());
@@ -436,6 +438,8 @@ void VYRViewController::didFailLoad(const platform::Error& error) {
   releaseUserAgentLock();
   std::string message = format("Failed to load webpage with error: %@", {error.localizedDescription});
   logLine("%@", {message});
+  // A page that moves on while it loads leaves its own load cancelled; that is no failure.
+  if (!pageFinished_ && error.code != platform::kUrlErrorCancelled) os().application().startPageFailed(message);
   auto errorPage = errorUrl();
   if (!errorPage || !webView) return;
   // Once per failed navigation: the failures that the error page's own navigation or load

@@ -146,6 +146,7 @@ class VYRViewController : public platform::WebViewDelegate,
   std::shared_ptr<VYRCommandQueue> _commandQueue;
   std::optional<std::string> _userAgent;
   std::int64_t _userAgentLockToken = 0;
+  bool pageFinished_ = false;
   std::shared_ptr<VYRWebViewDelegate> _webViewDelegate;
   std::shared_ptr<platform::View> view_;
   bool configurationMissing_ = false;

@@ -88,7 +88,9 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
   sandbox.readOnly.insert(sandbox.readOnly.end(), options.unsafeAllowedFolders.begin(), options.unsafeAllowedFolders.end());
   engine_ = std::make_unique<GtkWebEngine>(home_->library(), sandbox, *urlLoading_, options.inspector);
   engine_->onFirstPageLoaded = [this](WebKitWebView* view) { firstPageLoaded(view); };
-  application_ = std::make_unique<GtkApplication>(*engine_, *loop_, *defaults_, [this](GtkWidget* w) { windowShown(w); });
+  application_ = std::make_unique<GtkApplication>(
+      *engine_, *loop_, *defaults_, [this](GtkWidget* w) { windowShown(w); },
+      [this](const std::string&) { startPageFailed(); });
 }
 
 GtkPlatform::~GtkPlatform() = default;
@@ -244,6 +246,14 @@ void GtkPlatform::takeScreenshot(WebKitWebView* view) {
         self->afterFirstPage();
       },
       this);
+}
+
+// A run that was to end after the first page ends now, unsuccessful: no page of the app's own
+// will load. Posted, as this may come while the app launches, before the loop runs.
+void GtkPlatform::startPageFailed() {
+  if (!options_.exitAfterLoad) return;
+  logLine("The start page failed; the run ends (--exit-after-load).");
+  loop_->post([this] { terminate(1); });
 }
 
 void GtkPlatform::afterFirstPage() {

@@ -105,6 +105,7 @@ class GtkPlatform : public platform::Platform {
  private:
   void windowShown(GtkWidget* window);
   void firstPageLoaded(WebKitWebView* view);
+  void startPageFailed();
   void takeScreenshot(WebKitWebView* view);
   void afterFirstPage();
 

@@ -12,8 +12,13 @@
 namespace vyr::gtk {
 
 GtkApplication::GtkApplication(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDefaults& defaults,
-                               std::function<void(GtkWidget*)> onFirstWindowShown)
-    : engine_(engine), loop_(loop), defaults_(defaults), onFirstWindowShown_(std::move(onFirstWindowShown)) {}
+                               std::function<void(GtkWidget*)> onFirstWindowShown,
+                               std::function<void(const std::string&)> onStartPageFailed)
+    : engine_(engine),
+      loop_(loop),
+      defaults_(defaults),
+      onFirstWindowShown_(std::move(onFirstWindowShown)),
+      onStartPageFailed_(std::move(onStartPageFailed)) {}
 
 void GtkApplication::setCookieAcceptPolicy(int policy) {
   if (policy == platform::kCookieAcceptPolicyAlways) engine_.setCookieAcceptPolicyAlways();
