@@ -16,18 +16,15 @@ namespace {
 
 constexpr const char* kModuleName = "libveyrawebextension.so";
 
-// The module's folder: named by VYR_WEB_EXTENSION_DIR, beside the program, or where the build
-// put it.
+// The module's folder: named by VYR_WEB_EXTENSION_DIR, or lib/veyra beside the program's bin
+// folder, as the build and an installation both lay it out; so an installed copy never reaches
+// into the build.
 std::string findExtensionDirectory() {
   namespace fs = std::filesystem;
-  std::error_code ec;
   if (const char* dir = std::getenv("VYR_WEB_EXTENSION_DIR"); dir && *dir) return dir;
+  std::error_code ec;
   auto exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    auto beside = exe.parent_path() / "veyra-web-extension";
-    if (fs::exists(beside / kModuleName, ec)) return beside.string();
-  }
-  return VYR_WEB_EXTENSION_DIR;
+  return ec ? std::string() : (exe.parent_path().parent_path() / "lib" / "veyra").string();
 }
 
 // The answer to one claimed request, given by the host's handler from any thread and handed
