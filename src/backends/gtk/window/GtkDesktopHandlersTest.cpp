@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "backends/gtk/DesktopAppsTestSupport.h"
-#include "backends/gtk/PrivateBusTestSupport.h"
+#include "backends/gtk/testing/DesktopAppsTestSupport.h"
+#include "backends/gtk/testing/PrivateBusTestSupport.h"
 #include "backends/gtk/window/GtkComposers.h"
 #include "backends/gtk/window/GtkContentTypes.h"
 #include "backends/gtk/window/GtkDesktopHandlers.h"

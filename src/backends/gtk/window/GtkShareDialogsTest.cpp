@@ -1,8 +1,8 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
-#include "backends/gtk/DesktopAppsTestSupport.h"
-#include "backends/gtk/PrivateBusTestSupport.h"
+#include "backends/gtk/testing/DesktopAppsTestSupport.h"
+#include "backends/gtk/testing/PrivateBusTestSupport.h"
 #include "backends/gtk/window/GtkComposers.h"
 #include "backends/gtk/window/GtkDocumentMenus.h"
 #include "backends/gtk/window/GtkMailPortal.h"
