@@ -11,8 +11,8 @@ TEST(RunOptions, ReadsEveryOption) {
   sim::SimAppFolder app;
   app.config("");
   std::string dir = app.path().string();
-  auto parsed = parseRunOptions({"--size", "800x600", dir, "--screenshot", "shot.png", "--exit-after", "2.5",
-                                 "--exit-after-load", "--inspect", "--log-file", "run.log"});
+  auto parsed = parseRunOptions({"--size", "800x600", dir, "myapp://item/7", "--screenshot", "shot.png", "--exit-after",
+                                 "2.5", "--exit-after-load", "--inspect", "--log-file", "run.log", "--new-instance"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const RunOptions& o = *parsed.options;
   EXPECT_EQ(o.appDir, app.path());
@@ -23,12 +23,17 @@ TEST(RunOptions, ReadsEveryOption) {
   EXPECT_TRUE(o.exitAfterLoad);
   EXPECT_TRUE(o.inspect);
   EXPECT_EQ(o.logFile, std::filesystem::path("run.log"));
+  EXPECT_TRUE(o.sizeGiven);
+  EXPECT_EQ(o.open, "myapp://item/7");
+  EXPECT_TRUE(o.newInstance);
 
   auto plain = parseRunOptions({dir});
   ASSERT_TRUE(plain.options);
   EXPECT_EQ(plain.options->width, 390);
   EXPECT_EQ(plain.options->height, 844);
   EXPECT_FALSE(plain.options->exitAfterLoad);
+  EXPECT_FALSE(plain.options->sizeGiven);
+  EXPECT_EQ(plain.options->open, std::nullopt);
 }
 
 TEST(RunOptions, BadArgumentsGiveOneClearMessage) {
@@ -50,7 +55,7 @@ TEST(RunOptions, BadArgumentsGiveOneClearMessage) {
       {{dir, "--exit-after", "-1"}, "--exit-after needs a number of seconds above 0"},
       {{dir, "--screenshot"}, "--screenshot needs a file name"},
       {{dir, "--fullscreen"}, "unknown option --fullscreen"},
-      {{dir, dir}, "one app folder only (" + dir + " and " + dir + ")"},
+      {{dir, "a.txt", "b.txt"}, "one app folder and one URL or file only (a.txt and b.txt)"},
   };
   for (const auto& row : rows) {
     auto parsed = parseRunOptions(row.words);

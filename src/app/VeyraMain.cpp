@@ -23,8 +23,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: veyra run APP_DIR [options]     open the app in a window (WebKitGTK)\n"
-    "         --size WIDTHxHEIGHT           window size, 390x844 by default\n"
+    "usage: veyra run APP_DIR [URL|FILE] [options]\n"
+    "                                       open the app in a window (WebKitGTK), or hand the URL or\n"
+    "                                       file to the app's running instance and raise it\n"
+    "         --size WIDTHxHEIGHT           window size; else the size it was left at (390x844 at first)\n"
+    "         --new-instance                run beside a running instance (for development)\n"
     "         --screenshot FILE             write a PNG once the first page has loaded\n"
     "         --exit-after-load             end once the first page has loaded (after the screenshot)\n"
     "         --exit-after SECONDS          end after that many seconds\n"
@@ -79,6 +82,9 @@ int runApp(const std::vector<std::string>& words) {
   options.screenshot = run.screenshot;
   options.exitAfterLoad = run.exitAfterLoad;
   options.exitAfterSeconds = run.exitAfterSeconds;
+  options.sizeGiven = run.sizeGiven;
+  options.open = run.open;
+  options.newInstance = run.newInstance;
   std::string why;
   auto platform = vyr::gtk::GtkPlatform::install(options, why);
   if (!platform) return fail(why);
