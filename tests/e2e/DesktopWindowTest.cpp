@@ -184,6 +184,12 @@ struct X11 {
     XGetWindowAttributes(display, window, &attributes);
     return {attributes.width, attributes.height};
   }
+  // The size once it is `expected` (a window may be listed before its size is final), or the
+  // last one seen.
+  std::pair<int, int> sizeWhenSettled(Window window, std::pair<int, int> expected) {
+    for (int i = 0; i < 100 && size(window) != expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return size(window);
+  }
 };
 
 class DesktopLaunchStory : public HostStory {
@@ -243,23 +249,23 @@ TEST_F(DesktopLaunchStory, TheWindowComesBackAtTheSizeItWasLeftAtUnlessASizeIsAs
     ASSERT_TRUE(logHas(log("first.log"), "Finished load of: "));
     XResizeWindow(x.display, *window, 300, 500);
     XSync(x.display, False);
-    for (int i = 0; i < 100 && x.size(*window) != std::pair{300, 500}; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(x.size(*window), (std::pair{300, 500})) << "the window manager did not resize the window";
+    ASSERT_EQ(x.sizeWhenSettled(*window, {300, 500}), (std::pair{300, 500})) << "the window manager did not resize it";
+    // The app hears of the new size a little after the server has it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(app.stop(), 0);
   }
   {
     Launch app(run(log("second.log")), "");
     auto window = x.waitForClient("org.veyra.e2e");
     ASSERT_TRUE(window);
-    EXPECT_EQ(x.size(*window), (std::pair{300, 500}));
+    EXPECT_EQ(x.sizeWhenSettled(*window, {300, 500}), (std::pair{300, 500}));
     EXPECT_EQ(app.stop(), 0);
   }
   {
     Launch app(run(log("third.log"), {"--size", "250x350"}), "");
     auto window = x.waitForClient("org.veyra.e2e");
     ASSERT_TRUE(window);
-    EXPECT_EQ(x.size(*window), (std::pair{250, 350}));
+    EXPECT_EQ(x.sizeWhenSettled(*window, {250, 350}), (std::pair{250, 350}));
     EXPECT_EQ(app.stop(), 0);
   }
 }
