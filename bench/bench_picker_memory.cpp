@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "BenchMemory.h"
 #include "BenchPhotos.h"
 #include "backends/sim/SimPlatform.h"
 #include "plugins/image-picker/LumoImagePickerController.h"
@@ -46,18 +47,6 @@ Library& library() {
   return l;
 }
 
-// Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM"); -1 when unreadable.
-long statusKilobytes(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
-  }
-  return -1;
-}
-
-bool resetPeak() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
-
 void removeWrittenPhotos() {
   for (const auto& entry : fs::directory_iterator(library().sim->homeFolders().tmp())) fs::remove_all(entry.path());
 }
@@ -75,15 +64,15 @@ void BM_PickerWrite(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     removeWrittenPhotos();
-    long before = statusKilobytes("VmRSS");
-    if (before < 0 || !resetPeak()) {
+    long before = bench::statusKilobytes("VmRSS");
+    if (before < 0 || !bench::resetPeak()) {
       state.SkipWithError("needs /proc/self/status and a writable /proc/self/clear_refs (Linux 4.0 or later)");
       return;
     }
     state.ResumeTiming();
     service->lumoImagePickerController(*controller, chosen);
     state.PauseTiming();
-    peakMiB = std::max(peakMiB, (statusKilobytes("VmHWM") - before) / 1024.0);
+    peakMiB = std::max(peakMiB, (bench::statusKilobytes("VmHWM") - before) / 1024.0);
     state.ResumeTiming();
   }
   state.counters["peak_MiB"] = peakMiB;

@@ -1,10 +1,13 @@
 // Bridge round trips per second in the real engine (WebKitGTK), through an echo service:
-// sequential (each call waits for the previous answer) and concurrent (all calls at once),
-// 2,000 calls each, with 16-byte and 64 KB payloads both ways; beside the bare engine costs of
-// the same run (a script evaluation round trip, an XHR to a scheme handler, a script message
-// answered by an evaluation) and the time from process start to the first page loaded.
-// Prints figures and ratios; needs Xvfb when there is no display.
+// sequential (each call waits for the previous answer) and concurrent (all calls at once), with
+// 16-byte and 64 KiB payloads both ways; beside the bare engine's costs in the same run (the
+// host evaluating and waiting, a script message answered at once with the same payload, an XHR
+// to a scheme handler), the UI process's peak memory over the 64 KiB rows, its growth over many
+// results, and the time from process start to the first page loaded. Prints the figures, their
+// ratios to the bare engine, and each target with whether it holds; needs Xvfb when there is
+// no display.
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,12 +16,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "BenchMemory.h"
 #include "app/AppDelegate.h"
 #include "app/AppTemplate.h"
 #include "app/BuiltInServices.h"
@@ -27,6 +33,8 @@
 #include "backends/gtk/web/GtkWebEngine.h"
 #include "backends/gtk/web/GtkWebView.h"
 #include "backends/gtk/window/VirtualDisplay.h"
+#include "base/Format.h"
+#include "base/Json.h"
 #include "host/ApplicationEvents.h"
 #include "host/VYRCommandDelegate.h"
 #include "host/VYRInvokedUrlCommand.h"
@@ -40,6 +48,11 @@ namespace fs = std::filesystem;
 using namespace vyr;
 
 constexpr int kCalls = 2000;
+// A row lasts at least this long, so that it does not move in steps of the clock or the turn.
+constexpr int kMinRunMs = 200;
+// Concurrent 64 KiB against the bare engine's concurrent 64 KiB messages, before the bridge
+// carried results of a turn together (median of three release runs on the reference machine).
+constexpr double kConcurrent64BeforeRatio = 0.51;
 
 class EchoService : public VYRPlugin {
  public:
@@ -54,39 +67,47 @@ class EchoService : public VYRPlugin {
   }
 };
 
+// Every run reports to the host by the script message "benchdone" ("<calls> <failures>"), so the
+// host neither polls the page (an evaluation's wait holds bridge work back) nor relies on the
+// page's clock, which counts whole milliseconds: the host's monotonic clock times the run.
+// A run repeats rounds of `count` calls until `minMs` have passed.
 constexpr const char* kPage = R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body><script>
-window.bench = function (bytes, count, concurrent) {
-  var payload = 'x'.repeat(bytes);
-  var got = 0, failed = 0, t0 = performance.now();
-  window.benchDone = false;
-  function finish() { window.benchMs = performance.now() - t0; window.benchFailed = failed; window.benchDone = true; }
-  function answered(ok) { if (!ok) failed++; if (++got === count) finish(); else if (!concurrent) one(); }
-  function one() {
-    veyra.exec(function (r) { answered(r.length === bytes); }, function () { answered(false); }, 'Echo', 'echo', [payload]);
+function rounds(count, concurrent, minMs, call) {
+  var t0 = performance.now(), total = 0, failed = 0;
+  function round() {
+    var got = 0;
+    function answered(ok) {
+      if (!ok) failed++;
+      if (++got < count) { if (!concurrent) call(answered); return; }
+      total += count;
+      if (performance.now() - t0 < minMs) round();
+      else window.webkit.messageHandlers.benchdone.postMessage(total + ' ' + failed);
+    }
+    if (concurrent) for (var i = 0; i < count; i++) call(answered); else call(answered);
   }
-  if (concurrent) for (var i = 0; i < count; i++) one(); else one();
+  round();
+}
+window.bench = function (bytes, count, concurrent, minMs) {
+  var payload = 'x'.repeat(bytes);
+  rounds(count, concurrent, minMs, function (answered) {
+    veyra.exec(function (r) { answered(r.length === bytes); }, function () { answered(false); }, 'Echo', 'echo', [payload]);
+  });
 };
-window.xhrBench = function (count) {
-  var n = 0, t0 = performance.now();
-  window.benchDone = false;
-  window.benchFailed = 0;
-  function next() {
-    if (n++ === count) { window.benchMs = performance.now() - t0; window.benchDone = true; return; }
+window.pingBench = function (bytes, count, concurrent, minMs) {
+  var payload = 'x'.repeat(bytes), waiting = [];
+  window.benchPong = function (answer) { waiting.shift()(answer.length === bytes); };
+  rounds(count, concurrent, minMs, function (answered) {
+    waiting.push(answered);
+    window.webkit.messageHandlers.benchping.postMessage(payload);
+  });
+};
+window.xhrBench = function (count, minMs) {
+  rounds(count, false, minMs, function (answered) {
     var xhr = new XMLHttpRequest();
     xhr.open('GET', 'benchxhr://ping');
-    xhr.onloadend = function () { if (xhr.status !== 200) window.benchFailed++; next(); };
+    xhr.onloadend = function () { answered(xhr.status === 200); };
     xhr.send();
-  }
-  next();
-};
-window.pingBench = function (count) {
-  var n = 0, t0 = performance.now();
-  window.benchDone = false;
-  window.benchPong = function () {
-    if (++n === count) { window.benchMs = performance.now() - t0; window.benchDone = true; return; }
-    window.webkit.messageHandlers.benchping.postMessage('ping');
-  };
-  window.webkit.messageHandlers.benchping.postMessage('ping');
+  });
 };
 </script></body></html>)";
 
@@ -106,8 +127,15 @@ void writeApp(const fs::path& dir) {
 
 class Bench {
  public:
-  Bench(gtk::GtkPlatform& platform, AppDelegate& delegate) : platform_(platform), delegate_(delegate) {}
+  Bench(gtk::GtkPlatform& platform, AppDelegate& delegate) : platform_(platform), delegate_(delegate) {
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view());
+    g_signal_connect(content, "script-message-received::benchdone", G_CALLBACK(&Bench::onDone), this);
+    webkit_user_content_manager_register_script_message_handler(content, "benchdone");
+    g_signal_connect(content, "script-message-received::benchping", G_CALLBACK(&Bench::onPing), view());
+    webkit_user_content_manager_register_script_message_handler(content, "benchping");
+  }
 
+  WebKitWebView* view() const { return static_cast<gtk::GtkWebView&>(*delegate_.viewController->webView).webKitView(); }
   std::string eval(const std::string& script) { return delegate_.viewController->webView->evaluateScript(script); }
 
   bool waitFor(const std::string& script, double seconds) {
@@ -119,49 +147,78 @@ class Bench {
     return false;
   }
 
-  // Milliseconds the page measured for the run the script starts; -1 when it did not end.
-  double pageRun(const std::string& start) {
-    eval(start + "; 'started'");
-    if (!waitFor("window.benchDone === true", 120)) return -1;
-    return std::stod(eval("String(window.benchMs)"));
+  // Calls per second of the run the script starts, by the host's clock; 0 when it did not end
+  // or some answers were wrong.
+  double run(const std::string& start) {
+    report_.reset();
+    auto t0 = std::chrono::steady_clock::now();
+    webkit_web_view_evaluate_javascript(view(), start.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!platform_.mainLoop().runUntil([this] { return report_.has_value(); }, 300)) {
+      std::fprintf(stderr, "  (%s did not end)\n", start.c_str());
+      return 0;
+    }
+    double seconds = std::chrono::duration<double>(reportedAt_ - t0).count();
+    long calls = 0, failed = 0;
+    std::sscanf(report_->c_str(), "%ld %ld", &calls, &failed);
+    if (failed) {
+      std::fprintf(stderr, "  (%s: %ld of %ld answers wrong)\n", start.c_str(), failed, calls);
+      return 0;
+    }
+    return static_cast<double>(calls) / seconds;
   }
 
-  double bridge(int bytes, bool concurrent) {
-    double ms = pageRun("bench(" + std::to_string(bytes) + "," + std::to_string(kCalls) + "," + (concurrent ? "true" : "false") + ")");
-    if (ms > 0 && eval("String(window.benchFailed)") != "0") std::fprintf(stderr, "  (some answers were wrong)\n");
-    return ms > 0 ? kCalls / (ms / 1000) : 0;
+  double bridge(int bytes, bool concurrent, int count = kCalls, int minMs = kMinRunMs) {
+    return run(format("bench(%d,%d,%@,%d)", {bytes, count, concurrent ? "true" : "false", minMs}));
   }
+  double ping(int bytes, bool concurrent) {
+    return run(format("pingBench(%d,%d,%@,%d)", {bytes, kCalls, concurrent ? "true" : "false", kMinRunMs}));
+  }
+  double schemeXhr() { return run(format("xhrBench(%d,%d)", {kCalls, kMinRunMs})); }
 
+  // The host evaluates a script and waits for its value, again and again.
   double evaluations() {
     auto& web = *delegate_.viewController->webView;
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCalls; ++i) web.evaluateScript("1");
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return kCalls / s;
-  }
-
-  double schemeXhr() {
-    double ms = pageRun("xhrBench(" + std::to_string(kCalls) + ")");
-    if (ms > 0 && eval("String(window.benchFailed)") != "0")
-      std::fprintf(stderr, "  (%s XHRs to the scheme failed)\n", eval("String(window.benchFailed)").c_str());
-    return ms > 0 ? kCalls / (ms / 1000) : 0;
-  }
-
-  double scriptMessages() {
-    auto* view = static_cast<gtk::GtkWebView&>(*delegate_.viewController->webView).webKitView();
-    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-    g_signal_connect(content, "script-message-received::benchping", G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult*, WebKitWebView* v) {
-                       webkit_web_view_evaluate_javascript(v, "benchPong()", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-                     }),
-                     view);
-    webkit_user_content_manager_register_script_message_handler(content, "benchping");
-    double ms = pageRun("pingBench(" + std::to_string(kCalls) + ")");
-    return ms > 0 ? kCalls / (ms / 1000) : 0;
+    int done = 0;
+    double seconds = 0;
+    while (done < kCalls || seconds * 1000 < kMinRunMs) {
+      web.evaluateScript("1");
+      ++done;
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return done / seconds;
   }
 
  private:
+  static void onDone(WebKitUserContentManager*, WebKitJavascriptResult* result, Bench* self) {
+    self->reportedAt_ = std::chrono::steady_clock::now();
+    char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+    self->report_ = text;
+    g_free(text);
+  }
+
+  // The engine by itself: the message's text back to the page at once, a small one in a script,
+  // a large one as the argument of a function call, as the bridge sends them.
+  static void onPing(WebKitUserContentManager*, WebKitJavascriptResult* result, WebKitWebView* view) {
+    char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+    if (std::strlen(text) < 8192) {
+      std::string script = "benchPong(" + encodeJson(Value(text)).value_or("''") + ")";
+      webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+      g_free(text);
+      return;
+    }
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&arguments, "{sv}", "answer", g_variant_new_take_string(text));
+    GVariant* value = g_variant_ref_sink(g_variant_builder_end(&arguments));
+    webkit_web_view_call_async_javascript_function(view, "benchPong(answer)", -1, value, nullptr, nullptr, nullptr, nullptr, nullptr);
+    g_variant_unref(value);
+  }
+
   gtk::GtkPlatform& platform_;
   AppDelegate& delegate_;
+  std::optional<std::string> report_;
+  std::chrono::steady_clock::time_point reportedAt_;
 };
 
 void answerXhr(WebKitURISchemeRequest* request, gpointer) {
@@ -176,13 +233,24 @@ void answerXhr(WebKitURISchemeRequest* request, gpointer) {
   g_object_unref(stream);
 }
 
-// Milliseconds from starting `veyra run APP --exit-after-load` to its "Finished load of:" line.
-double startUpMs(const fs::path& app) {
+// The folders of a home of its own under `root`, for this process or a child.
+void useHome(const fs::path& root) {
+  for (const char* sub : {"home", "data", "config", "cache"}) fs::create_directories(root / sub);
+  ::setenv("HOME", (root / "home").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+}
+
+// Milliseconds from starting `veyra run APP --exit-after-load` in the home under `home` to its
+// "Finished load of:" line.
+double startUpMs(const fs::path& app, const fs::path& home) {
   int fds[2];
   if (::pipe(fds) != 0) return -1;
   auto start = std::chrono::steady_clock::now();
   pid_t pid = ::fork();
   if (pid == 0) {
+    useHome(home);
     ::dup2(fds[1], 2);
     ::close(fds[0]);
     ::execl(VYR_VEYRA_BINARY, "veyra", "run", app.c_str(), "--exit-after-load", static_cast<char*>(nullptr));
@@ -207,8 +275,21 @@ double startUpMs(const fs::path& app) {
   return ms;
 }
 
-void row(const char* what, double value, const char* unit, const char* target = "") {
-  std::printf("  %-44s %10.0f %-8s %s\n", what, value, unit, target);
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double mebibytes(long kilobytes) { return static_cast<double>(kilobytes) / 1024.0; }
+
+void row(const char* what, double value, const char* unit) { std::printf("  %-50s %10.0f %s\n", what, value, unit); }
+
+void ratio(const char* what, double value) { std::printf("  %-50s %10.2f\n", what, value); }
+
+// A target line: what is compared, the figure, the bound, and whether it holds.
+void target(const char* what, double value, const char* relation, double bound, const char* unit) {
+  bool holds = std::string(relation) == "<=" ? value <= bound : value >= bound;
+  std::printf("  %-50s %10.2f %s %s %.2f %s: %s\n", what, value, unit, relation, bound, unit, holds ? "holds" : "DOES NOT HOLD");
 }
 
 }  // namespace
@@ -225,40 +306,34 @@ int main() {
       fs::remove_all(path, ec);
     }
   } removeScratch{scratch};
-  for (const char* sub : {"home", "data", "config", "cache"}) fs::create_directories(scratch / sub);
-  ::setenv("HOME", (scratch / "home").c_str(), 1);
-  ::setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
-  ::setenv("XDG_CACHE_HOME", (scratch / "cache").c_str(), 1);
+  useHome(scratch);
   std::unique_ptr<gtk::VirtualDisplay> display;
   if (!gtk::displayNamed()) {
-    std::string why;
-    display = gtk::VirtualDisplay::start(390, 844, why);
-    if (!display) {
-      std::fprintf(stderr, "bench: %s\n", why.c_str());
+    auto started = gtk::VirtualDisplay::start(390, 844);
+    if (!started) {
+      std::fprintf(stderr, "bench: %s\n", started.error().c_str());
       return 1;
     }
+    display = std::move(started).value();
   }
   fs::path app = scratch / "app";
   writeApp(app);
 
-  // Start-up first, in fresh processes: the first launch also asks the engine for its user
-  // agent, the later ones find it stored.
-  std::vector<double> starts;
-  for (int i = 0; i < 6; ++i) starts.push_back(startUpMs(app));
-  double firstStart = starts.front();
-  std::vector<double> warm(starts.begin() + 1, starts.end());
-  std::sort(warm.begin(), warm.end());
+  // Start-up first, in fresh processes: a first launch in a fresh home each, then later
+  // launches in the last of those homes.
+  std::vector<double> firsts, laters;
+  for (int i = 0; i < 3; ++i) firsts.push_back(startUpMs(app, scratch / ("launch-" + std::to_string(i))));
+  for (int i = 0; i < 5; ++i) laters.push_back(startUpMs(app, scratch / "launch-2"));
 
-  std::string why;
   gtk::GtkOptions options;
   options.appDir = app;
   options.homeDir = scratch / "bench-home";
-  auto platform = gtk::GtkPlatform::install(options, why);
-  if (!platform) {
-    std::fprintf(stderr, "bench: %s\n", why.c_str());
+  auto installed = gtk::GtkPlatform::install(options);
+  if (!installed) {
+    std::fprintf(stderr, "bench: %s\n", installed.error().c_str());
     return 1;
   }
+  std::shared_ptr<gtk::GtkPlatform> platform = std::move(installed).value();
   webkit_web_context_register_uri_scheme(platform->engine().context(), "benchxhr", answerXhr, nullptr, nullptr);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(webkit_web_context_get_security_manager(platform->engine().context()), "benchxhr");
   registerBuiltInServices();
@@ -274,32 +349,70 @@ int main() {
   bench.bridge(16, false);  // warm-up
 
   double seq16 = bench.bridge(16, false);
-  double seq64 = bench.bridge(65536, false);
   double con16 = bench.bridge(16, true);
-  double con64 = bench.bridge(65536, true);
+  // The process's own peak so far: nothing of 64 KiB has run before.
+  long before64 = bench::statusKilobytes("VmRSS");
+  double seq64 = bench.bridge(65536, false, kCalls, 0);
+  double con64 = bench.bridge(65536, true, kCalls, 0);
+  long peak64 = bench::statusKilobytes("VmHWM");
+
   double evals = bench.evaluations();
+  double ping16 = bench.ping(16, false);
+  double ping64 = bench.ping(65536, false);
+  double pingCon16 = bench.ping(16, true);
+  double pingCon64 = bench.ping(65536, true);
   double xhr = bench.schemeXhr();
-  double messages = bench.scriptMessages();
+
+  // Growth over many results, from after a first round to after the last one. The allocator
+  // gives its free pages back before each reading, so that what is counted is what is held,
+  // not what the allocator happened to keep cached.
+  auto held = [] {
+    ::malloc_trim(0);
+    return bench::statusKilobytes("VmRSS");
+  };
+  auto growth = [&](int bytes, int perRound, int rounds) {
+    bench.bridge(bytes, true, perRound, 0);
+    long start = held();
+    for (int i = 0; i < rounds; ++i) bench.bridge(bytes, true, perRound, 0);
+    return mebibytes(held() - start);
+  };
+  double growth64 = growth(65536, kCalls, 10);
+  double growth16 = growth(16, 10000, 100);
   platform->finish();
 
-  std::printf("WebKitGTK bridge, %d calls per run, echo service, signal: script message\n", kCalls);
-  row("sequential, 16 B", seq16, "calls/s", "target >= 3,400-4,100");
-  row("sequential, 64 KB", seq64, "calls/s", "target >= 500-570");
-  row("concurrent, 16 B", con16, "calls/s", "target >= 32,000-40,000");
-  row("concurrent, 64 KB", con64, "calls/s", "target >= 1,800-2,100");
-  std::printf("bare engine costs, same run\n");
+  std::printf("WebKitGTK bridge, echo service, signal: script message; rows of %d calls, repeated to %d ms, host clock\n", kCalls,
+              kMinRunMs);
+  row("sequential, 16 B", seq16, "calls/s");
+  row("sequential, 64 KiB", seq64, "calls/s");
+  row("concurrent, 16 B", con16, "calls/s");
+  row("concurrent, 64 KiB", con64, "calls/s");
+  std::printf("bare engine, same run\n");
   row("evaluation round trip (evaluate and wait)", evals, "/s");
-  row("XHR to a scheme handler (sequential)", xhr, "/s");
-  row("script message answered by an evaluation", messages, "/s");
-  std::printf("ratios\n");
-  std::printf("  %-44s %10.2f\n", "sequential 16 B / script message round trip", seq16 / messages);
-  std::printf("  %-44s %10.2f\n", "sequential 16 B / evaluation round trip", seq16 / evals);
-  std::printf("  %-44s %10.2f\n", "concurrent 16 B / sequential 16 B", con16 / seq16);
-  std::printf("  %-44s %10.2f\n", "concurrent 64 KB / sequential 64 KB", con64 / seq64);
+  row("script message answered, 16 B, sequential", ping16, "/s");
+  row("script message answered, 64 KiB, sequential", ping64, "/s");
+  row("script message answered, 16 B, concurrent", pingCon16, "/s");
+  row("script message answered, 64 KiB, concurrent", pingCon64, "/s");
+  row("XHR to a scheme handler, sequential", xhr, "/s");
+  std::printf("bridge / bare engine\n");
+  ratio("sequential 16 B / evaluation round trip", seq16 / evals);
+  ratio("sequential 16 B / message answered", seq16 / ping16);
+  ratio("sequential 64 KiB / message answered", seq64 / ping64);
+  ratio("concurrent 16 B / message answered", con16 / pingCon16);
+  ratio("concurrent 64 KiB / message answered", con64 / pingCon64);
+  std::printf("memory of this (the UI) process\n");
+  row("before the 64 KiB rows", mebibytes(before64), "MiB");
+  row("peak of the process over the 64 KiB rows", mebibytes(peak64), "MiB");
+  std::printf("  %-50s %10.1f MiB\n", "growth over 20,000 results of 64 KiB", growth64);
+  std::printf("  %-50s %10.1f MiB\n", "growth over 1,000,000 results of 16 B", growth16);
   std::printf("start-up, process start to first page loaded\n");
-  row("first launch (the engine's user agent asked)", firstStart, "ms");
-  row("later launches, median of 5", warm[warm.size() / 2], "ms", "target <= 320-340");
-  row("later launches, best", warm.front(), "ms");
-
+  row("first launch in a fresh home, median of 3", median(firsts), "ms");
+  row("later launch, median of 5", median(laters), "ms");
+  std::printf("targets\n");
+  target("leak: growth over 20,000 x 64 KiB", growth64, "<=", 5, "MiB");
+  target("leak: growth over 1,000,000 x 16 B", growth16, "<=", 5, "MiB");
+  target("memory: peak of the process, 64 KiB rows", mebibytes(peak64), "<=", 360, "MiB");
+  target("latency: sequential 16 B / evaluation round trip", seq16 / evals, ">=", 1.0, "x");
+  target("throughput: concurrent 64 KiB / message answered", con64 / pingCon64, ">=", 1.3 * kConcurrent64BeforeRatio, "x");
+  target("start-up: first launch / later launch", median(firsts) / median(laters), "<=", 1.1, "x");
   return 0;
 }

@@ -10,7 +10,12 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev
   xvfb xauth openbox nodejs imagemagick dbus
   libvips-tools
+  libnm-dev libgeoclue-2-dev geoclue-2.0 python3-dbusmock dbus
+  locales
 )
+
+# npm comes with some builds of nodejs; Debian's has it apart.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

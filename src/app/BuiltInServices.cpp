@@ -2,9 +2,17 @@
 
 #include "host/VYRDevice.h"
 #include "host/VYRLogger.h"
+#include "plugins/accelerometer/VYRAccelerometer.h"
+#include "plugins/app-launcher/AppAvailability.h"
+#include "plugins/app-launcher/AppLauncher.h"
 #include "plugins/app-version/AppVersion.h"
 #include "plugins/camera/VYRCamera.h"
+#include "plugins/compass/VYRCompass.h"
+#include "plugins/file-opener/FileOpener.h"
+#include "plugins/geolocation/VYRLocation.h"
 #include "plugins/image-picker/ZephylPicker.h"
+#include "plugins/network-information/VYRConnection.h"
+#include "plugins/sharing/Sharing.h"
 
 namespace vyr {
 
@@ -15,6 +23,14 @@ void registerBuiltInServices() {
   registry.add<AppVersion>("AppVersion");
   registry.add<VYRCamera>("VYRCamera");
   registry.add<ZephylPicker>("ZephylPicker");
+  registry.add<VYRLocation>("VYRLocation");
+  registry.add<VYRCompass>("VYRCompass");
+  registry.add<VYRAccelerometer>("VYRAccelerometer");
+  registry.add<VYRConnection>("VYRConnection");
+  registry.add<Sharing>("Sharing");
+  registry.add<FileOpener>("FileOpener");
+  registry.add<AppAvailability>("AppAvailability");
+  registry.add<AppLauncher>("AppLauncher");
 }
 
 }  // namespace vyr

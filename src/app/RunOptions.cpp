@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/CLocale.h"
+
 namespace vyr {
 namespace {
 
 // "390x844": both numbers positive and at most 10000.
-bool parseSize(const std::string& text, int& width, int& height) {
+[[nodiscard]] bool parseSize(const std::string& text, int& width, int& height) {
   auto x = text.find('x');
   if (x == std::string::npos) return false;
   auto number = [](const std::string& s, int& out) {
@@ -19,20 +21,20 @@ bool parseSize(const std::string& text, int& width, int& height) {
   return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
 }
 
-bool parseSeconds(const std::string& text, double& seconds) {
+[[nodiscard]] bool parseSeconds(const std::string& text, double& seconds) {
   if (text.empty()) return false;
   char* end = nullptr;
   errno = 0;
+  CLocaleScope numbers;
   seconds = std::strtod(text.c_str(), &end);
   return errno == 0 && end && *end == '\0' && std::isfinite(seconds) && seconds > 0;
 }
 
 }  // namespace
 
-RunOptionsParse parseRunOptions(const std::vector<std::string>& words) {
+Expected<RunOptions> parseRunOptions(const std::vector<std::string>& words) {
   RunOptions options;
   std::optional<std::filesystem::path> appDir;
-  auto fail = [](std::string message) { return RunOptionsParse{std::nullopt, std::move(message)}; };
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     auto value = [&](std::string& out) {
@@ -55,6 +57,11 @@ RunOptionsParse parseRunOptions(const std::vector<std::string>& words) {
       double seconds = 0;
       if (!value(v) || !parseSeconds(v, seconds)) return fail("--exit-after needs a number of seconds above 0");
       options.exitAfterSeconds = seconds;
+    } else if (word == "--unsafe-allow-folder") {
+      std::error_code ec;
+      if (!value(v) || !std::filesystem::is_directory(v, ec)) return fail("--unsafe-allow-folder needs an existing folder");
+      auto folder = std::filesystem::absolute(v).lexically_normal();
+      options.unsafeAllowedFolders.push_back(folder.has_filename() ? folder : folder.parent_path());
     } else if (word == "--size") {
       if (!value(v) || !parseSize(v, options.width, options.height))
         return fail("--size needs WIDTHxHEIGHT, for example 390x844");
@@ -75,7 +82,7 @@ RunOptionsParse parseRunOptions(const std::vector<std::string>& words) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(*appDir / "config.xml", ec)) return fail("no config.xml in " + appDir->string());
   options.appDir = *appDir;
-  return {options, ""};
+  return options;
 }
 
 }  // namespace vyr

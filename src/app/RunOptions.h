@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Expected.h"
+
 namespace vyr {
 
 struct RunOptions {
@@ -21,14 +23,12 @@ struct RunOptions {
   std::optional<std::string> open;
   bool newInstance = false;
   std::optional<std::filesystem::path> logFile;
+  // Folders outside the app that the pages' file URLs may reach too: for development only,
+  // unsafe (a page, or a script injected into it, reads all they hold). Absolute paths.
+  std::vector<std::filesystem::path> unsafeAllowedFolders;
 };
 
-struct RunOptionsParse {
-  std::optional<RunOptions> options;
-  std::string error;  // one line saying what is wrong, when there are no options
-};
-
-// The words after "run". An app folder must hold config.xml.
-RunOptionsParse parseRunOptions(const std::vector<std::string>& words);
+// The words after "run", or one line saying what is wrong. An app folder must hold config.xml.
+Expected<RunOptions> parseRunOptions(const std::vector<std::string>& words);
 
 }  // namespace vyr

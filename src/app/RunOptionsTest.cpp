@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/sim/SimAppFolder.h"
+#include "base/testing/DecimalCommaLocale.h"
 
 namespace vyr {
 namespace {
@@ -11,10 +12,14 @@ TEST(RunOptions, ReadsEveryOption) {
   sim::SimAppFolder app;
   app.config("");
   std::string dir = app.path().string();
+  sim::SimAppFolder shared;
+  shared.file("lib/x.js", "");
   auto parsed = parseRunOptions({"--size", "800x600", dir, "myapp://item/7", "--screenshot", "shot.png", "--exit-after",
-                                 "2.5", "--exit-after-load", "--inspect", "--log-file", "run.log", "--new-instance"});
-  ASSERT_TRUE(parsed.options) << parsed.error;
-  const RunOptions& o = *parsed.options;
+                                 "2.5", "--exit-after-load", "--inspect", "--log-file", "run.log", "--new-instance",
+                                 "--unsafe-allow-folder", (shared.path() / "lib" / "..").string(), "--unsafe-allow-folder",
+                                 (shared.path() / "lib").string()});
+  ASSERT_TRUE(parsed) << parsed.error();
+  const RunOptions& o = *parsed;
   EXPECT_EQ(o.appDir, app.path());
   EXPECT_EQ(o.width, 800);
   EXPECT_EQ(o.height, 600);
@@ -26,14 +31,25 @@ TEST(RunOptions, ReadsEveryOption) {
   EXPECT_TRUE(o.sizeGiven);
   EXPECT_EQ(o.open, "myapp://item/7");
   EXPECT_TRUE(o.newInstance);
+  EXPECT_EQ(o.unsafeAllowedFolders, (std::vector<std::filesystem::path>{shared.path(), shared.path() / "lib"}));
 
   auto plain = parseRunOptions({dir});
-  ASSERT_TRUE(plain.options);
-  EXPECT_EQ(plain.options->width, 390);
-  EXPECT_EQ(plain.options->height, 844);
-  EXPECT_FALSE(plain.options->exitAfterLoad);
-  EXPECT_FALSE(plain.options->sizeGiven);
-  EXPECT_EQ(plain.options->open, std::nullopt);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->width, 390);
+  EXPECT_EQ(plain->height, 844);
+  EXPECT_FALSE(plain->exitAfterLoad);
+  EXPECT_FALSE(plain->sizeGiven);
+  EXPECT_EQ(plain->open, std::nullopt);
+}
+
+TEST(RunOptions, SecondsReadWithAPointUnderADecimalCommaLocale) {
+  sim::SimAppFolder app;
+  app.config("");
+  testing::DecimalCommaLocale german;
+  ASSERT_TRUE(german.active());
+  auto parsed = parseRunOptions({app.path().string(), "--exit-after", "2.5"});
+  ASSERT_TRUE(parsed) << parsed.error();
+  EXPECT_EQ(parsed->exitAfterSeconds, 2.5);
 }
 
 TEST(RunOptions, BadArgumentsGiveOneClearMessage) {
@@ -55,12 +71,15 @@ TEST(RunOptions, BadArgumentsGiveOneClearMessage) {
       {{dir, "--exit-after", "-1"}, "--exit-after needs a number of seconds above 0"},
       {{dir, "--screenshot"}, "--screenshot needs a file name"},
       {{dir, "--fullscreen"}, "unknown option --fullscreen"},
+      {{dir, "--unsafe-allow-folder"}, "--unsafe-allow-folder needs an existing folder"},
+      {{dir, "--unsafe-allow-folder", (app.path() / "config.xml").string()}, "--unsafe-allow-folder needs an existing folder"},
+      {{dir, "--unsafe-allow-folder", (app.path() / "not-there").string()}, "--unsafe-allow-folder needs an existing folder"},
       {{dir, "a.txt", "b.txt"}, "one app folder and one URL or file only (a.txt and b.txt)"},
   };
   for (const auto& row : rows) {
     auto parsed = parseRunOptions(row.words);
-    EXPECT_FALSE(parsed.options);
-    EXPECT_EQ(parsed.error, row.error);
+    EXPECT_FALSE(parsed);
+    EXPECT_EQ(parsed.error(), row.error);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "host/VYRViewController.h"
 #include "host/VYRWhitelist.h"
 #include "platform/Platform.h"
+#include "platform/ThreadChecks.h"
 
 namespace vyr {
 
@@ -50,7 +51,8 @@ void VYRCommandDelegateImpl::evalJs(const std::string& js, bool scheduledOnRunLo
 
 void VYRCommandDelegateImpl::evalJsHelper(std::string js, std::optional<platform::PageCall> call) {
   auto& platform = platform::current();
-  if (!_delayResponses && platform.runLoop().isMainThread()) {
+  // The thread first: the flag belongs to the main thread, and other threads must not read it.
+  if (platform.runLoop().isMainThread() && !_delayResponses) {
     auto queue = _commandQueue.lock();
     if (queue && queue->currentlyExecuting()) {
       evalJsHelper2(js, call);
@@ -99,6 +101,7 @@ std::optional<std::string> VYRCommandDelegateImpl::pathForResource(const std::st
 }
 
 std::shared_ptr<VYRPlugin> VYRCommandDelegateImpl::getCommandInstance(const std::string& pluginName) {
+  platform::assertMainThread();
   auto vc = _viewController.lock();
   return vc ? vc->getCommandInstance(pluginName) : nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "base/PropertyList.h"
 #include "base/Text.h"
+#include "host/AppFileConfinement.h"
 #include "host/VYRCommandDelegateImpl.h"
 #include "host/VYRCommandQueue.h"
 #include "host/VYRConfigParser.h"
@@ -17,6 +18,7 @@
 #include "host/VYRWhitelist.h"
 #include "platform/Fatal.h"
 #include "platform/Platform.h"
+#include "platform/ThreadChecks.h"
 
 namespace vyr {
 namespace {
@@ -46,6 +48,11 @@ int positionInList(const Value* v, std::initializer_list<const char*> list) {
 }
 
 platform::Platform& os() { return platform::current(); }
+
+// The same file or resource, whatever the query and fragment.
+bool sameResource(const Url& a, const Url& b) {
+  return toLower(a.scheme()) == toLower(b.scheme()) && a.host() == b.host() && a.port() == b.port() && a.path() == b.path();
+}
 
 }  // namespace
 
@@ -131,6 +138,7 @@ void VYRViewController::loadSettings() {
     logLine("Failed to initialize XML parser.");
     configurationMissing_ = true;
     whitelist = std::make_shared<const VYRWhitelist>(delegate.whitelistHosts);
+    confineFileUrls();
     wwwFolderName = "www";
     startPage = "index.html";
     return;
@@ -138,9 +146,19 @@ void VYRViewController::loadSettings() {
   pluginsMap = delegate.pluginsDict;
   startupPluginNames = delegate.startupPluginNames;
   whitelist = std::make_shared<const VYRWhitelist>(delegate.whitelistHosts);
+  confineFileUrls();
   for (const auto& [name, value] : delegate.settings) settings.set(name, Value(value));
   wwwFolderName = "www";
   startPage = delegate.startPage.value_or("index.html");
+}
+
+void VYRViewController::confineFileUrls() {
+  const auto& unsafe = os().unsafeAllowedFolders();
+  fileConfinement =
+      std::make_shared<const AppFileConfinement>(AppFileConfinement::ofApp(os().bundle(), os().homeFolders(), unsafe));
+  for (const auto& folder : unsafe)
+    logLine("WARNING: for development only, the pages' file URLs may also reach %@ (unsafe: a page reads all it holds).",
+            {folder.string()});
 }
 
 std::shared_ptr<platform::View> VYRViewController::view() {
@@ -149,6 +167,7 @@ std::shared_ptr<platform::View> VYRViewController::view() {
 }
 
 void VYRViewController::viewDidLoad() {
+  platform::assertMainThread();
   const Value* backup = settingForKey("BackupWebStorage");
   std::string backupType = backup && backup->isString() ? backup->asString() : "cloud";
   setSetting(Value(backupType), "BackupWebStorage");
@@ -244,6 +263,7 @@ void VYRViewController::viewDidLoad() {
     }
     std::string message = format("ERROR: Start Page at '%@/%@' was not found.", {me->wwwFolderName, me->startPage});
     logLine("%@", {message});
+    os().application().startPageFailed(message);
     if (auto error = me->errorUrl()) {
       if (auto url = me->urlWithErrorQuery(*error, message)) {
         // A file page needs no pass: file navigations are allowed before the pass is looked
@@ -303,12 +323,11 @@ std::optional<Url> VYRViewController::errorUrl() {
 
 std::optional<Url> VYRViewController::urlWithErrorQuery(const Url& errorPage, const std::string& message) const {
   // The platform's escaping keeps "#", "[" and "]", which would cut the message off as a
-  // fragment or make no URL at all; they are escaped too.
+  // fragment or make no URL at all, and "&", "=" and "+", which a page's query reader takes
+  // for the end of the value or a blank: the message is escaped as a query component.
   std::string escaped;
   for (char c : addPercentEscapes(message)) {
-    if (c == '#') escaped += "%23";
-    else if (c == '[') escaped += "%5B";
-    else if (c == ']') escaped += "%5D";
+    if (std::string_view("#[]&=+").find(c) != std::string_view::npos) escaped += format("%%%02X", {static_cast<int>(c)});
     else escaped += c;
   }
   return Url::parse("?error=" + escaped, errorPage);
@@ -350,13 +369,14 @@ void VYRViewController::registerPluginWithPluginName(const std::shared_ptr<VYRPl
 }
 
 std::shared_ptr<VYRPlugin> VYRViewController::getCommandInstance(const std::string& pluginName) {
+  platform::assertMainThread();
   auto mapped = pluginsMap.find(toLower(pluginName));
   if (mapped == pluginsMap.end()) return nullptr;
   const std::string& className = mapped->second;
   if (auto it = pluginObjects.find(className); it != pluginObjects.end()) return it->second;
   auto plugin = VYRServiceRegistry::shared().create(className, webView);
   if (!plugin) {
-    logLine("VYRPlugin class %@ (pluginName: %@) does not exist.", {className, pluginName});
+    logLine("VYRPlugin class %@ (pluginName: %@) does not exist.", {className, boundedForLog(pluginName)});
     return nullptr;
   }
   registerPluginWithClassName(plugin, className);
@@ -407,6 +427,8 @@ void VYRViewController::didFinishLoad() {
   auto request = webView ? webView->currentRequest() : nullptr;
   logLine("Finished load of: %@", {request ? FormatArg(request->url.absoluteString()) : FormatArg(nullptr)});
   releaseUserAgentLock();
+  pageFinished_ = true;
+  errorPageRequested_.reset();
   os().application().setNetworkActivityIndicatorVisible(false);
   NotificationCenter::defaultCenter().post(notifications::kPageDidLoad, webView, webView.get());
 }
@@ -415,10 +437,16 @@ void VYRViewController::didFailLoad(const platform::Error& error) {
   releaseUserAgentLock();
   std::string message = format("Failed to load webpage with error: %@", {error.localizedDescription});
   logLine("%@", {message});
+  // A page that moves on while it loads leaves its own load cancelled; that is no failure.
+  if (!pageFinished_ && error.code != platform::kUrlErrorCancelled) os().application().startPageFailed(message);
   auto errorPage = errorUrl();
   if (!errorPage || !webView) return;
+  // Once per failed navigation: the failures that the error page's own navigation or load
+  // bring would show it again, and again, for ever.
+  if (errorPageRequested_) return;
   if (auto url = urlWithErrorQuery(*errorPage, message)) {
     logLine("%@", {url->absoluteString()});
+    errorPageRequested_ = url;
     auto request = std::make_shared<platform::UrlRequest>();
     request->url = *url;
     request->mainDocumentUrl = *url;
@@ -477,6 +505,7 @@ void VYRViewController::purgeViewOnMemoryWarning() {
 }
 
 void VYRViewController::viewDidUnload() {
+  platform::assertMainThread();
   viewShown_ = false;
   if (webView) {
     webView->setDelegate({});
@@ -487,6 +516,16 @@ void VYRViewController::viewDidUnload() {
 }
 
 bool VYRViewController::shouldStartLoad(const platform::UrlRequestPtr& request, platform::NavigationType type) {
+  platform::assertMainThread();
+  bool allowed = decideNavigation(request, type);
+  // A page load of another page than the error page ends the error page's turn.
+  const Url& url = request->url;
+  if (allowed && errorPageRequested_ && request->mainDocumentUrl == url && !sameResource(url, *errorPageRequested_))
+    errorPageRequested_.reset();
+  return allowed;
+}
+
+bool VYRViewController::decideNavigation(const platform::UrlRequestPtr& request, platform::NavigationType type) {
   const Url& url = request->url;
   const std::string& scheme = url.scheme();
   if (scheme == "tandle") {
@@ -508,7 +547,7 @@ bool VYRViewController::shouldStartLoad(const platform::UrlRequestPtr& request, 
   }
   for (const auto& [className, plugin] : pluginObjects)
     if (plugin->shouldOverrideLoadWithRequest(request, type)) return false;
-  if (url.isFileUrl()) return true;
+  if (url.isFileUrl()) return !refusesFile(url);
   if (loadFromString) {
     loadFromString = false;
     return true;
@@ -545,6 +584,12 @@ void VYRViewController::onPageDidLoad(const Notification&) {
   Url url = *openURL;
   processOpenUrl(url, true);
   openURL.reset();
+}
+
+bool VYRViewController::refusesFile(const Url& url) const {
+  if (!whitelist || !fileConfinement || !fileConfinement->refuses(url)) return false;
+  logLine("%@", {whitelist->errorStringForURL(url)});
+  return true;
 }
 
 bool VYRViewController::URLisAllowed(const Url& url) const { return !whitelist || whitelist->URLIsAllowed(url); }

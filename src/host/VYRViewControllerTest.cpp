@@ -61,6 +61,43 @@ TEST_F(ContainerTest, MissingStartPageWithoutErrorPageShowsTheMessageOnce) {
   EXPECT_FALSE(vc->loadFromString);
 }
 
+// The platform hears of a start page that cannot be shown (a run checking the app fails then);
+// a cancelled load, or a failure once a page has loaded, is none.
+class StartPageFailureTest : public ContainerTest {
+ protected:
+  std::vector<std::string> failLoad(long code, bool afterAPage) {
+    app.config("");
+    install();
+    vc = VYRViewController::create();
+    vc->viewDidLoad();
+    web().autoCompleteLoads = false;
+    sim->loop().drain();
+    web().reportStart();
+    if (afterAPage) {
+      web().reportFinish();
+      web().reportStart();
+    }
+    web().reportFailure({"NSURLErrorDomain", code, "Could not connect"});
+    sim->loop().drain();
+    return sim->app().startPageFailures;
+  }
+};
+
+TEST_F(StartPageFailureTest, AFailedFirstLoadIsReported) {
+  EXPECT_EQ(failLoad(-1004, false), std::vector<std::string>{"Failed to load webpage with error: Could not connect"});
+}
+
+TEST_F(StartPageFailureTest, ACancelledFirstLoadIsNot) { EXPECT_TRUE(failLoad(platform::kUrlErrorCancelled, false).empty()); }
+
+TEST_F(StartPageFailureTest, AFailureAfterAPageHasLoadedIsNot) { EXPECT_TRUE(failLoad(-1004, true).empty()); }
+
+TEST_F(StartPageFailureTest, AMissingStartPageIsReportedEvenWithAnErrorPage) {
+  app.config(R"(<content src="missing.html"/><preference name="ErrorUrl" value="error.html"/>)");
+  app.file("www/error.html", "<html>error</html>");
+  start();
+  EXPECT_EQ(sim->app().startPageFailures, std::vector<std::string>{"ERROR: Start Page at 'www/missing.html' was not found."});
+}
+
 TEST_F(ContainerTest, MissingConfigurationIsFatal) {
   install();
   try {
@@ -218,6 +255,25 @@ TEST_F(ContainerTest, FailedLoadShowsTheErrorPage) {
       "www/error.html?error=Failed%20to%20load%20webpage%20with%20error:%20Could%20not%20connect"));
 }
 
+TEST_F(ContainerTest, ErrorPageShowsOncePerFailedNavigation) {
+  app.config(R"(<preference name="ErrorUrl" value="error.html"/>)");
+  app.file("www/error.html", "<html>error</html>");
+  start();
+  auto loads = web().loads().size();
+  vc->didFailLoad({"NSURLErrorDomain", -1004, "Could not connect"});
+  ASSERT_EQ(web().loads().size(), loads + 1);
+  // The error page's own failure shows it no more.
+  vc->didFailLoad({"NSURLErrorDomain", -1004, "Could not connect"});
+  EXPECT_EQ(web().loads().size(), loads + 1);
+  // Another page's load ends the error page's turn: its failure shows the page again.
+  auto next = std::make_shared<platform::UrlRequest>();
+  next->url = Url::fileUrlWithPath((app.path() / "www" / "elsewhere.html").string());
+  next->mainDocumentUrl = next->url;
+  EXPECT_TRUE(vc->shouldStartLoad(next, platform::NavigationType::LinkClicked));
+  vc->didFailLoad({"NSURLErrorDomain", -1004, "Could not connect"});
+  EXPECT_EQ(web().loads().size(), loads + 2);
+}
+
 TEST_F(ContainerTest, ErrorPageCarriesTheWholeMessage) {
   app.config(R"(<preference name="ErrorUrl" value="error.html"/>)");
   app.file("www/error.html", "<html>error</html>");
@@ -226,6 +282,16 @@ TEST_F(ContainerTest, ErrorPageCarriesTheWholeMessage) {
   auto url = web().loads().back().request->url;
   EXPECT_FALSE(url.fragment().has_value());
   EXPECT_EQ(url.query(), "error=Failed%20to%20load%20webpage%20with%20error:%20bad%20%5Bhost%5D%20%232");
+  // A page reads its query as name=value pairs split at "&", with "+" for a blank.
+  for (std::string text : {"a&b=c", "x+y = 2", "100% & more", "q?r=s#t"}) {
+    vc->didFinishLoad();  // the error page shown last has loaded
+    vc->didFailLoad({"NSURLErrorDomain", -1, text});
+    auto query = web().loads().back().request->url.query().value_or("");
+    ASSERT_TRUE(query.starts_with("error=")) << query;
+    std::string value = query.substr(6);
+    EXPECT_EQ(value.find_first_of("&=+#"), std::string::npos) << value;
+    EXPECT_EQ(removePercentEscapes(value).value_or(""), "Failed to load webpage with error: " + text);
+  }
 }
 
 TEST_F(ContainerTest, TerminationEmptiesTheTemporaryFolderWithoutFollowingLinks) {

@@ -31,4 +31,11 @@ class Clock {
   virtual double now() const = 0;
 };
 
+// The reference date (2001-01-01 UTC) in seconds since 1970-01-01 UTC.
+inline constexpr double kReferenceDateUnixSeconds = 978307200.0;
+// A platform time as milliseconds since 1970, the page's measure of time.
+inline double millisecondsSince1970(double secondsSinceReferenceDate) {
+  return (secondsSinceReferenceDate + kReferenceDateUnixSeconds) * 1000.0;
+}
+
 }  // namespace vyr::platform

@@ -40,6 +40,7 @@ struct Error {
   long code = 0;
   std::string localizedDescription;
   std::optional<std::string> localizedRecoverySuggestion;
+  std::optional<std::string> localizedFailureReason;
 };
 inline constexpr long kUrlErrorCancelled = -999;
 

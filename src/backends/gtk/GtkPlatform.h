@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/gtk/GtkForward.h"
+#include "base/Expected.h"
 #include "platform/Platform.h"
 #include "platform/WorkerPool.h"
 
@@ -25,7 +26,15 @@ class GtkImageSources;
 class GtkScreens;
 class GtkAlerts;
 class GtkPopovers;
-class GtkLocationServices;
+class GeoClueLocationServices;
+class GtkHeadingServices;
+class GtkMotionServices;
+class GtkReachabilityServices;
+class GtkShareSheet;
+class GtkComposers;
+class GtkComposeSheets;
+class GtkDocumentInteraction;
+class GtkContentTypes;
 class GtkWebEngine;
 class LifecycleTracker;
 class DesktopWindow;
@@ -49,14 +58,16 @@ struct GtkOptions {
   std::optional<std::string> open;
   // Runs beside a running instance instead of handing over to it (for development).
   bool newInstance = false;
+  // Folders outside the app that file URLs may reach too: for development only, unsafe.
+  std::vector<std::filesystem::path> unsafeAllowedFolders;
 };
 
 class GtkPlatform : public platform::Platform {
  public:
-  // None, with the reason, when GTK cannot open the display.
-  static std::shared_ptr<GtkPlatform> install(const GtkOptions& options, std::string& why);
+  // Fails with the reason when GTK cannot open the display.
+  static Expected<std::shared_ptr<GtkPlatform>> install(const GtkOptions& options);
   // Opens the display for GTK; false when it cannot. `install` does it first.
-  static bool initializeToolkit();
+  [[nodiscard]] static bool initializeToolkit();
   explicit GtkPlatform(const GtkOptions& options);
   ~GtkPlatform() override;
 
@@ -76,6 +87,15 @@ class GtkPlatform : public platform::Platform {
   platform::Alerts& alerts() override;
   platform::Popovers& popovers() override;
   platform::LocationServices& locationServices() override;
+  platform::HeadingServices& headingServices() override;
+  platform::MotionServices& motionServices() override;
+  platform::ReachabilityServices& reachabilityServices() override;
+  const std::vector<std::filesystem::path>& unsafeAllowedFolders() const override { return options_.unsafeAllowedFolders; }
+  platform::ShareSheet& shareSheet() override;
+  platform::Composers& composers() override;
+  platform::ComposeSheets& composeSheets() override;
+  platform::DocumentInteraction& documentInteraction() override;
+  platform::ContentTypes& contentTypes() override;
 
   // Launches the app and runs until it ends (window closed, signal, --exit-after...); the
   // exit status of the program.
@@ -93,6 +113,7 @@ class GtkPlatform : public platform::Platform {
   void windowShown(GtkWidget* window);
   void openLaunchTarget(const std::string& target);
   void firstPageLoaded(WebKitWebView* view);
+  void startPageFailed();
   void takeScreenshot(WebKitWebView* view);
   void afterFirstPage();
 
@@ -111,7 +132,15 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<GtkScreens> screens_;
   std::unique_ptr<GtkAlerts> alerts_;
   std::unique_ptr<GtkPopovers> popovers_;
-  std::unique_ptr<GtkLocationServices> location_;
+  std::unique_ptr<GeoClueLocationServices> location_;
+  std::unique_ptr<GtkHeadingServices> compass_;
+  std::unique_ptr<GtkMotionServices> motion_;
+  std::unique_ptr<GtkReachabilityServices> network_;
+  std::unique_ptr<GtkShareSheet> shareSheet_;
+  std::unique_ptr<GtkComposers> composers_;
+  std::unique_ptr<GtkComposeSheets> composeSheets_;
+  std::unique_ptr<GtkDocumentInteraction> documents_;
+  std::unique_ptr<GtkContentTypes> contentTypes_;
   std::unique_ptr<GtkWebEngine> engine_;
   std::unique_ptr<GtkApplication> application_;
   std::unique_ptr<LifecycleTracker> lifecycle_;

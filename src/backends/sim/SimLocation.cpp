@@ -37,4 +37,10 @@ int SimLocationServices::failWithError(const platform::Error& error) {
   return told;
 }
 
+void SimLocationServices::setAuthorizationStatus(int status) {
+  authorization = status;
+  for (const auto& manager : managers())
+    if (auto delegate = manager->delegate()) delegate->locationManagerDidChangeAuthorizationStatus(*manager, status);
+}
+
 }  // namespace vyr::sim

@@ -1,6 +1,6 @@
 #pragma once
 // Location managers of the simulated device: they record what they were asked, and a test
-// delivers a fix (or a failure) to every manager that is updating. Main thread only.
+// delivers a fix (or a failure, or the user's decision) to the managers. Main thread only.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,14 +12,22 @@ namespace vyr::sim {
 class SimLocationManager : public platform::LocationManager {
  public:
   void setDesiredAccuracy(double metres) override { desiredAccuracy = metres; }
+  void setDistanceFilter(double metres) override { distanceFilter = metres; }
   void setDelegate(std::weak_ptr<platform::LocationManagerDelegate> d) override { delegate_ = std::move(d); }
+  void requestAlwaysAuthorization() override { ++alwaysAuthorizationRequests; }
   void requestWhenInUseAuthorization() override { ++authorizationRequests; }
-  void startUpdatingLocation() override { updating = true; }
+  void startUpdatingLocation() override {
+    updating = true;
+    ++starts;
+  }
   void stopUpdatingLocation() override { updating = false; }
 
   std::shared_ptr<platform::LocationManagerDelegate> delegate() const { return delegate_.lock(); }
   std::optional<double> desiredAccuracy;
-  int authorizationRequests = 0;
+  std::optional<double> distanceFilter;
+  int authorizationRequests = 0;  // while in use
+  int alwaysAuthorizationRequests = 0;
+  int starts = 0;
   bool updating = false;
   std::optional<platform::Location> lastDelivered;
 
@@ -30,6 +38,8 @@ class SimLocationManager : public platform::LocationManager {
 class SimLocationServices : public platform::LocationServices {
  public:
   std::shared_ptr<platform::LocationManager> createLocationManager() override;
+  bool locationServicesEnabled() override { return enabled; }
+  int authorizationStatus() override { return authorization; }
 
   // The managers still alive, oldest first.
   std::vector<std::shared_ptr<SimLocationManager>> managers() const;
@@ -37,6 +47,11 @@ class SimLocationServices : public platform::LocationServices {
   // failure. The number of managers told.
   int deliverLocation(const platform::Location& location);
   int failWithError(const platform::Error& error);
+  // The user decides: every manager's delegate hears of the new status.
+  void setAuthorizationStatus(int status);
+
+  bool enabled = true;
+  int authorization = platform::kAuthorizationStatusAuthorizedWhenInUse;
 
  private:
   std::vector<std::weak_ptr<SimLocationManager>> managers_;

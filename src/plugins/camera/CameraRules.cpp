@@ -7,6 +7,7 @@
 #include "platform/Alerts.h"
 #include "platform/ImagePicker.h"
 #include "platform/PhotoLibrary.h"
+#include "platform/RunLoop.h"
 
 namespace vyr {
 namespace {
@@ -17,9 +18,6 @@ bool isValidArrowDirection(std::int64_t direction) {
                                        platform::kPopoverArrowDirectionAny};
   return std::find(std::begin(valid), std::end(valid), direction) != std::end(valid);
 }
-
-// Seconds from the Unix epoch to the platform's reference date, 2001-01-01 00:00:00 UTC.
-constexpr double kReferenceDateUnixSeconds = 978307200;
 
 }  // namespace
 
@@ -68,7 +66,7 @@ media::LocationFix locationFix(const platform::Location& location) {
   fix.latitude = location.latitude;
   fix.longitude = location.longitude;
   fix.altitude = location.altitude;
-  auto sinceEpoch = std::chrono::duration<double>(location.timestamp + kReferenceDateUnixSeconds);
+  auto sinceEpoch = std::chrono::duration<double>(location.timestamp + platform::kReferenceDateUnixSeconds);
   fix.timestamp = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch));
   return fix;
 }

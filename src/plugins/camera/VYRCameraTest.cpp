@@ -66,7 +66,7 @@ TEST_F(VYRCameraTest, Base64AnswerIsTurnedUprightScaledAndEncodedAtTheAskedQuali
   ASSERT_EQ(callback.status, 1);
   Bytes bytes = vyr_dataFromBase64String(text(callback));
   auto original = media::decodePicture(readBytes(testing::photoFixtures() / "portrait-right.jpg"));
-  auto expected = media::imageByScalingNotCroppingForSize(media::imageCorrectedForCaptureOrientation(*original), {45, 45});
+  auto expected = media::imageByScalingNotCroppingForSize(media::imageCorrectedForCaptureOrientation(*original).value(), {45, 45});
   EXPECT_EQ(bytes, *media::encodeJpeg(*expected, 0.4f));
   auto picture = media::decodePicture(bytes);
   ASSERT_TRUE(picture);
@@ -110,6 +110,30 @@ TEST_F(VYRCameraTest, AssetUrlAnswersTheLibraryUrlAndNeverWritesToTheAlbum) {
   EXPECT_EQ(callback.status, 1);
   EXPECT_TRUE(hasNoMessage(callback));
   sim->loop().drain();
+  EXPECT_TRUE(sim->photos().savedPhotos().empty());
+}
+
+TEST_F(VYRCameraTest, AssetUrlOfAChosenFileIsACopyInTheAppsTmpFolder) {
+  startApp();
+  struct Row {
+    const char* chosen;
+    const char* answered;
+  } rows[] = {
+      {"/home/user/Pictures/holiday.PNG", "vyr_photo_001.png"},
+      {"/home/user/Pictures/scan", "vyr_photo_001.jpg"},
+      {"/home/user/Pictures/odd.j%20g", "vyr_photo_002.jpg"},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    auto chosen = pickedPhoto("landscape-up.jpg");
+    chosen.referenceUrl = Url::parse(std::string("file://") + row.chosen);
+    std::string id = "Pick" + std::to_string(++n);
+    takeAndPick(id, {50, 2, 0, nullptr, nullptr, 0, 0, false, false, true}, chosen);
+    auto callback = answer(id);
+    EXPECT_EQ(callback.status, 1);
+    EXPECT_EQ(text(callback), fileUrl(row.answered)) << row.chosen;
+    EXPECT_EQ(readBytes(fileOf(callback)), *chosen.originalImage) << "the chosen file, unchanged";
+  }
   EXPECT_TRUE(sim->photos().savedPhotos().empty());
 }
 

@@ -4,13 +4,15 @@
 
 #include <cmath>
 
+#include "platform/ThreadChecks.h"
+
 namespace vyr::gtk {
 
-GtkRunLoop::GtkRunLoop() : mainThread_(std::this_thread::get_id()), loop_(g_main_loop_new(nullptr, FALSE)) {}
+GtkRunLoop::GtkRunLoop() : loop_(g_main_loop_new(nullptr, FALSE)) { platform::markMainThread(); }
 
 GtkRunLoop::~GtkRunLoop() { g_main_loop_unref(loop_); }
 
-bool GtkRunLoop::isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+bool GtkRunLoop::isMainThread() const { return platform::onMainThread(); }
 
 void GtkRunLoop::post(platform::Task task) {
   std::lock_guard lock(mutex_);
@@ -125,8 +127,7 @@ bool GtkRunLoop::runUntil(const std::function<bool()>& done, double timeoutSecon
 void GtkRunLoop::quit() { g_main_loop_quit(loop_); }
 
 double GtkClock::now() const {
-  constexpr double kReferenceDateUnixSeconds = 978307200.0;
-  return static_cast<double>(g_get_real_time()) / 1e6 - kReferenceDateUnixSeconds;
+  return static_cast<double>(g_get_real_time()) / 1e6 - platform::kReferenceDateUnixSeconds;
 }
 
 }  // namespace vyr::gtk

@@ -1,6 +1,7 @@
 /*
- * veyra.js: the page side of the Veyra bridge, and a small promise-based API for the
- * services a page commonly uses. One file, no build step: <script src="veyra.js"></script>.
+ * veyra.js: the page side of the Veyra bridge, and a promise-based API for the host's
+ * services. One file for the page: <script src="veyra.js"></script>, or as an ES module,
+ * import veyra from './veyra.mjs' (or from 'veyra' once installed as a package).
  *
  * What the host evaluates in the page, and what it gets back:
  *   veyra.require('veyra/exec').nativeFetchMessages()
@@ -42,17 +43,26 @@
  * load and ignores numbers it has seen); a request carrying "cmds" shows the next number without
  * taking it. "vc" is the number after the last "(" of navigator.userAgent, sent when there is one.
  *
- * Page API (service names are the feature names the app's config.xml must declare):
- *   veyra.device.getInfo()                  "Device" (class VYRDevice), action getDeviceInfo
- *   veyra.appVersion.getAppName(), .getPackageName(), .getVersionNumber(), .getVersionCode()
- *                                           "AppVersion" (class AppVersion)
+ * Page API. Each service has a page module, veyra.<name> (also veyra.require('veyra/<name>')),
+ * written in js/services/<name>.js with its types beside it in <name>.d.ts; the build puts
+ * the modules into veyra.js at the mark near the end of this file (see js/README.md).
+ * A call returns a promise, resolved with the result's message or rejected with it; options
+ * are named fields, and the ones left out take the service's own defaults; an option the
+ * service does not know, or of the wrong type, throws a TypeError at the call. A stream is
+ * a handle whose clear() ends it. The console stays here, in the bridge:
  *   console.log/info/warn/error             also sent to "Console" (class VYRLogger), action
  *                                           logLevel [level, text], levels "LOG", "INFO",
  *                                           "WARN", "ERROR"; veyra.console.setForwarding(false)
  *                                           stops that (for apps without the Console feature).
- * Each API call returns a promise, resolved with the result's message or rejected with it.
- * Modules for veyra.require: "veyra/exec" (exec with the three native entries), "veyra/device",
- * "veyra/appVersion", "veyra/console".
+ * veyra.defineModule(name, factory) adds a module; factory(bridge) gives it, where bridge has
+ *   exec, call(service, action, args) -> promise,
+ *   watch(service, action, args, onResult, onError, stop) -> {clear()},
+ *   options(what, options, fields) -> the checked options, and
+ *   positional(what, options, fields) -> the options as the argument list (null where absent),
+ *   fields being {name: 'number' | 'boolean' | 'string' | 'object' | [allowed values]} in
+ *   argument order.
+ * Modules for veyra.require: "veyra/exec" (exec with the three native entries), "veyra/console",
+ * and one per service.
  */
 (function () {
   'use strict';
@@ -167,6 +177,11 @@
   }
 
   function exec(success, fail, service, action, args) {
+    queueCommand(success, fail, service, action, args);
+  }
+
+  // Queues the command and gives its callback identifier (null when it has no callback).
+  function queueCommand(success, fail, service, action, args) {
     checkCallback(success, 'success');
     checkCallback(fail, 'fail');
     if (typeof service !== 'string' || service === '') throw new TypeError('veyra.exec: the service must be a non-empty text');
@@ -180,6 +195,7 @@
     if (callbackId !== null) callbacks.set(callbackId, { success: success || null, fail: fail || null });
     queue.push(text);
     scheduleSignal();
+    return callbackId;
   }
 
   function takeBatch() {
@@ -433,26 +449,68 @@
     };
   });
 
-  var consoleModule = {
-    setForwarding: function (on) { forwardingOn = !!on; }
-  };
+  // ---- page modules ----------------------------------------------------------------------
 
-  // ---- page API ----------------------------------------------------------------------
-
-  function call(service, action) {
-    return new Promise(function (resolve, reject) { exec(resolve, reject, service, action, []); });
+  function call(service, action, args) {
+    return new Promise(function (resolve, reject) { exec(resolve, reject, service, action, args); });
   }
 
-  var device = {
-    getInfo: function () { return call('Device', 'getDeviceInfo'); }
-  };
+  // A stream: one command whose callback the host keeps, so that it delivers many results.
+  // clear() drops the callback (nothing reaches the listeners afterwards), then runs `stop`,
+  // typically a command that ends the stream on the host's side; clearing again does nothing.
+  function watch(service, action, args, onResult, onError, stop) {
+    if (typeof onResult !== 'function') throw new TypeError('veyra: a stream needs a function for its results');
+    checkCallback(onError, 'error');
+    var callbackId = queueCommand(onResult, onError || null, service, action, args);
+    var ended = false;
+    return {
+      clear: function () {
+        if (ended) return;
+        ended = true;
+        callbacks.delete(callbackId);
+        if (stop) stop();
+      }
+    };
+  }
 
-  var appVersion = {
-    getAppName: function () { return call('AppVersion', 'getAppName'); },
-    getPackageName: function () { return call('AppVersion', 'getPackageName'); },
-    getVersionNumber: function () { return call('AppVersion', 'getVersionNumber'); },
-    getVersionCode: function () { return call('AppVersion', 'getVersionCode'); }
-  };
+  function typeName(value) {
+    if (value === null) return 'null';
+    return Array.isArray(value) ? 'array' : typeof value;
+  }
+
+  var KINDS = { number: 'a finite number', boolean: 'true or false', string: 'a text', object: 'an object' };
+
+  // The named options a page gave, checked against `fields` ({name: 'number' | 'boolean' |
+  // 'string' | 'object' | [allowed values]}). Options left out, undefined or null are absent.
+  function checkedOptions(what, options, fields) {
+    if (options === undefined || options === null) return {};
+    if (typeName(options) !== 'object') throw new TypeError(what + ': the options must be an object, not ' + typeName(options));
+    var given = {};
+    Object.keys(options).forEach(function (name) {
+      var value = options[name];
+      if (!Object.prototype.hasOwnProperty.call(fields, name))
+        throw new TypeError(what + ': unknown option "' + name + '" (known: ' + Object.keys(fields).join(', ') + ')');
+      if (value === undefined || value === null) return;
+      var field = fields[name];
+      if (Array.isArray(field)) {
+        if (field.indexOf(value) < 0)
+          throw new TypeError(what + ': option "' + name + '" must be one of ' + field.join(', ') + ', not ' + describe(value));
+      } else if (typeName(value) !== field || (field === 'number' && !isFinite(value))) {
+        throw new TypeError(what + ': option "' + name + '" must be ' + KINDS[field] + ', not ' + describe(value));
+      }
+      given[name] = value;
+    });
+    return given;
+  }
+
+  // For services that read positional arguments: the options in the order of `fields`, each
+  // absent one as null, which the service reads as its own default.
+  function positional(what, options, fields) {
+    var given = checkedOptions(what, options, fields);
+    return Object.keys(fields).map(function (name) {
+      return Object.prototype.hasOwnProperty.call(given, name) ? given[name] : null;
+    });
+  }
 
   // ---- modules and the global ------------------------------------------------------------
 
@@ -460,33 +518,61 @@
   exec.nativeCallback = nativeCallback;
   exec.nativeEvalAndFetch = nativeEvalAndFetch;
 
+  var consoleModule = {
+    setForwarding: function (on) { forwardingOn = !!on; }
+  };
+
   var modules = {
     'veyra/exec': exec,
-    'veyra/device': device,
-    'veyra/appVersion': appVersion,
     'veyra/console': consoleModule
   };
 
-  window.veyra = {
+  // What a page module is given to reach its service.
+  var bridge = {
+    exec: exec,
+    call: call,
+    watch: watch,
+    options: checkedOptions,
+    positional: positional
+  };
+
+  var veyra = {
     exec: exec,
     require: function (name) {
       if (!Object.prototype.hasOwnProperty.call(modules, name)) throw new Error('veyra.require: no module "' + name + '"');
       return modules[name];
     },
+    defineModule: defineModule,
     setBridgeMode: setBridgeMode,
     bridgeMode: function () { return modeName; },
     fireDocumentEvent: fireDocumentEvent,
     fireWindowEvent: fireWindowEvent,
     callbackSuccess: callbackSuccess,
     callbackError: callbackError,
-    device: device,
-    appVersion: appVersion,
     console: consoleModule
   };
+
+  // A service's page module: veyra[name] and veyra.require('veyra/' + name) become what
+  // factory(bridge) returns.
+  function defineModule(name, factory) {
+    if (typeof name !== 'string' || !/^[a-z][A-Za-z0-9]*$/.test(name))
+      throw new TypeError('veyra.defineModule: the name must be a camelCase identifier, not ' + describe(name));
+    if (Object.prototype.hasOwnProperty.call(veyra, name)) throw new Error('veyra.defineModule: "' + name + '" is taken');
+    if (typeof factory !== 'function') throw new TypeError('veyra.defineModule: the factory must be a function');
+    var module = factory(bridge);
+    veyra[name] = module;
+    modules['veyra/' + name] = module;
+    return module;
+  }
+
+  window.veyra = veyra;
+
+  // The services' page modules (js/services/*.js) follow here in the built veyra.js.
+  // @services@
 
   // The bridge is up as soon as this file has run; deviceready waits for the document so that
   // its listeners may touch the page, and stays sticky for those added later.
   function announceReady() { fireDocumentEvent('deviceready', null, true); }
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', announceReady);
   else announceReady();
-}).call(this);
+}).call(globalThis);

@@ -1,0 +1,22 @@
+#pragma once
+// The process's resident memory, for the benchmarks that print memory figures (Linux).
+#include <fstream>
+#include <string>
+
+namespace vyr::bench {
+
+// Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM"); -1 when unreadable.
+inline long statusKilobytes(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
+  }
+  return -1;
+}
+
+// Starts the high-water mark (VmHWM) afresh from the current resident set; false when the
+// kernel does not allow it (before Linux 4.0).
+inline bool resetPeak() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
+
+}  // namespace vyr::bench

@@ -1,0 +1,162 @@
+'use strict';
+// The services' page modules: named options become the arguments each service reads, bad
+// options are refused at the call, streams end with clear().
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const vm = require('node:vm');
+const { openPage } = require('../testing/fakePage.js');
+
+function answer(page, command, status, message, keep) {
+  page.evaluate(`veyra.require('veyra/exec').nativeCallback(${JSON.stringify(command[0])},${status},${JSON.stringify(message)},${keep ? 1 : 0})`);
+}
+
+test('camera.getPicture puts each named option at its argument, absent ones as null', () => {
+  const N = null;
+  const rows = [
+    { options: undefined, args: [N, N, N, N, N, N, N, N, N, N, N, N] },
+    { options: {}, args: [N, N, N, N, N, N, N, N, N, N, N, N] },
+    { options: { targetWidth: 640 }, args: [N, N, N, 640, N, N, N, N, N, N, N, N] },
+    { options: { quality: undefined, sourceType: null, cameraDirection: 1 }, args: [N, N, N, N, N, N, N, N, N, N, N, 1] },
+    {
+      options: {
+        quality: 80, destinationType: 0, sourceType: 2, targetWidth: 1024, targetHeight: 768, encodingType: 1,
+        mediaType: 2, allowsEditing: true, correctOrientation: false, saveToPhotoAlbum: true,
+        popoverOptions: { x: 10, arrowDir: 4 }, cameraDirection: 0,
+      },
+      args: [80, 0, 2, 1024, 768, 1, 2, true, false, true, { x: 10, arrowDir: 4 }, 0],
+    },
+    { options: { popoverOptions: { y: 5, width: undefined } }, args: [N, N, N, N, N, N, N, N, N, N, { y: 5 }, N] },
+  ];
+  const page = openPage();
+  for (const { options, args } of rows) {
+    page.veyra().camera.getPicture(options);
+    const [command, ...more] = page.fetchCommands();
+    assert.equal(more.length, 0);
+    assert.deepEqual(command.slice(1), ['Camera', 'takePicture', args], JSON.stringify(options));
+  }
+});
+
+test("the camera's named constants are the values the service reads", () => {
+  const page = openPage();
+  const camera = page.veyra().camera;
+  camera.getPicture({
+    destinationType: camera.Destination.Base64Data, sourceType: camera.Source.PhotoLibrary,
+    encodingType: camera.Encoding.Png, mediaType: camera.MediaKind.Movie, cameraDirection: camera.Direction.Front,
+    popoverOptions: { arrowDir: camera.ArrowDirection.Right },
+  });
+  const args = page.fetchCommands()[0][3];
+  assert.deepEqual([args[1], args[2], args[5], args[6], args[11], args[10].arrowDir], [0, 0, 1, 1, 1, 8]);
+});
+
+test('a picture call resolves with the message, or rejects with the reason', async () => {
+  const page = openPage();
+  const camera = page.veyra().camera;
+  const picture = camera.getPicture({ sourceType: camera.Source.PhotoLibrary });
+  answer(page, page.fetchCommands()[0], 1, 'file:///tmp/vyr_photo_001.jpg');
+  assert.equal(await picture, 'file:///tmp/vyr_photo_001.jpg');
+  const none = camera.getPicture();
+  answer(page, page.fetchCommands()[0], 9, 'No camera available');
+  await assert.rejects(none, (reason) => reason === 'No camera available');
+});
+
+test('bad options throw a TypeError naming the option, and send nothing', () => {
+  const rows = [
+    { call: (v) => v.camera.getPicture({ qualty: 80 }), error: /getPicture: unknown option "qualty" \(known: quality, destinationType/ },
+    { call: (v) => v.camera.getPicture({ quality: '80' }), error: /option "quality" must be a finite number, not 80/ },
+    { call: (v) => v.camera.getPicture({ targetWidth: Infinity }), error: /"targetWidth" must be a finite number/ },
+    { call: (v) => v.camera.getPicture({ allowsEditing: 1 }), error: /"allowsEditing" must be true or false, not 1/ },
+    { call: (v) => v.camera.getPicture({ destinationType: 3 }), error: /"destinationType" must be one of 0, 1, 2, not 3/ },
+    { call: (v) => v.camera.getPicture({ popoverOptions: [1] }), error: /"popoverOptions" must be an object, not \[1\]/ },
+    { call: (v) => v.camera.getPicture({ popoverOptions: { arrowDir: 3 } }), error: /getPicture popoverOptions: option "arrowDir" must be one of 1, 2, 4, 8, 15/ },
+    { call: (v) => v.camera.repositionPopover({ left: 0 }), error: /repositionPopover popoverOptions: unknown option "left"/ },
+    { call: (v) => v.camera.getPicture('camera'), error: /the options must be an object, not string/ },
+    { call: (v) => v.imagePicker.getPictures({ maximum: 3 }), error: /getPictures: unknown option "maximum"/ },
+    { call: (v) => v.imagePicker.getPictures({ width: '800' }), error: /option "width" must be a finite number/ },
+  ];
+  const page = openPage();
+  for (const { call, error } of rows) {
+    assert.throws(() => call(page.veyra()), (e) => e.name === 'TypeError' && error.test(e.message), String(error));
+    assert.equal(page.fetch(), '', String(error));
+  }
+});
+
+test('imagePicker.getPictures sends one options map with the given keys only, and resolves with the list', async () => {
+  const rows = [
+    { options: undefined, map: {} },
+    { options: { maximumImagesCount: 3, width: 800, height: undefined }, map: { maximumImagesCount: 3, width: 800 } },
+    { options: { maximumImagesCount: 1, width: 0, height: 600, quality: 90 }, map: { maximumImagesCount: 1, width: 0, height: 600, quality: 90 } },
+  ];
+  const page = openPage();
+  for (const { options, map } of rows) {
+    const pictures = page.veyra().imagePicker.getPictures(options);
+    const [command] = page.fetchCommands();
+    assert.deepEqual(command.slice(1), ['ImagePicker', 'getPictures', [map]]);
+    answer(page, command, 1, ['file:///tmp/vyr_photo_002.jpg', 'file:///tmp/vyr_photo_003.jpg']);
+    assert.deepEqual([...(await pictures)], ['file:///tmp/vyr_photo_002.jpg', 'file:///tmp/vyr_photo_003.jpg']);
+  }
+});
+
+test('camera.cleanup asks for an answer, repositionPopover for none', () => {
+  const page = openPage();
+  page.veyra().camera.cleanup();
+  page.veyra().camera.repositionPopover({ x: 1, y: 2 });
+  page.veyra().camera.repositionPopover();
+  const commands = page.fetchCommands();
+  assert.match(commands[0][0], /^Camera\d+$/);
+  assert.deepEqual(commands.map((c) => c.slice(1)), [['Camera', 'cleanup', []], ['Camera', 'repositionPopover', [{ x: 1, y: 2 }]], ['Camera', 'repositionPopover', [null]]]);
+  assert.deepEqual([commands[1][0], commands[2][0]], [null, null]);
+});
+
+test('a stream delivers every kept result until clear(), which stops it once', () => {
+  const page = openPage();
+  const heard = [];
+  let stops = 0;
+  const ticker = page.veyra().defineModule('ticker', (bridge) => ({
+    watch: (onTick, onError) => bridge.watch('Ticker', 'start', [5], onTick, onError, () => { stops++; bridge.exec(null, null, 'Ticker', 'stop', []); }),
+  }));
+  const stream = ticker.watch((tick) => heard.push(['tick', tick]), (error) => heard.push(['error', error]));
+  const [command] = page.fetchCommands();
+  assert.deepEqual(command.slice(1), ['Ticker', 'start', [5]]);
+  answer(page, command, 1, 1, true);
+  answer(page, command, 9, 'lost signal', true);
+  answer(page, command, 1, 2, true);
+  stream.clear();
+  stream.clear();
+  assert.equal(stops, 1);
+  assert.deepEqual(page.fetchCommands().map((c) => c.slice(1)), [['Ticker', 'stop', []]]);
+  answer(page, command, 1, 3, true);
+  assert.deepEqual(heard, [['tick', 1], ['error', 'lost signal'], ['tick', 2]]);
+  assert.throws(() => ticker.watch(undefined), /a stream needs a function/);
+});
+
+test('defineModule makes veyra[name] and its require name, and refuses bad or taken names', () => {
+  const page = openPage();
+  const veyra = page.veyra();
+  const module = veyra.defineModule('clipboard', () => ({ read: () => 'x' }));
+  assert.equal(veyra.clipboard, module);
+  assert.equal(veyra.require('veyra/clipboard'), module);
+  const rows = [
+    { name: 'clipboard', error: /"clipboard" is taken/ },
+    { name: 'camera', error: /"camera" is taken/ },
+    { name: 'exec', error: /"exec" is taken/ },
+    { name: 'Clipboard', error: /camelCase identifier/ },
+    { name: 'my-service', error: /camelCase identifier/ },
+    { name: 42, error: /camelCase identifier, not 42/ },
+  ];
+  for (const { name, error } of rows) assert.throws(() => veyra.defineModule(name, () => ({})), error, String(name));
+  assert.throws(() => veyra.defineModule('other', null), /the factory must be a function/);
+});
+
+test('each file in js/services defines the module its file is named after', () => {
+  const folder = path.join(__dirname, '..', 'services');
+  const scripts = fs.readdirSync(folder).filter((f) => f.endsWith('.js'));
+  assert.ok(scripts.length > 0);
+  for (const file of scripts) {
+    const defined = [];
+    const veyra = { defineModule: (name, factory) => { defined.push(name); return factory({ call() {}, watch() {}, exec() {}, options() {}, positional() {} }); } };
+    vm.runInNewContext(fs.readFileSync(path.join(folder, file), 'utf8'), { veyra }, { filename: file });
+    assert.deepEqual(defined, [path.basename(file, '.js')], file);
+  }
+});

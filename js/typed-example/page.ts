@@ -1,0 +1,58 @@
+// A page as an ES module: the package's default export and its named modules.
+import veyra, { camera, imagePicker, device } from 'veyra';
+
+async function showDevice(target: HTMLElement): Promise<void> {
+  const info: Veyra.DeviceInfo = await device.getInfo();
+  target.textContent = `${info.platform} ${info.version} on ${info.model} (host ${info.veyra})`;
+  const name: string | null = await veyra.appVersion.getAppName();
+  document.title = name ?? 'unnamed';
+}
+
+async function pickPictures(): Promise<string[]> {
+  const single: string | null = await camera.getPicture({
+    sourceType: camera.Source.PhotoLibrary,
+    destinationType: camera.Destination.FileUrl,
+    encodingType: camera.Encoding.Png,
+    targetWidth: 800,
+    targetHeight: 600,
+    correctOrientation: true,
+    popoverOptions: { x: 0, y: 0, arrowDir: camera.ArrowDirection.Any },
+  });
+  const many: string[] = await imagePicker.getPictures({ maximumImagesCount: 5, width: 1024, quality: 80 });
+  await camera.cleanup();
+  return single === null ? many : [single, ...many];
+}
+
+// A page's own module, written as a plugin's page module is.
+interface Ticker {
+  watch(onTick: (count: number) => void): Veyra.Stream;
+}
+const ticker: Ticker = veyra.defineModule('ticker', (bridge) => ({
+  watch: (onTick: (count: number) => void) =>
+    bridge.watch('Ticker', 'start', [bridge.positional('ticker.watch', { every: 2 }, { every: 'number' })], onTick, null,
+      () => bridge.exec(null, null, 'Ticker', 'stop', [])),
+}));
+
+document.addEventListener('deviceready', () => {
+  void showDevice(document.body);
+  void pickPictures().then((urls) => urls.forEach((url) => console.log(url)));
+  const stream = ticker.watch((count) => { if (count > 3) stream.clear(); });
+  const fromRequire: Veyra.CameraModule = veyra.require('veyra/camera');
+  fromRequire.repositionPopover({ width: 200 });
+  veyra.setBridgeMode('exec');
+});
+
+// What the types refuse.
+// @ts-expect-error: an option the camera does not know
+void camera.getPicture({ qualty: 80 });
+// @ts-expect-error: quality is a number
+void camera.getPicture({ quality: 'high' });
+// @ts-expect-error: 3 is no destination
+void camera.getPicture({ destinationType: 3 });
+// @ts-expect-error: the arrow directions are 1, 2, 4, 8 and 15
+camera.repositionPopover({ arrowDir: 3 });
+// @ts-expect-error: the picker answers with a list of file URLs
+const wrong: Promise<string> = imagePicker.getPictures({ maximumImagesCount: 2 });
+// @ts-expect-error: no such signal
+veyra.setBridgeMode('carrier-pigeon');
+void wrong;
