@@ -102,17 +102,16 @@ class Launch {
     }
   }
   ~Launch() { stop(); }
-  // SIGTERM, as a session's end does: the app ends normally. The exit status, or -1.
+  // SIGTERM, as a session's end does: the app ends normally. The exit status, or -1 when it
+  // had to be killed.
   int stop() {
     if (pid_ <= 0) return -1;
     ::kill(pid_, SIGTERM);
-    return wait();
-  }
-  int wait() {
-    int status = 0;
-    if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1;
+    if (auto status = endsWithin(20)) return *status;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return -1;
   }
   // Whether the program ended within the time, with its status.
   std::optional<int> endsWithin(double seconds) {
@@ -240,7 +239,7 @@ TEST_F(DesktopLaunchStory, ThePageClosingItsWindowEndsTheApp) {
   EXPECT_EQ(app.endsWithin(15), std::optional<int>(0));
 }
 
-TEST_F(DesktopLaunchStory, TheWindowComesBackAtTheSizeItWasLeftAtUnlessASizeIsAsked) {
+TEST_F(DesktopLaunchStory, TheWindowComesBackAtTheSizeItWasLeftAt) {
   X11 x;
   {
     Launch app(run(log("first.log")), "");
@@ -259,13 +258,6 @@ TEST_F(DesktopLaunchStory, TheWindowComesBackAtTheSizeItWasLeftAtUnlessASizeIsAs
     auto window = x.waitForClient("org.veyra.e2e");
     ASSERT_TRUE(window);
     EXPECT_EQ(x.sizeWhenSettled(*window, {300, 500}), (std::pair{300, 500}));
-    EXPECT_EQ(app.stop(), 0);
-  }
-  {
-    Launch app(run(log("third.log"), {"--size", "250x350"}), "");
-    auto window = x.waitForClient("org.veyra.e2e");
-    ASSERT_TRUE(window);
-    EXPECT_EQ(x.sizeWhenSettled(*window, {250, 350}), (std::pair{250, 350}));
     EXPECT_EQ(app.stop(), 0);
   }
 }

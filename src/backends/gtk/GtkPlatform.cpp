@@ -22,9 +22,10 @@
 #include "backends/gtk/window/GtkNetworkRoute.h"
 #include "backends/gtk/window/GtkProviders.h"
 #include "backends/gtk/window/GtkScreens.h"
-#include "backends/gtk/window/GtkSensors.h"
 #include "backends/gtk/window/GtkShareMenus.h"
+#include "backends/gtk/window/IioAccelerometer.h"
 #include "backends/gtk/window/LifecycleTracker.h"
+#include "backends/gtk/window/SensorProxyCompass.h"
 #include "backends/gtk/window/SingleInstance.h"
 
 namespace vyr::gtk {
@@ -77,8 +78,8 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       alerts_(std::make_unique<GtkAlerts>(*loop_)),
       popovers_(std::make_unique<GtkPopovers>()),
       location_(std::make_unique<GeoClueLocationServices>(bundleIdentifier(*bundle_))),
-      compass_(std::make_unique<GtkHeadingServices>()),
-      motion_(std::make_unique<GtkMotionServices>()),
+      compass_(std::make_unique<SensorProxyHeadingServices>()),
+      motion_(std::make_unique<IioMotionServices>()),
       network_(std::make_unique<GtkReachabilityServices>()),
       shareSheet_(std::make_unique<GtkShareSheet>()),
       composers_(std::make_unique<GtkComposers>(*loop_)),
