@@ -26,6 +26,7 @@
 #include "backends/gtk/window/IioAccelerometer.h"
 #include "backends/gtk/window/LifecycleTracker.h"
 #include "backends/gtk/window/SensorProxyCompass.h"
+#include "platform/Fatal.h"
 #include "backends/gtk/window/SingleInstance.h"
 
 namespace vyr::gtk {
@@ -37,9 +38,7 @@ constexpr gint64 kQuietMicroseconds = 500000;
 constexpr gint64 kSettleLimitMicroseconds = 5000000;
 constexpr guint kSettleCheckMs = 100;
 
-std::filesystem::path defaultHome(const platform::Bundle& bundle) {
-  const Value* id = bundle.objectForInfoDictionaryKey("CFBundleIdentifier");
-  std::string name = id && id->isString() && !id->asString().empty() ? id->asString() : "app";
+std::filesystem::path defaultHome(const std::string& name) {
   std::filesystem::path data;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) data = xdg;
   else if (const char* home = std::getenv("HOME"); home && *home) data = std::filesystem::path(home) / ".local" / "share";
@@ -47,9 +46,10 @@ std::filesystem::path defaultHome(const platform::Bundle& bundle) {
   return data / "veyra" / name;
 }
 
-std::string bundleIdentifier(const platform::Bundle& bundle) {
-  const Value* id = bundle.objectForInfoDictionaryKey("CFBundleIdentifier");
-  return id && id->isString() && !id->asString().empty() ? id->asString() : "app";
+// The name the app gives itself to desktop services: its home's name, which `install` checked.
+std::string appIdentity(const platform::Bundle& bundle) {
+  auto home = bundle.homeName();
+  return home ? home->name : std::string("app");
 }
 
 }  // namespace
@@ -58,8 +58,14 @@ bool GtkPlatform::initializeToolkit() { return gtk_init_check(nullptr, nullptr);
 
 Expected<std::shared_ptr<GtkPlatform>> GtkPlatform::install(const GtkOptions& options) {
   if (!initializeToolkit()) return fail("cannot open the display");
+  // The identifier names the app's home, which the host empties in part at exit: it must be
+  // one folder's name.
+  VYR_TRY_ASSIGN(auto home, platform::Bundle(options.appDir).homeName());
   auto platform = std::make_shared<GtkPlatform>(options);
   platform::install(platform);
+  if (home.derived)
+    logLine("No CFBundleIdentifier in the app's Info.plist (%@): the app's home is %@",
+            {(platform->bundle().bundlePath() / "Info.plist").string(), platform->homeFolders().home().string()});
   return platform;
 }
 
@@ -77,7 +83,7 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       screens_(std::make_unique<GtkScreens>(*loop_, *device_)),
       alerts_(std::make_unique<GtkAlerts>(*loop_)),
       popovers_(std::make_unique<GtkPopovers>()),
-      location_(std::make_unique<GeoClueLocationServices>(bundleIdentifier(*bundle_))),
+      location_(std::make_unique<GeoClueLocationServices>(appIdentity(*bundle_))),
       compass_(std::make_unique<SensorProxyHeadingServices>()),
       motion_(std::make_unique<IioMotionServices>()),
       network_(std::make_unique<GtkReachabilityServices>()),
@@ -86,8 +92,11 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       composeSheets_(std::make_unique<GtkComposeSheets>()),
       documents_(std::make_unique<GtkDocumentInteraction>(*loop_)),
       contentTypes_(std::make_unique<GtkContentTypes>()) {
-  home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(*bundle_)));
-  defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
+  // `install` reports an identifier that is no folder name; a platform made directly stops.
+  auto home = bundle_->homeName();
+  if (!home) throw platform::FatalAssertion(home.error(), platform::SourceLocation::current());
+  home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(home->name)));
+  defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (home->name + ".plist"));
   AppIdentity identity = AppIdentity::of(*bundle_);
   // The window's class and the application id are one name, so a desktop file named after it
   // matches the running window.
@@ -128,7 +137,7 @@ platform::DocumentInteraction& GtkPlatform::documentInteraction() { return *docu
 platform::ContentTypes& GtkPlatform::contentTypes() { return *contentTypes_; }
 
 int GtkPlatform::run(platform::ApplicationDelegate& delegate) {
-  SingleInstance instance(applicationIdFor(bundleIdentifier(*bundle_)), options_.newInstance);
+  SingleInstance instance(window_->identity().applicationId, options_.newInstance);
   if (instance.claim(options_.open) == SingleInstance::Role::HandedOver) return 0;
   instance.onOpen = [this](const std::string& url) { openLaunchTarget(url); };
   instance.onActivate = [] {
@@ -167,10 +176,10 @@ void GtkPlatform::launch(platform::ApplicationDelegate& delegate) {
           return G_SOURCE_REMOVE;
         },
         this);
-  const std::string& id = bundleIdentifier(*bundle_);
-  if (applicationIdFor(id) != id)
+  const AppIdentity& identity = window_->identity();
+  if (identity.applicationId != identity.bundleIdentifier)
     logLine("The bundle identifier %@ is no valid application id; the desktop knows the app as %@.",
-            {id, applicationIdFor(id)});
+            {identity.bundleIdentifier, identity.applicationId});
   delegate.didFinishLaunching();
   if (options_.open) openLaunchTarget(*options_.open);
 }

@@ -36,6 +36,7 @@ class DesktopWindow {
   void pageTitleChanged(const std::optional<std::string>& title);
   // Writes the size the window has now, for the next launch.
   void saveSize();
+  const AppIdentity& identity() const { return identity_; }
 
  private:
   void followSize(int width, int height);
