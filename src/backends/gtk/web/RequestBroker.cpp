@@ -130,7 +130,7 @@ bool RequestBroker::answer(int fd, const std::string& body) {
   auto message = broker::decodeRequest(reader);
   if (!message) return false;
   char verdict = broker::kPass;
-  if (auto url = Url::parse(message->uri)) {
+  if (auto url = Url::parseEngineText(message->uri)) {
     platform::UrlRequest request;
     request.url = *url;
     request.identifier = message->id;
