@@ -2,7 +2,6 @@
 
 #include <uriparser/Uri.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -144,33 +143,6 @@ Url Url::fileUrlWithPath(std::string_view path) {
   // A path segment may hold the sub-delimiters, ":" and "@"; "?", "#" and "%" must be escaped.
   auto url = parse("file://" + escapeExcept(absolute, "-._~!$&'()*+,;=:@/"));
   return std::move(*url);  // every byte outside the kept set is escaped, so the text always parses
-}
-
-std::optional<Url> Url::parseEngineText(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  constexpr std::string_view kAllowed = "-._~!$&'()*+,;=:@/?";
-  // An engine's URLs are absolute: a scheme, then its colon.
-  std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos || colon == 0 || text.find_first_of("/?# ") < colon) return std::nullopt;
-  std::size_t start = colon + 1;
-  if (text.substr(start, 2) == "//") start = std::min(text.find_first_of("/?#", start + 2), text.size());
-  std::string out(text.substr(0, start));
-  bool inFragment = false;
-  for (std::size_t i = start; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    bool escape = c == '%' ? i + 2 >= text.size() || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0
-                : c == '#' ? inFragment
-                           : !isAsciiAlnum(c) && kAllowed.find(static_cast<char>(c)) == std::string_view::npos;
-    inFragment = inFragment || c == '#';
-    if (!escape) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    out += '%';
-    out += hex[c >> 4];
-    out += hex[c & 15];
-  }
-  return parse(out);
 }
 
 bool Url::isFileUrl() const { return toLower(scheme_) == "file"; }

@@ -16,10 +16,6 @@ class Url {
   // Resolves a reference against a base URL (RFC 3986 section 5); none when either does not
   // parse or the base has no scheme.
   [[nodiscard]] static std::optional<Url> parse(std::string_view text, const Url& base);
-  // A URL as a web engine writes it, which leaves some bytes that RFC 3986 forbids unescaped
-  // (such as "|", "^", "{}" or a lone "%" in a path or query): those are escaped after the
-  // authority, so the text parses here and names the same resource. None when it still does not.
-  static std::optional<Url> parseEngineText(std::string_view text);
   // The file URL of a file system path (percent-escaped as needed); a relative path is taken
   // from the current folder.
   static Url fileUrlWithPath(std::string_view path);

@@ -144,24 +144,6 @@ TEST(UrlTest, PercentEscapesBothWays) {
   for (const char* bad : {"%", "%4", "%g0", "a%2", "%ff", "%c3", "%ed%a0%80"}) EXPECT_FALSE(removePercentEscapes(bad)) << bad;
 }
 
-TEST(UrlTest, EngineTextsParseWithWhatTheEngineLeavesUnescaped) {
-  const std::pair<const char*, const char*> rows[] = {
-      {"file:///etc/hostname?a|b", "file:///etc/hostname?a%7Cb"},
-      {"file:///a/b^c{d}e|f%zz%4", "file:///a/b%5Ec%7Bd%7De%7Cf%25zz%254"},
-      {"https://h.example:8/p%20q?x=[1]#f#g", "https://h.example:8/p%20q?x=%5B1%5D#f%23g"},
-      {"file:///caf\xc3\xa9 \"x\"", "file:///caf%C3%A9%20%22x%22"},
-      {"data:text/plain,a|b", "data:text/plain,a%7Cb"},
-      {"https://h.example", "https://h.example"},
-  };
-  for (const auto& [engine, written] : rows) {
-    auto url = Url::parseEngineText(engine);
-    ASSERT_TRUE(url) << engine;
-    EXPECT_EQ(url->absoluteString(), written);
-  }
-  EXPECT_EQ(Url::parseEngineText("file:///a/b%7Cc|d")->path(), "/a/b|c|d") << "the same file either way";
-  for (const char* none : {"https://bad host/", "not a url", "/relative|path", ":x"}) EXPECT_FALSE(Url::parseEngineText(none)) << none;
-}
-
 TEST(UrlTest, RemoveDotSegments) {
   const std::pair<const char*, const char*> rows[] = {
       {"/a/b/c/./../../g", "/a/g"}, {"mid/content=5/../6", "mid/6"}, {"/app/../secret", "/secret"},

@@ -45,5 +45,20 @@ TEST_F(ContainerTest, ResultCallInPiecesSaysWhatItsScriptSays) {
   }
 }
 
+// Services ask the same question as the navigation decision, whatever case the scheme is in.
+TEST_F(ContainerTest, WhitelistQuestionOfServicesIgnoresTheSchemesCase) {
+  app.config(R"(<access origin="allowed.example" />)");
+  start();
+  auto delegate = vc->commandDelegate();
+  const struct {
+    const char* url;
+    bool allowed;
+  } rows[] = {
+      {"HTTPS://blocked.example/", false}, {"Http://blocked.example/x", false}, {"HTTP://allowed.example/", true},
+      {"https://allowed.example/", true},  {"TEL:123", true},
+  };
+  for (const auto& row : rows) EXPECT_EQ(delegate->URLIsWhitelisted(*Url::parse(row.url)), row.allowed) << row.url;
+}
+
 }  // namespace
 }  // namespace vyr

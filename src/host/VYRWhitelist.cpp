@@ -61,6 +61,13 @@ void VYRWhitelist::addWhiteListEntry(std::string_view origin) {
     return;
   }
   if ((scheme == "file" || scheme == "content") && !host) host = "*";
+  // An origin that names no host would open every URL of the network schemes it covers:
+  // only "*" or a host of "*" says so on purpose. A scheme of its own without a host
+  // ("data:///*") stays: it opens that scheme alone.
+  if (!host && (!scheme || *scheme == "*" || isNetworkScheme(toLower(*scheme)))) {
+    logDroppedOrigin(origin, "it names no host; write \"*\" as the host to open every one");
+    return;
+  }
 
   std::vector<VYRWhitelistPattern> patterns;
   std::string error;

@@ -62,6 +62,10 @@ TEST_F(VYRWhitelistTest, DecisionTable) {
       {kReaderOrigins, "file:///any/path", true},
       {kReaderOrigins, "data:text/plain,hello", true},
       {kReaderOrigins, "content:///x", true},
+      // A host of "*" opens every host on purpose; a scheme of its own needs no host.
+      {{"http://*"}, "http://anything.org/x", true},
+      {{"http://*"}, "https://anything.org/x", false},
+      {{"tel://"}, "tel://123", true},
       // Port, query and fragment do not matter to an origin without a port.
       {{"example.com"}, "http://example.com:8080/?a#b", true},
   };
@@ -141,6 +145,11 @@ TEST_F(VYRWhitelistTest, OriginsThatWouldMatchEverythingAreDropped) {
   } rows[] = {
       {"", "names no scheme, host, port or path"},
       {":abc", "names no scheme, host, port or path"},
+      {"/*", "names no host"},
+      {"http://", "names no host"},
+      {":80", "names no host"},
+      {"HTTPS:///*", "names no host"},
+      {"*://", "names no host"},
       {"http://bad\xff.example.com/", "not readable"},
       {"http://example.com/" + std::string(100000, 'a') + "/*", "too large"},
       {std::string(100000, 'a') + ".com", "too large"},
