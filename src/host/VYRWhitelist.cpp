@@ -12,7 +12,15 @@ namespace {
 constexpr std::string_view kDefaultSchemeMarker = "vyr-default-scheme";
 
 bool isNetworkScheme(std::string_view scheme) {
-  return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "ftps";
+  return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "ftps" || scheme == "ws" ||
+         scheme == "wss";
+}
+
+// A WebSocket handshake is an http or https request: what opens one opens the other.
+std::optional<std::string_view> handshakeScheme(std::string_view scheme) {
+  if (scheme == "ws") return "http";
+  if (scheme == "wss") return "https";
+  return std::nullopt;
 }
 
 // Every group is optional, so every text matches at least its empty beginning.
@@ -112,6 +120,10 @@ bool VYRWhitelist::URLIsAllowed(const Url& url, bool logFailure) const {
       if (anyPatternMatches(marker)) return true;
     }
     if (anyPatternMatches(subject)) return true;
+    if (auto http = handshakeScheme(scheme)) {
+      subject.scheme = *http;
+      if (anyPatternMatches(subject)) return true;
+    }
   }
   return refuse(url.absoluteString(), logFailure);
 }

@@ -66,6 +66,14 @@ TEST_F(VYRWhitelistTest, DecisionTable) {
       {{"http://*"}, "http://anything.org/x", true},
       {{"http://*"}, "https://anything.org/x", false},
       {{"tel://"}, "tel://123", true},
+      // A WebSocket is governed as the http or https request its handshake is.
+      {{"example.com"}, "ws://example.com/socket", true},
+      {{"example.com"}, "WSS://example.com:8443/socket", true},
+      {{"example.com"}, "ws://other.com/socket", false},
+      {{"https://example.com"}, "ws://example.com/", false},
+      {{"https://example.com"}, "wss://example.com/", true},
+      {{"ws://example.com"}, "ws://example.com/", true},
+      {kReaderOrigins, "ws://example.com/", false},
       // Port, query and fragment do not matter to an origin without a port.
       {{"example.com"}, "http://example.com:8080/?a#b", true},
   };
@@ -92,7 +100,7 @@ TEST_F(VYRWhitelistTest, StarGivesUnlimitedAccessAndLaterOriginsChangeNothing) {
 
 TEST_F(VYRWhitelistTest, SchemesGoverned) {
   VYRWhitelist whitelist(withReaderOrigins({"example.com", "Gopher://example.com"}));
-  for (const char* scheme : {"http", "https", "ftp", "ftps", "file", "content", "data", "Gopher"})
+  for (const char* scheme : {"http", "https", "ftp", "ftps", "ws", "wss", "file", "content", "data", "Gopher"})
     EXPECT_TRUE(whitelist.schemeIsAllowed(scheme)) << scheme;
   // Exact comparison: the caller's text is not lower-cased.
   for (const char* scheme : {"HTTP", "Https", "gopher", "tel", "mailto", ""})

@@ -111,6 +111,27 @@ TEST_F(RequestStory, AUrlTooLongToCheckIsRefusedAndTheNextOnesAreStillChecked) {
   EXPECT_EQ(server.paths(), std::vector<std::string>{"/after"});
 }
 
+// A WebSocket handshake is a request like any other: refused off the whitelist (the page's
+// constructor throws, as for a blocked port), let through on it.
+TEST_F(RequestStory, WebSocketHandshakesAreChecked) {
+  startWithServer();
+  auto open = [&](const std::string& url) {
+    return eval("(function () { try { var s = new WebSocket('" + url +
+                "'); return 'opening ' + (s instanceof WebSocket) + ' ' + s.readyState; } catch (e) { return e.name; } })()");
+  };
+  std::string port = std::to_string(server.port());
+  // Each refused one from another road to the constructor.
+  EXPECT_EQ(open("ws://localhost:" + port + "/socket-refused"), "SecurityError");
+  EXPECT_EQ(eval("(function () { try { new (Object.getPrototypeOf(new WebSocket('ws://127.0.0.1:" + port +
+                 "/socket-probe')).constructor)('wss://localhost:" + port + "/socket-refused2'); return 'opened'; } catch (e) { return e.name; } })()"),
+            "SecurityError");
+  EXPECT_EQ(open("ws://127.0.0.1:" + port + "/socket-allowed"), "opening true 0");
+  ASSERT_TRUE(waitUntil([&] { return contains(server.paths(), "/socket-allowed"); })) << "the allowed handshake reaches the server";
+  EXPECT_FALSE(contains(server.paths(), "/socket-refused"));
+  EXPECT_FALSE(contains(server.paths(), "/socket-refused2"));
+  EXPECT_TRUE(contains(logLines(), "ERROR whitelist rejection: url='ws://localhost:" + port + "/socket-refused'"));
+}
+
 TEST_F(RequestStory, NavigationToARefusedOriginLeavesThePageWhereItWas) {
   startWithServer();
   std::string start = eval("location.href");

@@ -153,6 +153,48 @@ gboolean onSendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURI
   return FALSE;
 }
 
+// The engine asks no one before a WebSocket handshake, so the page's WebSocket constructor is
+// wrapped in every frame before the frame's scripts run: a connection the host refuses throws
+// a SecurityError, as one to a blocked port does. What is checked is what is opened.
+constexpr const char* kSocketGuard = R"JS((function (check) {
+  var Native = window.WebSocket;
+  if (typeof Native !== 'function') return;
+  var guarded = function WebSocket(url, protocols) {
+    if (!new.target) throw new TypeError("Constructor WebSocket requires 'new'");
+    var absolute = String(new URL(url, document.baseURI));
+    if (!check(absolute)) throw new DOMException('The host refused the connection to ' + absolute, 'SecurityError');
+    return arguments.length > 1 ? new Native(absolute, protocols) : new Native(absolute);
+  };
+  guarded.prototype = Native.prototype;
+  ['CONNECTING', 'OPEN', 'CLOSING', 'CLOSED'].forEach(function (name) { guarded[name] = Native[name]; });
+  Object.defineProperty(Native.prototype, 'constructor', { value: guarded, writable: true, configurable: true });
+  Object.defineProperty(window, 'WebSocket', { value: guarded, writable: true, configurable: true });
+}))JS";
+
+gboolean socketIsAllowed(const char* url, gpointer pageId) {
+  if (!url || std::strlen(url) > broker::kMaxUri) return FALSE;
+  broker::RequestMessage message;
+  message.id = gProcessPart | ++gCounter;
+  message.pageId = GPOINTER_TO_SIZE(pageId);
+  message.uri = url;
+  int verdict = verdictFor(message);
+  if (verdict == kNoVerdictInTime || verdict == kBrokerGone)
+    report(std::string("ERROR WebSocket refused, the host gave no verdict: url='") + message.uri.substr(0, 1024) + "'");
+  return verdict == broker::kPass;
+}
+
+void onWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+  JSCValue* check = jsc_value_new_function(context, nullptr, G_CALLBACK(socketIsAllowed),
+                                           GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr, G_TYPE_BOOLEAN, 1,
+                                           G_TYPE_STRING);
+  JSCValue* guard = jsc_context_evaluate(context, kSocketGuard, -1);
+  if (jsc_value_is_function(guard)) g_object_unref(jsc_value_function_call(guard, JSC_TYPE_VALUE, check, G_TYPE_NONE));
+  g_object_unref(guard);
+  g_object_unref(check);
+  g_object_unref(context);
+}
+
 void onPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   g_signal_connect(page, "send-request", G_CALLBACK(onSendRequest), nullptr);
 }
@@ -181,4 +223,5 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
   // page that no extension answered.
   if (!connectToBroker()) g_warning("veyra: cannot reach the host's request broker; the requests of this web process are refused");
   g_signal_connect(extension, "page-created", G_CALLBACK(onPageCreated), nullptr);
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(onWindowObjectCleared), nullptr);
 }
