@@ -83,6 +83,8 @@ class WebView : public View {
   virtual void setScriptMessageHandler(std::function<void(const std::string& message)> handler) = 0;
   // The request of the page currently shown, or none.
   virtual UrlRequestPtr currentRequest() const = 0;
+  // What the web view's pages report as navigator.userAgent, told without loading a page.
+  virtual std::string userAgent() const = 0;
 
   virtual void setScalesPageToFit(bool on) = 0;
   // Whether the web view has the named property / answers the named setter, and setting it.

@@ -74,6 +74,7 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   void setScriptMessageHandler(std::function<void(const std::string&)> handler) override {
     scriptMessageHandler_ = std::move(handler);
   }
+  std::string userAgent() const override { return page_.userAgent; }
   platform::UrlRequestPtr currentRequest() const override { return current_; }
   void setScalesPageToFit(bool on) override { scalesPageToFit = on; }
   bool respondsTo(std::string_view selector) const override;

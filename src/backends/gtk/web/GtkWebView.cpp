@@ -146,6 +146,13 @@ void GtkWebView::applyUserAgent() {
   engine_.broker().setUserAgentOfPage(webkit_web_view_get_page_id(view_), *userAgent);
 }
 
+std::string GtkWebView::userAgent() const {
+  // The settings hold what the pages send and show; asking a page instead would start a web
+  // process and wait for it.
+  const char* agent = webkit_settings_get_user_agent(webkit_web_view_get_settings(view_));
+  return agent ? agent : "";
+}
+
 void GtkWebView::loadRequest(platform::UrlRequestPtr request) {
   flushBatchScripts();
   applyUserAgent();

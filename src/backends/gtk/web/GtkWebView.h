@@ -53,6 +53,7 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   void evaluateCallForBatch(std::string script, platform::PageCall call, std::function<void(std::string)> done) override;
   void setScriptMessageHandler(std::function<void(const std::string&)> handler) override;
   platform::UrlRequestPtr currentRequest() const override { return current_; }
+  std::string userAgent() const override;
   void setScalesPageToFit(bool) override {}
   bool respondsTo(std::string_view selector) const override;
   void setAllowsInlineMediaPlayback(bool on) override;
