@@ -309,12 +309,12 @@ int main() {
   useHome(scratch);
   std::unique_ptr<gtk::VirtualDisplay> display;
   if (!gtk::displayNamed()) {
-    std::string why;
-    display = gtk::VirtualDisplay::start(390, 844, why);
-    if (!display) {
-      std::fprintf(stderr, "bench: %s\n", why.c_str());
+    auto started = gtk::VirtualDisplay::start(390, 844);
+    if (!started) {
+      std::fprintf(stderr, "bench: %s\n", started.error().c_str());
       return 1;
     }
+    display = std::move(started).value();
   }
   fs::path app = scratch / "app";
   writeApp(app);
@@ -325,15 +325,15 @@ int main() {
   for (int i = 0; i < 3; ++i) firsts.push_back(startUpMs(app, scratch / ("launch-" + std::to_string(i))));
   for (int i = 0; i < 5; ++i) laters.push_back(startUpMs(app, scratch / "launch-2"));
 
-  std::string why;
   gtk::GtkOptions options;
   options.appDir = app;
   options.homeDir = scratch / "bench-home";
-  auto platform = gtk::GtkPlatform::install(options, why);
-  if (!platform) {
-    std::fprintf(stderr, "bench: %s\n", why.c_str());
+  auto installed = gtk::GtkPlatform::install(options);
+  if (!installed) {
+    std::fprintf(stderr, "bench: %s\n", installed.error().c_str());
     return 1;
   }
+  std::shared_ptr<gtk::GtkPlatform> platform = std::move(installed).value();
   webkit_web_context_register_uri_scheme(platform->engine().context(), "benchxhr", answerXhr, nullptr, nullptr);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(webkit_web_context_get_security_manager(platform->engine().context()), "benchxhr");
   registerBuiltInServices();

@@ -10,6 +10,7 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev
   xvfb xauth openbox nodejs imagemagick
   libvips-tools
+  libnm-dev libgeoclue-2-dev geoclue-2.0 python3-dbusmock dbus
 )
 
 # npm comes with some builds of nodejs; Debian's has it apart.

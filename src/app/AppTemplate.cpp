@@ -80,7 +80,7 @@ std::string indexHtml(const std::string& name) {
 )";
 }
 
-bool write(const std::filesystem::path& path, const std::string& text) {
+[[nodiscard]] bool write(const std::filesystem::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
   return static_cast<bool>(out.flush());
@@ -88,13 +88,13 @@ bool write(const std::filesystem::path& path, const std::string& text) {
 
 }  // namespace
 
-std::string createApp(const std::filesystem::path& dir) {
+Expected<void> createApp(const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::exists(dir, ec) && !(fs::is_directory(dir, ec) && fs::is_empty(dir, ec)))
-    return dir.string() + " exists and is not an empty folder";
+    return fail(dir.string() + " exists and is not an empty folder");
   fs::create_directories(dir / "www", ec);
-  if (ec) return "cannot create " + (dir / "www").string() + ": " + ec.message();
+  if (ec) return fail("cannot create " + (dir / "www").string() + ": " + ec.message());
   std::string name = fs::absolute(dir).lexically_normal().filename().string();
   if (name.empty()) name = fs::absolute(dir).lexically_normal().parent_path().filename().string();
   std::string id = "org.example." + identifierPart(name);
@@ -106,8 +106,8 @@ std::string createApp(const std::filesystem::path& dir) {
       {dir / "Overlay.png", overlayPicture()},
   };
   for (const auto& [path, text] : files)
-    if (!write(path, text)) return "cannot write " + path.string();
-  return "";
+    if (!write(path, text)) return fail("cannot write " + path.string());
+  return {};
 }
 
 }  // namespace vyr

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <string>
 
+#include "base/Expected.h"
+
 namespace vyr {
 
-// "" when the app was written, otherwise one line saying why not. DIR must not exist yet or
-// be an empty folder.
-std::string createApp(const std::filesystem::path& dir);
+// Fails with one line saying why the app was not written. DIR must not exist yet or be an
+// empty folder.
+Expected<void> createApp(const std::filesystem::path& dir);
 
 // The page's bridge script as this build ships it.
 const std::string& bridgeScript();

@@ -32,7 +32,8 @@ struct Scratch {
 TEST(AppTemplate, NewAppStartsWithItsPageAndTheBridgeScript) {
   Scratch scratch;
   fs::path app = scratch.dir / "My App";
-  ASSERT_EQ(createApp(app), "");
+  auto created = createApp(app);
+  ASSERT_TRUE(created) << created.error();
   EXPECT_EQ(read(app / "www" / "veyra.js"), bridgeScript());
   EXPECT_NE(bridgeScript().find("nativeFetchMessages"), std::string::npos);
   EXPECT_NE(read(app / "www" / "index.html").find("<script src=\"veyra.js\"></script>"), std::string::npos);
@@ -57,7 +58,9 @@ TEST(AppTemplate, RefusesAFolderThatHoldsSomething) {
   Scratch scratch;
   fs::create_directories(scratch.dir);
   std::ofstream(scratch.dir / "keep.txt") << "mine";
-  EXPECT_EQ(createApp(scratch.dir), scratch.dir.string() + " exists and is not an empty folder");
+  auto refused = createApp(scratch.dir);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), scratch.dir.string() + " exists and is not an empty folder");
   EXPECT_EQ(read(scratch.dir / "keep.txt"), "mine");
   EXPECT_FALSE(fs::exists(scratch.dir / "config.xml"));
 }

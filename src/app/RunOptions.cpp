@@ -8,7 +8,7 @@ namespace vyr {
 namespace {
 
 // "390x844": both numbers positive and at most 10000.
-bool parseSize(const std::string& text, int& width, int& height) {
+[[nodiscard]] bool parseSize(const std::string& text, int& width, int& height) {
   auto x = text.find('x');
   if (x == std::string::npos) return false;
   auto number = [](const std::string& s, int& out) {
@@ -19,7 +19,7 @@ bool parseSize(const std::string& text, int& width, int& height) {
   return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
 }
 
-bool parseSeconds(const std::string& text, double& seconds) {
+[[nodiscard]] bool parseSeconds(const std::string& text, double& seconds) {
   if (text.empty()) return false;
   char* end = nullptr;
   errno = 0;
@@ -29,10 +29,9 @@ bool parseSeconds(const std::string& text, double& seconds) {
 
 }  // namespace
 
-RunOptionsParse parseRunOptions(const std::vector<std::string>& words) {
+Expected<RunOptions> parseRunOptions(const std::vector<std::string>& words) {
   RunOptions options;
   std::optional<std::filesystem::path> appDir;
-  auto fail = [](std::string message) { return RunOptionsParse{std::nullopt, std::move(message)}; };
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     auto value = [&](std::string& out) {
@@ -70,7 +69,7 @@ RunOptionsParse parseRunOptions(const std::vector<std::string>& words) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(*appDir / "config.xml", ec)) return fail("no config.xml in " + appDir->string());
   options.appDir = *appDir;
-  return {options, ""};
+  return options;
 }
 
 }  // namespace vyr

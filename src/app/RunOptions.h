@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Expected.h"
+
 namespace vyr {
 
 struct RunOptions {
@@ -19,12 +21,7 @@ struct RunOptions {
   std::optional<std::filesystem::path> logFile;
 };
 
-struct RunOptionsParse {
-  std::optional<RunOptions> options;
-  std::string error;  // one line saying what is wrong, when there are no options
-};
-
-// The words after "run". An app folder must hold config.xml.
-RunOptionsParse parseRunOptions(const std::vector<std::string>& words);
+// The words after "run", or one line saying what is wrong. An app folder must hold config.xml.
+Expected<RunOptions> parseRunOptions(const std::vector<std::string>& words);
 
 }  // namespace vyr

@@ -13,8 +13,8 @@ TEST(RunOptions, ReadsEveryOption) {
   std::string dir = app.path().string();
   auto parsed = parseRunOptions({"--size", "800x600", dir, "--screenshot", "shot.png", "--exit-after", "2.5",
                                  "--exit-after-load", "--inspect", "--log-file", "run.log"});
-  ASSERT_TRUE(parsed.options) << parsed.error;
-  const RunOptions& o = *parsed.options;
+  ASSERT_TRUE(parsed) << parsed.error();
+  const RunOptions& o = *parsed;
   EXPECT_EQ(o.appDir, app.path());
   EXPECT_EQ(o.width, 800);
   EXPECT_EQ(o.height, 600);
@@ -25,10 +25,10 @@ TEST(RunOptions, ReadsEveryOption) {
   EXPECT_EQ(o.logFile, std::filesystem::path("run.log"));
 
   auto plain = parseRunOptions({dir});
-  ASSERT_TRUE(plain.options);
-  EXPECT_EQ(plain.options->width, 390);
-  EXPECT_EQ(plain.options->height, 844);
-  EXPECT_FALSE(plain.options->exitAfterLoad);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->width, 390);
+  EXPECT_EQ(plain->height, 844);
+  EXPECT_FALSE(plain->exitAfterLoad);
 }
 
 TEST(RunOptions, BadArgumentsGiveOneClearMessage) {
@@ -54,8 +54,8 @@ TEST(RunOptions, BadArgumentsGiveOneClearMessage) {
   };
   for (const auto& row : rows) {
     auto parsed = parseRunOptions(row.words);
-    EXPECT_FALSE(parsed.options);
-    EXPECT_EQ(parsed.error, row.error);
+    EXPECT_FALSE(parsed);
+    EXPECT_EQ(parsed.error(), row.error);
   }
 }
 

@@ -25,49 +25,50 @@ class Player {
     sim_ = sim::SimPlatform::install(options);
   }
 
-  // Plays one event line; false with a reason when it cannot.
-  bool play(const std::string& line, std::string& why) {
+  // Plays one event line; fails with the reason when it cannot.
+  Expected<void> play(const std::string& line) {
     std::istringstream words(line);
     std::string verb;
     words >> verb;
     std::string rest;
     std::getline(words, rest);
     rest = trim(rest);
-    if (verb == "loads.manual") return manualLoads(why);
-    if (verb != "launch" && !launched_ && !launch(why)) return false;
-    if (verb == "launch") return launched_ ? fail(why, "already launched") : launch(why);
-    if (verb == "page.queue") return queue(rest, why);
-    if (verb == "page.signal") return signal(rest, why);
-    if (verb == "page.readyState") return page([&](sim::SimPage& p) { p.readyState = rest; }, why);
+    if (verb == "loads.manual") return manualLoads();
+    if (verb == "launch" && launched_) return fail("already launched");
+    if (!launched_) VYR_TRY(launch());
+    if (verb == "launch") return {};
+    if (verb == "page.queue") return queue(rest);
+    if (verb == "page.signal") return signal(rest);
+    if (verb == "page.readyState") return page([&](sim::SimPage& p) { p.readyState = rest; });
     if (verb == "app.background") return events([](ApplicationEvents& e) { e.willResignActive(); e.didEnterBackground(); });
     if (verb == "app.foreground") return events([](ApplicationEvents& e) { e.willEnterForeground(); e.didBecomeActive(); });
     if (verb == "app.terminate") return events([](ApplicationEvents& e) { e.willTerminate(); });
     if (verb == "app.memory-warning") return events([](ApplicationEvents& e) { e.didReceiveMemoryWarning(); });
-    if (verb == "app.open-url") return openUrl(rest, why);
-    if (verb == "navigate") return navigate(rest, why);
-    if (verb == "request") return request(rest, why);
-    if (verb == "load.start") return loadReport([](sim::SimWebView& w) { w.reportStart(); }, why);
+    if (verb == "app.open-url") return openUrl(rest);
+    if (verb == "navigate") return navigate(rest);
+    if (verb == "request") return request(rest);
+    if (verb == "load.start") return loadReport([](sim::SimWebView& w) { w.reportStart(); });
     if (verb == "load.finish")
       return loadReport([](sim::SimWebView& w) {
         w.page().readyState = "complete";  // a finished document is complete, as in loads played by the web view
         w.reportFinish();
-      }, why);
-    if (verb == "load.fail") return loadFailure(rest, why);
+      });
+    if (verb == "load.fail") return loadFailure(rest);
     if (verb == "other-app.install") {
-      if (rest.empty()) return fail(why, "other-app.install needs a scheme");
+      if (rest.empty()) return fail("other-app.install needs a scheme");
       sim_->app().otherAppSchemes.insert(toLower(rest));
-      return settle();
+      return settled();
     }
     if (verb == "notify") {
       NotificationCenter::defaultCenter().post(rest);
-      return settle();
+      return settled();
     }
     if (verb == "clock.advance") {
       sim_->loop().advance(textDoubleValue(rest));
-      return settle();
+      return settled();
     }
-    if (verb == "run") return settle();
-    return fail(why, "unknown event '" + verb + "'");
+    if (verb == "run") return settled();
+    return fail("unknown event '" + verb + "'");
   }
 
   void finish() { settle(); }
@@ -77,74 +78,69 @@ class Player {
     auto b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t\r");
     return b == std::string::npos ? "" : s.substr(b, e - b + 1);
   }
-  static bool fail(std::string& why, std::string reason) {
-    why = std::move(reason);
-    return false;
-  }
-
-  bool launch(std::string& why) {
+  Expected<void> launch() {
     registerBuiltInServices();
     delegate_ = std::make_shared<AppDelegate>();
     events_ = std::make_unique<ApplicationEvents>(delegate_);
     launched_ = true;
     events_->didFinishLaunching();
-    if (!delegate_->viewController || !delegate_->viewController->webView) return fail(why, "the app did not start");
+    if (!delegate_->viewController || !delegate_->viewController->webView) return fail("the app did not start");
     // The start page's navigation is still waiting on the main queue, so it obeys the setting too.
     if (manualLoads_) webView()->autoCompleteLoads = false;
-    return settle();
+    return settled();
   }
 
   // From now on (or from the launch on, when given before it) loads stop after the navigation
   // question and the scenario reports their start, finish or failure.
-  bool manualLoads(std::string& why) {
+  Expected<void> manualLoads() {
     manualLoads_ = true;
-    if (!launched_) return true;
+    if (!launched_) return {};
     auto w = webView();
-    if (!w) return fail(why, "no web view");
+    if (!w) return fail("no web view");
     w->autoCompleteLoads = false;
-    return settle();
+    return settled();
   }
 
-  bool loadReport(const std::function<void(sim::SimWebView&)>& report, std::string& why) {
+  Expected<void> loadReport(const std::function<void(sim::SimWebView&)>& report) {
     auto w = webView();
-    if (!w) return fail(why, "no web view");
+    if (!w) return fail("no web view");
     report(*w);
-    return settle();
+    return settled();
   }
 
   // load.fail CODE [DESCRIPTION]
-  bool loadFailure(const std::string& text, std::string& why) {
+  Expected<void> loadFailure(const std::string& text) {
     std::istringstream words(text);
     std::string code, description;
     words >> code;
     std::getline(words, description);
     if (code.empty() || code.find_first_not_of("-0123456789") != std::string::npos)
-      return fail(why, "load.fail needs a numeric error code");
+      return fail("load.fail needs a numeric error code");
     platform::Error error{"NSURLErrorDomain", static_cast<long>(textLongLongValue(code)), trim(description)};
-    return loadReport([&](sim::SimWebView& w) { w.reportFailure(error); }, why);
+    return loadReport([&](sim::SimWebView& w) { w.reportFailure(error); });
   }
 
   // app.open-url [URL]: without a URL the platform hands the delegate none.
-  bool openUrl(const std::string& text, std::string& why) {
+  Expected<void> openUrl(const std::string& text) {
     std::optional<Url> url;
     if (!text.empty()) {
       url = Url::parse(text);
-      if (!url) return fail(why, "not a URL: " + text);
+      if (!url) return fail("not a URL: " + text);
     }
     bool accepted = events_->openUrl(url);
     out_ << "open-url: " << (accepted ? "accepted" : "refused") << '\n';
-    return settle();
+    return settled();
   }
 
   // navigate URL [link|form|back|reload|resubmit|other] [frame]
-  bool navigate(const std::string& text, std::string& why) {
+  Expected<void> navigate(const std::string& text) {
     auto w = webView();
-    if (!w) return fail(why, "no web view");
+    if (!w) return fail("no web view");
     std::istringstream words(text);
     std::string target, word;
     words >> target;
     auto url = Url::parse(target);
-    if (!url) return fail(why, "not a URL: " + target);
+    if (!url) return fail("not a URL: " + target);
     static const std::map<std::string, platform::NavigationType> kTypes{
         {"link", platform::NavigationType::LinkClicked},   {"form", platform::NavigationType::FormSubmitted},
         {"back", platform::NavigationType::BackForward},   {"reload", platform::NavigationType::Reload},
@@ -154,26 +150,26 @@ class Player {
     while (words >> word) {
       if (word == "frame") frame = true;
       else if (auto it = kTypes.find(word); it != kTypes.end()) type = it->second;
-      else return fail(why, "unknown navigation word '" + word + "'");
+      else return fail("unknown navigation word '" + word + "'");
     }
     auto request = std::make_shared<platform::UrlRequest>();
     request->url = *url;
     request->mainDocumentUrl = *url;
     w->navigate(request, type, !frame);
     out_ << (frame ? "frame navigation: " : "navigation: ") << (w->navigationAnswers().back() ? "allowed" : "refused") << '\n';
-    return settle();
+    return settled();
   }
 
   // request URL [Header: value ...]: a word ending in ":" names a header, the words up to the
   // next such word are its value. "{identity}" and "{userAgent}" in a value stand for the
   // container's identity and user agent; without a User-Agent header the page's own is sent,
   // as the engine would.
-  bool request(const std::string& text, std::string& why) {
+  Expected<void> request(const std::string& text) {
     std::istringstream words(text);
     std::string target, word, name;
     words >> target;
     auto url = Url::parse(target);
-    if (!url) return fail(why, "not a URL: " + target);
+    if (!url) return fail("not a URL: " + target);
     platform::UrlRequest request;
     request.url = *url;
     while (words >> word) {
@@ -182,15 +178,15 @@ class Player {
         request.headers[name] = "";
         continue;
       }
-      if (name.empty()) return fail(why, "a header value without a name: '" + word + "'");
+      if (name.empty()) return fail("a header value without a name: '" + word + "'");
       std::string& value = request.headers[name];
       value += (value.empty() ? "" : " ") + expandPlaceholders(word);
     }
     auto w = webView();
-    if (!w) return fail(why, "no web view");
+    if (!w) return fail("no web view");
     if (!request.header("User-Agent")) request.headers["User-Agent"] = w->page().userAgent;
     showResponse(sim_->loading().load(request));
-    return settle();
+    return settled();
   }
 
   std::string expandPlaceholders(std::string text) const {
@@ -229,16 +225,16 @@ class Player {
     return out;
   }
 
-  bool events(const std::function<void(ApplicationEvents&)>& f) {
+  Expected<void> events(const std::function<void(ApplicationEvents&)>& f) {
     f(*events_);
-    return settle();
+    return settled();
   }
 
-  bool page(const std::function<void(sim::SimPage&)>& f, std::string& why) {
+  Expected<void> page(const std::function<void(sim::SimPage&)>& f) {
     auto w = webView();
-    if (!w) return fail(why, "no web view");
+    if (!w) return fail("no web view");
     f(w->page());
-    return settle();
+    return settled();
   }
 
   std::shared_ptr<sim::SimWebView> webView() const {
@@ -247,34 +243,33 @@ class Player {
   }
 
   // page.queue CALLBACK-ID SERVICE ACTION [ARGUMENTS-JSON]
-  bool queue(const std::string& text, std::string& why) {
+  Expected<void> queue(const std::string& text) {
     std::istringstream words(text);
     std::string id, service, action, args;
     words >> id >> service >> action;
     std::getline(words, args);
     args = trim(args);
-    if (action.empty()) return fail(why, "page.queue needs a callback id, a service and an action");
+    if (action.empty()) return fail("page.queue needs a callback id, a service and an action");
     auto parsed = args.empty() ? std::optional<Value>(Value(Array{})) : parseJson(args);
-    if (!parsed || !parsed->isArray()) return fail(why, "the arguments must be a JSON array");
-    return page([&](sim::SimPage& p) { p.queueCommand(id == "null" ? Value() : Value(id), service, action, parsed->asArray()); },
-                why);
+    if (!parsed || !parsed->isArray()) return fail("the arguments must be a JSON array");
+    return page([&](sim::SimPage& p) { p.queueCommand(id == "null" ? Value() : Value(id), service, action, parsed->asArray()); });
   }
 
   // page.signal tandle | fragment | fragment-batch | exec | poke
-  bool signal(const std::string& how, std::string& why) {
+  Expected<void> signal(const std::string& how) {
     auto w = webView();
-    if (!w) return fail(why, "no web view");
+    if (!w) return fail("no web view");
     auto current = w->currentRequest();
     std::string page = current ? current->url.absoluteString() : "about:blank";
     page = page.substr(0, page.find('#'));
-    auto navigate = [&](const std::string& target) {
+    auto navigate = [&](const std::string& target) -> Expected<void> {
       auto url = Url::parse(target);
-      if (!url) return fail(why, "cannot form the URL " + target);
+      if (!url) return fail("cannot form the URL " + target);
       auto request = std::make_shared<platform::UrlRequest>();
       request->url = *url;
       request->mainDocumentUrl = *url;
       w->navigate(request, platform::NavigationType::Other);
-      return settle();
+      return settled();
     };
     if (how == "tandle") return navigate("tandle://ready");
     if (how == "fragment") return navigate(page + "#%02");
@@ -292,13 +287,19 @@ class Player {
       request.headers["rc"] = std::to_string(++requestCounter_);
       if (how == "exec") request.headers["cmds"] = w->page().takeQueuedBatch();
       showResponse(sim_->loading().load(request));
-      return settle();
+      return settled();
     }
-    return fail(why, "unknown signal '" + how + "'");
+    return fail("unknown signal '" + how + "'");
+  }
+
+  // The end of every event: the loop settles and the event counts as played.
+  Expected<void> settled() {
+    settle();
+    return {};
   }
 
   // Runs the main loop until idle and writes what happened since the last event.
-  bool settle() {
+  void settle() {
     sim_->loop().drain();
     auto lines = sim_->logLines();
     for (; logShown_ < lines.size(); ++logShown_) out_ << "log: " << lines[logShown_] << '\n';
@@ -326,7 +327,6 @@ class Player {
     }
     const auto& opened = sim_->app().openedInOtherApps;
     for (; otherAppsShown_ < opened.size(); ++otherAppsShown_) out_ << "other app: " << opened[otherAppsShown_] << '\n';
-    return true;
   }
 
   std::ostream& out_;
@@ -344,7 +344,7 @@ class Player {
 
 }  // namespace
 
-ScenarioResult runScenario(const std::filesystem::path& appDir, std::istream& scenario, std::ostream& transcript) {
+Expected<void> runScenario(const std::filesystem::path& appDir, std::istream& scenario, std::ostream& transcript) {
   Player player(appDir, transcript);
   std::string line;
   int number = 0;
@@ -354,8 +354,7 @@ ScenarioResult runScenario(const std::filesystem::path& appDir, std::istream& sc
     if (first == std::string::npos || line[first] == '#') continue;
     line = line.substr(first);
     transcript << "> " << line << '\n';
-    std::string why;
-    if (!player.play(line, why)) return {false, "line " + std::to_string(number) + ": " + why};
+    if (auto played = player.play(line); !played) return fail("line " + std::to_string(number) + ": " + played.error());
   }
   player.finish();
   return {};

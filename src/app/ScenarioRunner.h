@@ -6,13 +6,11 @@
 #include <iosfwd>
 #include <string>
 
+#include "base/Expected.h"
+
 namespace vyr {
 
-struct ScenarioResult {
-  bool ok = true;
-  std::string error;  // the first line the runner could not play, with its number
-};
-
-ScenarioResult runScenario(const std::filesystem::path& appDir, std::istream& scenario, std::ostream& transcript);
+// Fails with the first line the runner could not play, with its number.
+Expected<void> runScenario(const std::filesystem::path& appDir, std::istream& scenario, std::ostream& transcript);
 
 }  // namespace vyr

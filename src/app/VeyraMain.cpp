@@ -60,14 +60,14 @@ int printConfiguration(const std::filesystem::path& appDir) {
 
 int runApp(const std::vector<std::string>& words) {
   auto parsed = vyr::parseRunOptions(words);
-  if (!parsed.options) return fail(parsed.error);
-  const vyr::RunOptions& run = *parsed.options;
+  if (!parsed) return fail(parsed.error());
+  const vyr::RunOptions& run = *parsed;
 #ifdef VYR_WITH_GTK
   std::unique_ptr<vyr::gtk::VirtualDisplay> display;
   if (!vyr::gtk::displayNamed()) {
-    std::string why;
-    display = vyr::gtk::VirtualDisplay::start(run.width, run.height, why);
-    if (!display) return fail("no display, and no virtual display either: " + why);
+    auto started = vyr::gtk::VirtualDisplay::start(run.width, run.height);
+    if (!started) return fail("no display, and no virtual display either: " + started.error());
+    display = std::move(started).value();
     std::cerr << "veyra: no display; started a virtual display " << display->name() << " (Xvfb)\n";
   }
   vyr::gtk::GtkOptions options;
@@ -79,9 +79,9 @@ int runApp(const std::vector<std::string>& words) {
   options.screenshot = run.screenshot;
   options.exitAfterLoad = run.exitAfterLoad;
   options.exitAfterSeconds = run.exitAfterSeconds;
-  std::string why;
-  auto platform = vyr::gtk::GtkPlatform::install(options, why);
-  if (!platform) return fail(why);
+  auto installed = vyr::gtk::GtkPlatform::install(options);
+  if (!installed) return fail(installed.error());
+  std::shared_ptr<vyr::gtk::GtkPlatform> platform = std::move(installed).value();
   vyr::registerBuiltInServices();
   auto delegate = std::make_shared<vyr::AppDelegate>();
   vyr::ApplicationEvents events(delegate);
@@ -99,8 +99,7 @@ int main(int argc, char** argv) {
   try {
     if (command == "run") return runApp(std::vector<std::string>(argv + 2, argv + argc));
     if (command == "create" && argc == 3) {
-      std::string error = vyr::createApp(argv[2]);
-      if (!error.empty()) return fail(error);
+      if (auto created = vyr::createApp(argv[2]); !created) return fail(created.error());
       std::cout << "Created " << argv[2] << "; run it with: veyra run " << argv[2] << "\n";
       return 0;
     }
@@ -110,8 +109,8 @@ int main(int argc, char** argv) {
       if (!std::filesystem::is_regular_file(appDir / "config.xml")) return fail("no config.xml in " + appDir.string());
       std::ifstream scenario(argv[3]);
       if (!scenario) return fail(std::string("cannot read the scenario ") + argv[3]);
-      auto result = vyr::runScenario(appDir, scenario, std::cout);
-      if (!result.ok) return fail(result.error);
+      auto played = vyr::runScenario(appDir, scenario, std::cout);
+      if (!played) return fail(played.error());
       return 0;
     }
   } catch (const vyr::platform::FatalAssertion& e) {

@@ -24,13 +24,13 @@ struct JsonError {
 // U+2028 and U+2029 always are, so that the text stays one line inside a script.
 enum class JsonLayout { Compact, Pretty };
 
-std::optional<Value> parseJson(std::string_view text, JsonError* error = nullptr);
-std::optional<std::string> encodeJson(const Value& value, JsonLayout layout = JsonLayout::Compact,
+[[nodiscard]] std::optional<Value> parseJson(std::string_view text, JsonError* error = nullptr);
+[[nodiscard]] std::optional<std::string> encodeJson(const Value& value, JsonLayout layout = JsonLayout::Compact,
                                       JsonError* error = nullptr);
 // The same for a list given by its members and for a map, without copying them into a Value.
-std::optional<std::string> encodeJsonList(std::span<const Value> members, JsonLayout layout = JsonLayout::Compact,
+[[nodiscard]] std::optional<std::string> encodeJsonList(std::span<const Value> members, JsonLayout layout = JsonLayout::Compact,
                                           JsonError* error = nullptr);
-std::optional<std::string> encodeJsonMap(const Object& map, JsonLayout layout = JsonLayout::Compact,
+[[nodiscard]] std::optional<std::string> encodeJsonMap(const Object& map, JsonLayout layout = JsonLayout::Compact,
                                          JsonError* error = nullptr);
 
 }  // namespace vyr

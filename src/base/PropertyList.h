@@ -23,9 +23,9 @@ std::optional<Value> readPropertyListFile(const std::filesystem::path& file, Pro
 
 // None when the value has no property-list form: a null, a text that is not UTF-8 or holds a
 // character XML cannot carry, or nesting deeper than a reader accepts.
-std::optional<std::string> writePropertyList(const Value& value);
+[[nodiscard]] std::optional<std::string> writePropertyList(const Value& value);
 // Writes through a temporary file and a rename, so a crash never leaves half a file. False when
 // the value has no property-list form or the file cannot be written.
-bool writePropertyListFile(const std::filesystem::path& file, const Value& value);
+[[nodiscard]] bool writePropertyListFile(const std::filesystem::path& file, const Value& value);
 
 }  // namespace vyr

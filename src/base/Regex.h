@@ -32,8 +32,8 @@ class Regex {
   };
 
   // None when the pattern does not compile; `error` (if given) then says why and where.
-  static std::optional<Regex> compile(std::string_view pattern, Options options, std::string* error = nullptr);
-  static std::optional<Regex> compile(std::string_view pattern) { return compile(pattern, Options{}); }
+  [[nodiscard]] static std::optional<Regex> compile(std::string_view pattern, Options options, std::string* error = nullptr);
+  [[nodiscard]] static std::optional<Regex> compile(std::string_view pattern) { return compile(pattern, Options{}); }
 
   Outcome matchAtStart(std::string_view text) const;
   // The groups' views point into `text`.

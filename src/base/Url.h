@@ -12,10 +12,10 @@ namespace vyr {
 class Url {
  public:
   // None when the text is no URL reference (also when the port is above 65535).
-  static std::optional<Url> parse(std::string_view text);
+  [[nodiscard]] static std::optional<Url> parse(std::string_view text);
   // Resolves a reference against a base URL (RFC 3986 section 5); none when either does not
   // parse or the base has no scheme.
-  static std::optional<Url> parse(std::string_view text, const Url& base);
+  [[nodiscard]] static std::optional<Url> parse(std::string_view text, const Url& base);
   // The file URL of a file system path (percent-escaped as needed); a relative path is taken
   // from the current folder.
   static Url fileUrlWithPath(std::string_view path);
@@ -60,7 +60,7 @@ std::string addPercentEscapes(std::string_view text);
 // part of a URL (a query value, a fragment), as a page's encodeURIComponent writes it.
 std::string percentEscapeComponent(std::string_view text);
 // Decodes %XX escapes; none when an escape is malformed or the result is not valid UTF-8.
-std::optional<std::string> removePercentEscapes(std::string_view text);
+[[nodiscard]] std::optional<std::string> removePercentEscapes(std::string_view text);
 // RFC 3986 section 5.2.4: removes "." and ".." segments; ".." never climbs above the root.
 std::string removeDotSegments(std::string_view path);
 

@@ -19,7 +19,7 @@ class VYRConfigParser {
 
   // Runs the whole document through the reader. False when the file cannot be opened or read
   // or no XML parser can be created. A syntax error is a fatal assertion.
-  bool parseFile(const std::filesystem::path& file);
+  [[nodiscard]] bool parseFile(const std::filesystem::path& file);
   bool parseText(std::string_view text);
 
   // The parser's events; only the element name and the attributes are read.

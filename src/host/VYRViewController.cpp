@@ -47,6 +47,11 @@ int positionInList(const Value* v, std::initializer_list<const char*> list) {
 
 platform::Platform& os() { return platform::current(); }
 
+// The same file or resource, whatever the query and fragment.
+bool sameResource(const Url& a, const Url& b) {
+  return toLower(a.scheme()) == toLower(b.scheme()) && a.host() == b.host() && a.port() == b.port() && a.path() == b.path();
+}
+
 }  // namespace
 
 std::shared_ptr<VYRViewController> VYRViewController::create() { return createAs<VYRViewController>(); }
@@ -407,6 +412,7 @@ void VYRViewController::didFinishLoad() {
   auto request = webView ? webView->currentRequest() : nullptr;
   logLine("Finished load of: %@", {request ? FormatArg(request->url.absoluteString()) : FormatArg(nullptr)});
   releaseUserAgentLock();
+  errorPageRequested_.reset();
   os().application().setNetworkActivityIndicatorVisible(false);
   NotificationCenter::defaultCenter().post(notifications::kPageDidLoad, webView, webView.get());
 }
@@ -417,8 +423,12 @@ void VYRViewController::didFailLoad(const platform::Error& error) {
   logLine("%@", {message});
   auto errorPage = errorUrl();
   if (!errorPage || !webView) return;
+  // Once per failed navigation: the failures that the error page's own navigation or load
+  // bring would show it again, and again, for ever.
+  if (errorPageRequested_) return;
   if (auto url = urlWithErrorQuery(*errorPage, message)) {
     logLine("%@", {url->absoluteString()});
+    errorPageRequested_ = url;
     auto request = std::make_shared<platform::UrlRequest>();
     request->url = *url;
     request->mainDocumentUrl = *url;
@@ -487,6 +497,15 @@ void VYRViewController::viewDidUnload() {
 }
 
 bool VYRViewController::shouldStartLoad(const platform::UrlRequestPtr& request, platform::NavigationType type) {
+  bool allowed = decideNavigation(request, type);
+  // A page load of another page than the error page ends the error page's turn.
+  const Url& url = request->url;
+  if (allowed && errorPageRequested_ && request->mainDocumentUrl == url && !sameResource(url, *errorPageRequested_))
+    errorPageRequested_.reset();
+  return allowed;
+}
+
+bool VYRViewController::decideNavigation(const platform::UrlRequestPtr& request, platform::NavigationType type) {
   const Url& url = request->url;
   const std::string& scheme = url.scheme();
   if (scheme == "tandle") {

@@ -132,6 +132,8 @@ class VYRViewController : public platform::WebViewDelegate,
 
  private:
   void loadStartPage(std::int64_t lockToken);
+  // The navigation decision proper (shouldStartLoad adds the error page's bookkeeping).
+  bool decideNavigation(const platform::UrlRequestPtr& request, platform::NavigationType type);
   void releaseUserAgentLock();
   std::optional<Url> urlWithErrorQuery(const Url& errorPage, const std::string& message) const;
   std::shared_ptr<VYRCommandDelegateImpl> _commandDelegate;
@@ -141,6 +143,8 @@ class VYRViewController : public platform::WebViewDelegate,
   std::shared_ptr<VYRWebViewDelegate> _webViewDelegate;
   std::shared_ptr<platform::View> view_;
   bool configurationMissing_ = false;
+  // The error page asked for after a failure, until a page has loaded or another one starts.
+  std::optional<Url> errorPageRequested_;
   bool viewShown_ = false;
 };
 

@@ -15,6 +15,12 @@ constexpr std::int64_t kMaxLoadStartPolls = 50;
 
 std::int64_t number(VYRWebViewDelegate::State state) { return static_cast<std::int64_t>(state); }
 
+// Navigations to the URL shown, fragment and all, that the engine performs within the document.
+bool staysInTheDocument(platform::NavigationType type) {
+  using platform::NavigationType;
+  return type == NavigationType::LinkClicked || type == NavigationType::BackForward || type == NavigationType::Other;
+}
+
 std::string_view withoutFragment(const std::string& url) { return std::string_view(url).substr(0, url.find('#')); }
 
 }  // namespace
@@ -53,10 +59,13 @@ bool VYRWebViewDelegate::shouldStartLoad(const platform::UrlRequestPtr& request,
   if (!isTopLevel(request, current)) return shouldLoadRequest(*request);
 
   // Same document up to the fragment: when the page is elsewhere already, only the fragment
-  // changes and no load follows; when the page is at that very URL, this is a reload.
-  if (requestIsEqualToRequestAfterStrippingFragments(request.get(), current.get()) &&
-      evalForCurrentURL(*webView) != request->url.absoluteString())
-    return true;
+  // changes and no load follows; when the page is at that very URL, this is a reload, unless
+  // the URL names a fragment and the navigation is no reload or form: then the engine only
+  // scrolls to the fragment already shown.
+  if (requestIsEqualToRequestAfterStrippingFragments(request.get(), current.get())) {
+    if (evalForCurrentURL(*webView) != request->url.absoluteString()) return true;
+    if (request->url.fragment() && staysInTheDocument(navigationType)) return true;
+  }
 
   switch (_state) {
     case State::Idle:

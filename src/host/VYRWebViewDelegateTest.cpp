@@ -159,6 +159,25 @@ TEST_F(VYRWebViewDelegateTest, FragmentChangeIsAllowedWithoutStartingALoad) {
   EXPECT_TRUE(container->events.empty());
 }
 
+TEST_F(VYRWebViewDelegateTest, LinkToTheFragmentShownStaysInTheDocument) {
+  loadPage("http://example.com/a");
+  webView->navigate(pageRequest("http://example.com/a#top"), NavigationType::LinkClicked);
+  container->events.clear();
+  for (auto type : {NavigationType::LinkClicked, NavigationType::Other, NavigationType::BackForward}) {
+    webView->navigate(pageRequest("http://example.com/a#top"), type);
+    EXPECT_EQ(webView->navigationAnswers().back(), true);
+    EXPECT_EQ(tracker->state(), State::Idle) << static_cast<int>(type);
+  }
+  // Forms and reloads of that URL load it again.
+  for (auto type : {NavigationType::FormSubmitted, NavigationType::FormResubmitted}) {
+    webView->navigate(pageRequest("http://example.com/a#top"), type);
+    EXPECT_EQ(tracker->state(), State::AwaitingStart) << static_cast<int>(type);
+    webView->reportStart();
+    webView->reportFinish();
+  }
+  EXPECT_EQ(container->events, (std::vector<std::string>{"start", "finish", "start", "finish"}));
+}
+
 TEST_F(VYRWebViewDelegateTest, ReloadOfTheSameUrlIsANewNavigation) {
   loadPage("http://example.com/a");
   webView->navigate(pageRequest("http://example.com/a#top"), NavigationType::LinkClicked);

@@ -38,7 +38,7 @@ class Canvas {
 
   // Reads what was drawn as a new upright picture and closes the canvas; none when the
   // drawing failed (for example a transform that collapses the plane).
-  std::optional<Picture> finish();
+  [[nodiscard]] std::optional<Picture> finish();
 
  private:
   struct State;

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "base/Value.h"
-#include "media/Expected.h"
+#include "base/Expected.h"
 #include "media/PictureCodec.h"
 
 namespace vyr::media {

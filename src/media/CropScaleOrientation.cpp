@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <new>
 #include <numbers>
 
 #include "media/Canvas.h"
@@ -22,6 +21,8 @@ std::optional<double> truncatedToInt32(double v) {
   if (t < std::numeric_limits<std::int32_t>::min() || t > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
   return t;
 }
+
+constexpr const char* kOutOfMemory = "out of memory for the turned picture";
 
 bool isExactTurn(ImageOrientation orientation) {
   return orientation != ImageOrientation::LeftMirrored && orientation != ImageOrientation::RightMirrored;
@@ -78,7 +79,7 @@ std::optional<Picture> imageByScalingNotCroppingForSize(const Picture& picture, 
   return scaledDrawing(picture, *scaled, {0, 0, scaled->width, scaled->height});
 }
 
-Picture imageCorrectedForCaptureOrientation(const Picture& picture, ImageOrientation orientation) {
+Expected<Picture> imageCorrectedForCaptureOrientation(const Picture& picture, ImageOrientation orientation) {
   double angle = 0;
   bool swap = false;
   switch (orientation) {
@@ -91,18 +92,18 @@ Picture imageCorrectedForCaptureOrientation(const Picture& picture, ImageOrienta
   Size shown = picture.size();
   auto canvas = Canvas::open(shown);
   // The displayed size of a valid bitmap always makes a canvas; only memory can be short.
-  if (!canvas) throw std::bad_alloc();
+  if (!canvas) return fail(kOutOfMemory);
   canvas->translate(shown.width * 0.5, shown.height * 0.5);
   canvas->rotate(angle);
   canvas->scale(1, -1);
   double dw = swap ? shown.height : shown.width, dh = swap ? shown.width : shown.height;
   canvas->drawImage(picture.bitmap(), {dw * -0.5, dh * -0.5, dw, dh});
   auto result = canvas->finish();
-  if (!result) throw std::bad_alloc();
+  if (!result) return fail(kOutOfMemory);
   return std::move(*result);
 }
 
-Picture imageCorrectedForCaptureOrientation(const Picture& picture) {
+Expected<Picture> imageCorrectedForCaptureOrientation(const Picture& picture) {
   return imageCorrectedForCaptureOrientation(picture, picture.orientation());
 }
 
@@ -116,13 +117,17 @@ std::optional<Picture> uprightImageScaledNotCroppingForSize(const Picture& pictu
   }
   bool shrinks = scaled->width * scaled->height < shown.width * shown.height;
   if (!isExactTurn(tag) || !shrinks) {
-    return imageByScalingNotCroppingForSize(imageCorrectedForCaptureOrientation(picture), targetSize);
+    auto upright = imageCorrectedForCaptureOrientation(picture);
+    if (!upright) return std::nullopt;
+    return imageByScalingNotCroppingForSize(*upright, targetSize);
   }
   Size beforeTurn = swapsSides(tag) ? Size{scaled->height, scaled->width} : *scaled;
   auto shrunk = scaledDrawing(Picture(picture.sharedBitmap(), ImageOrientation::Up), beforeTurn,
                             {0, 0, beforeTurn.width, beforeTurn.height});
   if (!shrunk) return std::nullopt;
-  return imageCorrectedForCaptureOrientation(Picture(shrunk->sharedBitmap(), tag));
+  auto upright = imageCorrectedForCaptureOrientation(Picture(shrunk->sharedBitmap(), tag));
+  if (!upright) return std::nullopt;
+  return std::move(upright).value();
 }
 
 }  // namespace vyr::media

@@ -3,6 +3,7 @@
 // page asked for. Each draws into a new canvas and returns a new picture; none changes its input.
 #include <optional>
 
+#include "base/Expected.h"
 #include "media/Picture.h"
 #include "platform/Geometry.h"
 
@@ -29,9 +30,9 @@ std::optional<Picture> imageByScalingNotCroppingForSize(const Picture& picture, 
 // The raw bitmap turned upright for the tag, tagged up: a quarter turn clockwise for Right,
 // anticlockwise for Left, a half turn for Down. The mirrored tags are not mirrored back: 4 and 5
 // give the bitmap unturned, 6 and 7 give it unturned but stretched into the swapped displayed
-// size, as the platform does. Never fails but for memory (std::bad_alloc).
-Picture imageCorrectedForCaptureOrientation(const Picture& picture, ImageOrientation orientation);
-Picture imageCorrectedForCaptureOrientation(const Picture& picture);
+// size, as the platform does. Fails only when memory is short.
+Expected<Picture> imageCorrectedForCaptureOrientation(const Picture& picture, ImageOrientation orientation);
+Expected<Picture> imageCorrectedForCaptureOrientation(const Picture& picture);
 
 // The same picture as imageByScalingNotCroppingForSize(imageCorrectedForCaptureOrientation(p), t),
 // made faster when it shrinks: the raw bitmap is scaled first and only the small result is

@@ -108,7 +108,7 @@ TEST(CropScaleOrientationTest, CorrectionTurnsTheBitmapExactlyForTheTurningTags)
   const int w = 4, h = 3;
   for (int tag : {0, 1, 2, 3, 4, 5}) {
     Picture picture(coordinateBitmap(w, h), static_cast<ImageOrientation>(tag));
-    Picture corrected = imageCorrectedForCaptureOrientation(picture);
+    Picture corrected = imageCorrectedForCaptureOrientation(picture).value();
     EXPECT_EQ(corrected.orientation(), ImageOrientation::Up);
     EXPECT_EQ(corrected.size(), picture.size()) << tag;
     for (int y = 0; y < h; ++y) {
@@ -123,16 +123,16 @@ TEST(CropScaleOrientationTest, CorrectionTurnsTheBitmapExactlyForTheTurningTags)
 
 TEST(CropScaleOrientationTest, RightTagPutsTheTopRowDownTheRightEdge) {
   Picture picture(coordinateBitmap(4, 3), ImageOrientation::Right);
-  Picture corrected = imageCorrectedForCaptureOrientation(picture);
+  Picture corrected = imageCorrectedForCaptureOrientation(picture).value();
   ASSERT_EQ(corrected.size(), (Size{3, 4}));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(placeOf(corrected.bitmap().pixel(2, i)), (Place{i, 0}));
 }
 
 TEST(CropScaleOrientationTest, UpIsReturnedEqualAndTheTagArgumentWins) {
   Picture up(coordinateBitmap(4, 3));
-  EXPECT_EQ(imageCorrectedForCaptureOrientation(up), up);
+  EXPECT_EQ(imageCorrectedForCaptureOrientation(up).value(), up);
   // The argument chooses the turn; the canvas keeps the picture's own displayed size.
-  Picture turned = imageCorrectedForCaptureOrientation(up, ImageOrientation::Down);
+  Picture turned = imageCorrectedForCaptureOrientation(up, ImageOrientation::Down).value();
   EXPECT_EQ(placeOf(turned.bitmap().pixel(0, 0)), (Place{3, 2}));
 }
 
@@ -140,7 +140,7 @@ TEST(CropScaleOrientationTest, TransposingTagsAreStretchedUnturned) {
   // Top half red, bottom half blue: a turn would make the halves left and right instead.
   Bitmap raw = test::bitmapOf(8, 4, [](int, int y) { return y < 2 ? 0xFFFF0000u : 0xFF0000FFu; });
   for (auto tag : {ImageOrientation::LeftMirrored, ImageOrientation::RightMirrored}) {
-    Picture corrected = imageCorrectedForCaptureOrientation(Picture(raw, tag));
+    Picture corrected = imageCorrectedForCaptureOrientation(Picture(raw, tag)).value();
     ASSERT_EQ(corrected.size(), (Size{4, 8}));
     for (int x : {0, 3}) {
       EXPECT_EQ(corrected.bitmap().pixel(x, 0), 0xFFFF0000u);
@@ -155,7 +155,7 @@ TEST(CropScaleOrientationTest, FastUprightScalingMatchesCorrectingThenScaling) {
     Picture picture(raw, static_cast<ImageOrientation>(tag));
     for (Size target : {Size{30, 30}, Size{200, 200}}) {
       auto fast = uprightImageScaledNotCroppingForSize(picture, target);
-      auto slow = imageByScalingNotCroppingForSize(imageCorrectedForCaptureOrientation(picture), target);
+      auto slow = imageByScalingNotCroppingForSize(imageCorrectedForCaptureOrientation(picture).value(), target);
       ASSERT_TRUE(fast && slow);
       ASSERT_EQ(fast->size(), slow->size()) << tag;
       EXPECT_EQ(fast->orientation(), ImageOrientation::Up);

@@ -25,12 +25,12 @@ Expected<Header> readHeader(tjhandle handle, std::span<const std::uint8_t> bytes
   int subsampling = 0, colorspace = 0;
   if (tjDecompressHeader3(handle, bytes.data(), bytes.size(), &header.width, &header.height, &subsampling,
                           &colorspace) != 0) {
-    return Expected<Header>::failure(std::string("unreadable JPEG header: ") + tjGetErrorStr2(handle));
+    return fail(std::string("unreadable JPEG header: ") + tjGetErrorStr2(handle));
   }
   // The whole picture must fit, even when it is decoded shrunk: the decoder's own buffers for
   // progressive files grow with the full size.
   if (!Bitmap::fits(header.width, header.height)) {
-    return Expected<Header>::failure("JPEG picture too large");
+    return fail("JPEG picture too large");
   }
   return header;
 }
@@ -39,27 +39,25 @@ Expected<Header> readHeader(tjhandle handle, std::span<const std::uint8_t> bytes
 
 Expected<PictureInfo> probeJpeg(std::span<const std::uint8_t> bytes) {
   Handle handle(tjInitDecompress());
-  if (!handle) return Expected<PictureInfo>::failure("JPEG decoder unavailable");
-  auto header = readHeader(handle.get(), bytes);
-  if (!header) return Expected<PictureInfo>::failure(header.error());
-  return PictureInfo{PictureFormat::Jpeg, header->width, header->height, exifOrientation(bytes)};
+  if (!handle) return fail("JPEG decoder unavailable");
+  VYR_TRY_ASSIGN(Header header, readHeader(handle.get(), bytes));
+  return PictureInfo{PictureFormat::Jpeg, header.width, header.height, exifOrientation(bytes)};
 }
 
 Expected<Picture> decodeJpeg(std::span<const std::uint8_t> bytes, int shrink) {
   Handle handle(tjInitDecompress());
-  if (!handle) return Expected<Picture>::failure("JPEG decoder unavailable");
-  auto header = readHeader(handle.get(), bytes);
-  if (!header) return Expected<Picture>::failure(header.error());
+  if (!handle) return fail("JPEG decoder unavailable");
+  VYR_TRY_ASSIGN(Header header, readHeader(handle.get(), bytes));
   tjscalingfactor factor{1, shrink};
-  auto bitmap = Bitmap::create(TJSCALED(header->width, factor), TJSCALED(header->height, factor));
-  if (!bitmap) return Expected<Picture>::failure("JPEG picture too large");
+  auto bitmap = Bitmap::create(TJSCALED(header.width, factor), TJSCALED(header.height, factor));
+  if (!bitmap) return fail("JPEG picture too large");
   // A bound on progressive scans keeps a crafted file from taking minutes.
   int status = tjDecompress2(handle.get(), bytes.data(), bytes.size(), reinterpret_cast<unsigned char*>(bitmap->data()),
                              bitmap->width(), bitmap->stride(), bitmap->height(), kPixelFormat, TJFLAG_LIMITSCANS);
   // Warnings (a truncated scan, stray bytes between markers) still give the picture, as every
   // viewer shows it; only errors fail.
   if (status != 0 && tjGetErrorCode(handle.get()) != TJERR_WARNING) {
-    return Expected<Picture>::failure(std::string("corrupt JPEG data: ") + tjGetErrorStr2(handle.get()));
+    return fail(std::string("corrupt JPEG data: ") + tjGetErrorStr2(handle.get()));
   }
   return Picture(std::move(*bitmap), exifOrientation(bytes));
 }

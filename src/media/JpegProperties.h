@@ -35,7 +35,7 @@ Object gpsPropertiesForLocation(const LocationFix& fix);
 // fields too large for one segment) is left out alone and its key added to `skippedFields`
 // when given, so the rest, the position above all, is kept. None when the bytes are not a
 // JPEG file.
-std::optional<Bytes> jpegWithProperties(std::span<const std::uint8_t> jpeg, const Object& properties,
+[[nodiscard]] std::optional<Bytes> jpegWithProperties(std::span<const std::uint8_t> jpeg, const Object& properties,
                                         std::vector<std::string>* skippedFields = nullptr);
 
 }  // namespace vyr::media

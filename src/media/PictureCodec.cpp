@@ -53,24 +53,24 @@ int largestShrinkCovering(const PictureInfo& info, Size needed) {
 
 Expected<PictureInfo> probePicture(std::span<const std::uint8_t> bytes) {
   auto format = sniff(bytes);
-  if (!format) return Expected<PictureInfo>::failure(kNotAPicture);
+  if (!format) return fail(kNotAPicture);
   return *format == PictureFormat::Jpeg ? probeJpeg(bytes) : probePng(bytes);
 }
 
 Expected<Picture> decodePicture(std::span<const std::uint8_t> bytes, DecodeOptions options) {
   if (options.shrink != 1 && options.shrink != 2 && options.shrink != 4 && options.shrink != 8) {
-    return Expected<Picture>::failure("shrink must be 1, 2, 4 or 8");
+    return fail("shrink must be 1, 2, 4 or 8");
   }
   auto format = sniff(bytes);
-  if (!format) return Expected<Picture>::failure(kNotAPicture);
+  if (!format) return fail(kNotAPicture);
   return *format == PictureFormat::Jpeg ? decodeJpeg(bytes, options.shrink) : decodePng(bytes);
 }
 
 Expected<Picture> decodePictureFile(const std::filesystem::path& path, DecodeOptions options) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return Expected<Picture>::failure("cannot open " + path.string());
+  if (!in) return fail("cannot open " + path.string());
   Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Expected<Picture>::failure("cannot read " + path.string());
+  if (in.bad()) return fail("cannot read " + path.string());
   return decodePicture(bytes, options);
 }
 

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "base/Value.h"
-#include "media/Expected.h"
+#include "base/Expected.h"
 #include "media/Picture.h"
 
 namespace vyr::media {
@@ -44,8 +44,8 @@ Expected<Picture> decodePictureFile(const std::filesystem::path& path, DecodeOpt
 // and NaN counts as 0. From quality 0.9 up the colour is kept at full resolution (4:4:4),
 // below it is halved both ways (4:2:0), which is where the eye stops telling the difference.
 // None only when the picture cannot be drawn upright or the encoder fails.
-std::optional<Bytes> encodeJpeg(const Picture& picture, double quality);
-std::optional<Bytes> encodePng(const Picture& picture);
+[[nodiscard]] std::optional<Bytes> encodeJpeg(const Picture& picture, double quality);
+[[nodiscard]] std::optional<Bytes> encodePng(const Picture& picture);
 
 // The JPEG quality (1 to 100) that encodeJpeg uses for a quality of 0.0 to 1.0.
 int jpegQualityPercent(double quality);

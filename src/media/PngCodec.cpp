@@ -29,21 +29,21 @@ std::uint8_t unpremultiplied(std::uint32_t channel, std::uint32_t alpha) {
 
 Expected<PictureInfo> probePng(std::span<const std::uint8_t> bytes) {
   ImageReader reader(bytes);
-  if (!reader.began) return Expected<PictureInfo>::failure(reader.failure("unreadable PNG header"));
-  if (!Bitmap::fits(reader.image.width, reader.image.height)) return Expected<PictureInfo>::failure("PNG picture too large");
+  if (!reader.began) return fail(reader.failure("unreadable PNG header"));
+  if (!Bitmap::fits(reader.image.width, reader.image.height)) return fail("PNG picture too large");
   return PictureInfo{PictureFormat::Png, static_cast<int>(reader.image.width), static_cast<int>(reader.image.height),
                      ImageOrientation::Up};
 }
 
 Expected<Picture> decodePng(std::span<const std::uint8_t> bytes) {
   ImageReader reader(bytes);
-  if (!reader.began) return Expected<Picture>::failure(reader.failure("unreadable PNG header"));
-  if (!Bitmap::fits(reader.image.width, reader.image.height)) return Expected<Picture>::failure("PNG picture too large");
+  if (!reader.began) return fail(reader.failure("unreadable PNG header"));
+  if (!Bitmap::fits(reader.image.width, reader.image.height)) return fail("PNG picture too large");
   auto bitmap = Bitmap::create(static_cast<int>(reader.image.width), static_cast<int>(reader.image.height));
   reader.image.format = PNG_FORMAT_RGBA;
   std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(reader.image));
   if (!png_image_finish_read(&reader.image, nullptr, rgba.data(), 0, nullptr)) {
-    return Expected<Picture>::failure(reader.failure("corrupt PNG data"));
+    return fail(reader.failure("corrupt PNG data"));
   }
   std::uint32_t* out = bitmap->data();
   for (std::size_t i = 0, n = rgba.size() / 4; i < n; ++i) {

@@ -59,12 +59,12 @@ int main(int argc, char** argv) {
   ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   ::setenv("GIO_USE_VFS", "local", 1);
 
-  std::string why;
-  auto display = vyr::gtk::VirtualDisplay::start(vyr::e2e::kWidth, vyr::e2e::kHeight, why);
-  if (!display) {
-    std::fprintf(stderr, "e2e: %s\n", why.c_str());
+  auto started = vyr::gtk::VirtualDisplay::start(vyr::e2e::kWidth, vyr::e2e::kHeight);
+  if (!started) {
+    std::fprintf(stderr, "e2e: %s\n", started.error().c_str());
     return 1;
   }
+  std::unique_ptr<vyr::gtk::VirtualDisplay> display = std::move(started).value();
   pid_t windowManager = startWindowManager();
   int status = RUN_ALL_TESTS();
   if (windowManager > 0) {

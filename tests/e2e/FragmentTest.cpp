@@ -1,6 +1,7 @@
 // A fragment-only navigation is decided before the host is asked (the web process waits for
 // that decision) and performed again once the host allows it: the page moves to the fragment
-// without reloading, and the host's page-load tracking sees no new load.
+// without reloading, and the host's page-load tracking sees no new load, also for a link to
+// the fragment already shown.
 #include <algorithm>
 
 #include "tests/e2e/E2eFixture.h"
@@ -30,6 +31,32 @@ TEST_F(HostStory, FragmentLinkMovesWithinThePageWithoutReloading) {
   auto lines = logLines();
   EXPECT_EQ(finishedLoads(lines), loadsBefore);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Resetting plugins due to page load."), 1) << "no second page load";
+}
+
+TEST_F(HostStory, LinkToTheFragmentShownOnlyScrollsAndTheNextPageLoadsAsUsual) {
+  writeApp("", R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body>
+    <a id="jump" href="#part">jump</a> <a id="next" href="next.html">next</a>
+    <div style="height:3000px"></div><p id="part">part</p>
+    <script>window.marker = 'same document';</script></body></html>)");
+  writeFile("www/next.html", R"(<!DOCTYPE html><html><body>next</body></html>)");
+  start();
+  auto count = [&](const std::string& prefix) {
+    auto lines = logLines();
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  };
+  ASSERT_TRUE(waitUntil([&] { return count("Finished load of:") == 1; }, 5));
+  eval("document.getElementById('jump').click(); 'clicked'");
+  ASSERT_TRUE(waitFor("location.hash === '#part'"));
+  eval("window.scrollTo(0, 0); document.getElementById('jump').click(); 'clicked again'");
+  ASSERT_TRUE(waitFor("window.scrollY > 1000")) << "the second click scrolls to the fragment again";
+  waitUntil([] { return false; }, 0.2);
+  EXPECT_EQ(eval("window.marker"), "same document");
+  EXPECT_EQ(count("Resetting plugins due to page load."), 1) << "no second page load";
+
+  eval("document.getElementById('next').click(); 'next'");
+  ASSERT_TRUE(waitUntil([&] { return count("Finished load of:") == 2; }, 5));
+  EXPECT_EQ(count("VYRWebViewDelegate: Navigation started when state="), 0);
+  EXPECT_EQ(count("Failed to load webpage with error:"), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "backends/gtk/window/GtkDevice.h"
 #include "backends/gtk/window/GtkLog.h"
 #include "backends/gtk/window/GtkMainLoop.h"
+#include "backends/gtk/window/GtkNetworkRoute.h"
 #include "backends/gtk/window/GtkProviders.h"
 #include "backends/gtk/window/GtkScreens.h"
 #include "backends/gtk/window/GtkSensors.h"
@@ -47,11 +48,8 @@ std::string bundleIdentifier(const platform::Bundle& bundle) {
 
 bool GtkPlatform::initializeToolkit() { return gtk_init_check(nullptr, nullptr); }
 
-std::shared_ptr<GtkPlatform> GtkPlatform::install(const GtkOptions& options, std::string& why) {
-  if (!initializeToolkit()) {
-    why = "cannot open the display";
-    return nullptr;
-  }
+Expected<std::shared_ptr<GtkPlatform>> GtkPlatform::install(const GtkOptions& options) {
+  if (!initializeToolkit()) return fail("cannot open the display");
   auto platform = std::make_shared<GtkPlatform>(options);
   platform::install(platform);
   return platform;

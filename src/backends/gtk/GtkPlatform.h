@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/gtk/GtkForward.h"
+#include "base/Expected.h"
 #include "platform/Platform.h"
 #include "platform/WorkerPool.h"
 
@@ -49,10 +50,10 @@ struct GtkOptions {
 
 class GtkPlatform : public platform::Platform {
  public:
-  // None, with the reason, when GTK cannot open the display.
-  static std::shared_ptr<GtkPlatform> install(const GtkOptions& options, std::string& why);
+  // Fails with the reason when GTK cannot open the display.
+  static Expected<std::shared_ptr<GtkPlatform>> install(const GtkOptions& options);
   // Opens the display for GTK; false when it cannot. `install` does it first.
-  static bool initializeToolkit();
+  [[nodiscard]] static bool initializeToolkit();
   explicit GtkPlatform(const GtkOptions& options);
   ~GtkPlatform() override;
 

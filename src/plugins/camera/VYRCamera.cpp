@@ -194,7 +194,7 @@ VYRPluginResult::Pointer VYRCamera::answerWithData(const VYRPictureOptions& opti
   if (options.destinationType == PictureDestination::Base64Data)
     return VYRPluginResult::messageAsString(VYRCommandStatus::Ok, vyr_base64EncodedString(*bytes));
   std::string path = tempFilePath(options.encodingType == PictureEncoding::Png ? "png" : "jpg");
-  if (auto problem = writeAtomically(path, *bytes)) return failure(VYRCommandStatus::IoError, *problem);
+  if (auto written = writeAtomically(path, *bytes); !written) return failure(VYRCommandStatus::IoError, written.error());
   return VYRPluginResult::messageAsString(VYRCommandStatus::Ok, urlTransformer(Url::fileUrlWithPath(path)).absoluteString());
 }
 
@@ -209,7 +209,11 @@ std::optional<media::Picture> VYRCamera::retrieveImage(const platform::PickedMed
   auto decoded = media::decodePicture(*file);
   if (!decoded) return std::nullopt;
   media::Picture picture = std::move(decoded).value();
-  if (options.correctOrientation) picture = media::imageCorrectedForCaptureOrientation(picture);
+  if (options.correctOrientation) {
+    auto upright = media::imageCorrectedForCaptureOrientation(picture);
+    if (!upright) return std::nullopt;
+    picture = std::move(upright).value();
+  }
   if (options.targetSize.width > 0 && options.targetSize.height > 0) {
     auto scaled = options.cropToSize ? media::imageByScalingAndCroppingForSize(picture, options.targetSize)
                                      : media::imageByScalingNotCroppingForSize(picture, options.targetSize);

@@ -66,7 +66,7 @@ TEST_F(VYRCameraTest, Base64AnswerIsTurnedUprightScaledAndEncodedAtTheAskedQuali
   ASSERT_EQ(callback.status, 1);
   Bytes bytes = vyr_dataFromBase64String(text(callback));
   auto original = media::decodePicture(readBytes(testing::photoFixtures() / "portrait-right.jpg"));
-  auto expected = media::imageByScalingNotCroppingForSize(media::imageCorrectedForCaptureOrientation(*original), {45, 45});
+  auto expected = media::imageByScalingNotCroppingForSize(media::imageCorrectedForCaptureOrientation(*original).value(), {45, 45});
   EXPECT_EQ(bytes, *media::encodeJpeg(*expected, 0.4f));
   auto picture = media::decodePicture(bytes);
   ASSERT_TRUE(picture);

@@ -16,7 +16,9 @@ namespace {
 
 // The platform's full-screen representation: upright, and no larger than the screen.
 std::optional<media::Picture> fullScreenPicture(const media::Picture& picture) {
-  media::Picture upright = media::imageCorrectedForCaptureOrientation(picture);
+  auto corrected = media::imageCorrectedForCaptureOrientation(picture);
+  if (!corrected) return std::nullopt;
+  const media::Picture& upright = *corrected;
   auto screen = platform::current().device().screenBounds();
   media::Size shown = upright.size();
   if (shown.width <= screen.width && shown.height <= screen.height) return upright;
@@ -76,8 +78,8 @@ VYRPluginResult::Pointer ZephylPicker::writePhoto(const LumoImagePickerControlle
   // No bytes (no picture, or none that could be encoded) write nothing: a failure without
   // description.
   if (!bytes) return VYRPluginResult::resultWithStatus(VYRCommandStatus::IoError);
-  if (auto problem = writeAtomically(path, *bytes))
-    return VYRPluginResult::messageAsString(VYRCommandStatus::IoError, *problem);
+  if (auto written = writeAtomically(path, *bytes); !written)
+    return VYRPluginResult::messageAsString(VYRCommandStatus::IoError, written.error());
   fileUrl = Url::fileUrlWithPath(path).absoluteString();
   return nullptr;
 }

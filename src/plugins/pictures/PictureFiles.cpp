@@ -34,14 +34,14 @@ std::string tempFilePath(std::string_view extension) {
   }
 }
 
-std::optional<std::string> writeAtomically(const std::string& path, const Bytes& bytes) {
+Expected<void> writeAtomically(const std::string& path, const Bytes& bytes) {
   static std::atomic<unsigned> counter{0};
   std::filesystem::path target(path);
   std::filesystem::path sibling = target;
   sibling.replace_filename("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
                            std::to_string(counter++) + ".tmp");
   int fd = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return describeFailure(path, errno);
+  if (fd < 0) return fail(describeFailure(path, errno));
   std::size_t written = 0;
   int error = 0;
   while (written < bytes.size()) {
@@ -55,9 +55,9 @@ std::optional<std::string> writeAtomically(const std::string& path, const Bytes&
   }
   if (::close(fd) != 0 && !error) error = errno;
   if (!error && ::rename(sibling.c_str(), target.c_str()) != 0) error = errno;
-  if (!error) return std::nullopt;
+  if (!error) return {};
   ::unlink(sibling.c_str());
-  return describeFailure(path, error);
+  return fail(describeFailure(path, error));
 }
 
 }  // namespace vyr

@@ -35,14 +35,15 @@ TEST_F(PictureFilesTest, TheThousandthNameHasFourDigits) {
 TEST_F(PictureFilesTest, WritesWholeFilesAndNamesTheOneThatFailed) {
   std::string path = tempFilePath("jpg");
   Bytes bytes{1, 2, 3, 4, 5};
-  EXPECT_EQ(writeAtomically(path, bytes), std::nullopt);
+  auto written = writeAtomically(path, bytes);
+  EXPECT_TRUE(written) << written.error();
   EXPECT_EQ(testing::readBytes(path), bytes);
   // Only the file itself is left.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp()), std::filesystem::directory_iterator()), 1);
 
-  auto failure = writeAtomically((tmp() / "missing" / "vyr_photo_001.jpg").string(), bytes);
-  ASSERT_TRUE(failure);
-  EXPECT_NE(failure->find("vyr_photo_001.jpg"), std::string::npos) << *failure;
+  auto failed = writeAtomically((tmp() / "missing" / "vyr_photo_001.jpg").string(), bytes);
+  ASSERT_FALSE(failed);
+  EXPECT_NE(failed.error().find("vyr_photo_001.jpg"), std::string::npos) << failed.error();
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <webkit2/webkit2.h>
 
 #include <map>
+#include <utility>
 
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "backends/gtk/web/GtkWebEngine.h"
 #include "base/Format.h"
 #include "base/Json.h"
+#include "base/Text.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {
@@ -158,7 +160,8 @@ void GtkWebView::loadRequest(platform::UrlRequestPtr request) {
   applyUserAgent();
   processGone_ = false;
   if (engine_.inspector()) webkit_web_inspector_show(webkit_web_view_get_inspector(view_));
-  WebKitURIRequest* wk = webkit_uri_request_new(request->url.absoluteString().c_str());
+  hostNavigation_ = request->url.absoluteString();
+  WebKitURIRequest* wk = webkit_uri_request_new(hostNavigation_.c_str());
   if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(wk))
     for (const auto& [name, value] : request->headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
   webkit_web_view_load_request(view_, wk);
@@ -169,6 +172,7 @@ void GtkWebView::loadHtmlString(const std::string& html, const std::optional<Url
   flushBatchScripts();
   applyUserAgent();
   processGone_ = false;
+  hostNavigation_ = baseUrl ? baseUrl->absoluteString() : "about:blank";
   webkit_web_view_load_html(view_, html.c_str(), baseUrl ? baseUrl->absoluteString().c_str() : nullptr);
 }
 
@@ -383,6 +387,7 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
     // A phone's web view has one page: a link to a new window opens in this one, and its
     // navigation is asked about like any other.
     webkit_policy_decision_ignore(decision);
+    hostNavigation_ = uri;
     webkit_web_view_load_request(view_, wk);
     return true;
   }
@@ -396,43 +401,56 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
     webkit_policy_decision_ignore(decision);
     return true;
   }
+  const char* shown = webkit_web_view_get_uri(view_);
+  bool fragmentOnly = url->fragment() && shown && withoutFragment(shown) == withoutFragment(uri);
+  // WebKit's questions do not say which frame navigates. What the backend loads itself is the
+  // page's, and so is the first page and a link handed to another app (no frame loads those);
+  // anything else is the page's only if a page load starts after it.
+  Navigation kind = Navigation::Undetermined;
+  if (fragmentOnly) kind = Navigation::SameDocument;
+  else if (std::exchange(hostNavigation_, std::string()) == url->absoluteString() || !current_ ||
+           !GtkWebEngine::loadsScheme(url->scheme()))
+    kind = Navigation::Page;
   auto request = std::make_shared<platform::UrlRequest>();
   request->url = *url;
-  request->mainDocumentUrl = *url;
+  // Without a main document the tracker takes the question for a frame's: it decides, and
+  // changes no page-load state.
+  if (kind != Navigation::Undetermined) request->mainDocumentUrl = *url;
   platform::UrlRequestPtr shared = request;
   auto type = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
   std::weak_ptr<bool> alive = alive_;
 
-  const char* shown = webkit_web_view_get_uri(view_);
-  bool fragmentOnly = url->fragment() && shown && withoutFragment(shown) == withoutFragment(uri);
   if (fragmentOnly) {
     // The web process waits for this decision and runs no script until it has it: decide
-    // now, ask the delegate after this event, and perform the navigation again if it agrees.
+    // now, ask the delegate after this event, and perform the navigation again if it agrees,
+    // as the page's own, so that the engine keeps it within the document.
     webkit_policy_decision_ignore(decision);
-    loop_.post([this, alive, shared, type, uri] {
-      if (alive.expired() || !askDelegate(shared, type)) return;
+    loop_.post([this, alive, shared, type, uri, kind] {
+      if (alive.expired() || !askDelegate(shared, type, kind)) return;
       approvedFragmentNavigations_.insert(uri);
-      webkit_web_view_load_uri(view_, uri.c_str());
+      std::string script = "location.href=" + scriptStringLiteral(uri);
+      webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                          nullptr, nullptr);
     });
     return true;
   }
   if (loop_.depth() > 0) {
     // Inside a wait for a script's value: the question waits too, its decision with it.
     g_object_ref(decision);
-    loop_.post([this, alive, shared, type, decision] {
-      bool allowed = !alive.expired() && askDelegate(shared, type);
+    loop_.post([this, alive, shared, type, decision, kind] {
+      bool allowed = !alive.expired() && askDelegate(shared, type, kind);
       if (allowed) webkit_policy_decision_use(decision);
       else webkit_policy_decision_ignore(decision);
       g_object_unref(decision);
     });
     return true;
   }
-  if (askDelegate(shared, type)) webkit_policy_decision_use(decision);
+  if (askDelegate(shared, type, kind)) webkit_policy_decision_use(decision);
   else webkit_policy_decision_ignore(decision);
   return true;
 }
 
-bool GtkWebView::askDelegate(const platform::UrlRequestPtr& request, platform::NavigationType type) {
+bool GtkWebView::askDelegate(const platform::UrlRequestPtr& request, platform::NavigationType type, Navigation kind) {
   auto delegate = delegate_.lock();
   if (delegate && !delegate->shouldStartLoad(request, type)) return false;
   if (!GtkWebEngine::loadsScheme(request->url.scheme())) {
@@ -452,8 +470,37 @@ bool GtkWebView::askDelegate(const platform::UrlRequestPtr& request, platform::N
     });
     return false;
   }
-  allowed_ = request;
+  switch (kind) {
+    case Navigation::Page:
+      allowed_ = request;
+      pageNavigationAllowed_ = true;
+      break;
+    case Navigation::Undetermined: {
+      auto page = std::make_shared<platform::UrlRequest>(*request);
+      page->mainDocumentUrl = page->url;
+      undetermined_ = Question{std::move(page), type};
+      break;
+    }
+    case Navigation::SameDocument:
+      break;
+  }
   return true;
+}
+
+void GtkWebView::reportStart() {
+  auto delegate = delegate_.lock();
+  bool asked = std::exchange(pageNavigationAllowed_, false);
+  auto question = std::exchange(undetermined_, std::nullopt);
+  if (!asked && question) {
+    // Only the page's own navigations start a page load: the one allowed last was the page's.
+    if (delegate && !delegate->shouldStartLoad(question->request, question->type)) {
+      logLine("Stopped a page load the host no longer allows: %@", {question->request->url.absoluteString()});
+      webkit_web_view_stop_loading(view_);
+      return;
+    }
+    allowed_ = question->request;
+  }
+  if (delegate) delegate->didStartLoad();
 }
 
 void GtkWebView::onLoadChanged(WebKitWebView*, int event, GtkWebView* self) {
@@ -461,9 +508,9 @@ void GtkWebView::onLoadChanged(WebKitWebView*, int event, GtkWebView* self) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       self->loadFailed_ = false;
+      self->startReported_ = true;
       self->loop_.enterHost([self, alive] {
-        if (alive.expired()) return;
-        if (auto d = self->delegate_.lock()) d->didStartLoad();
+        if (!alive.expired()) self->reportStart();
       });
       return;
     case WEBKIT_LOAD_COMMITTED: {
@@ -480,6 +527,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, int event, GtkWebView* self) {
       return;
     }
     case WEBKIT_LOAD_FINISHED:
+      self->startReported_ = false;
       if (self->loadFailed_) return;
       self->loop_.enterHost([self, alive] {
         if (alive.expired()) return;
@@ -495,8 +543,13 @@ void GtkWebView::onLoadChanged(WebKitWebView*, int event, GtkWebView* self) {
 int GtkWebView::onLoadFailed(WebKitWebView*, int, const char*, void* errorPointer, GtkWebView* self) {
   auto* error = static_cast<GError*>(errorPointer);
   self->loadFailed_ = true;
-  // The host's own refusal of a navigation is no failure of the page.
-  if (error->domain == WEBKIT_POLICY_ERROR && error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)
+  self->pageNavigationAllowed_ = false;
+  self->undetermined_.reset();
+  // The host's own refusal of a navigation before any start is no failure of a page; once a
+  // start was reported, an interruption (a file the engine does not show, a redirect the host
+  // refused) ends that load and is reported, or the delegate would wait for its end for ever.
+  if (!std::exchange(self->startReported_, false) && error->domain == WEBKIT_POLICY_ERROR &&
+      error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)
     return TRUE;
   platform::Error report;
   report.domain = g_quark_to_string(error->domain);

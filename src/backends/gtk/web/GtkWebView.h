@@ -12,6 +12,7 @@
 //   per main-loop turn, each still in its own try/catch and in order.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,9 +79,22 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   static void onProcessTerminated(WebKitWebView*, int reason, GtkWebView* self);
   static void onScriptMessage(void* manager, void* result, GtkWebView* self);
 
+  // What the backend knows of a navigation when it is asked about it.
+  enum class Navigation {
+    Page,          // the page's own: the host's load, a link to a new window, the first page
+    Undetermined,  // the page's or a frame's: WebKit does not say; a page load start tells
+    SameDocument,  // to a fragment of the page shown: the engine scrolls, nothing loads
+  };
+  struct Question {
+    platform::UrlRequestPtr request;
+    platform::NavigationType type;
+  };
   bool decideNavigation(WebKitPolicyDecision* decision, WebKitNavigationAction* action, bool newWindow);
   // The delegate's answer, and what follows from it, for a decision made already or to make.
-  bool askDelegate(const platform::UrlRequestPtr& request, platform::NavigationType type);
+  bool askDelegate(const platform::UrlRequestPtr& request, platform::NavigationType type, Navigation kind);
+  // A page load started: the navigation allowed last was the page's; the delegate hears of it
+  // as such (if it had not), then of the start.
+  void reportStart();
   void applyUserAgent();
   void queueBatchScript(BatchScript script);
   void flushBatchScripts();
@@ -97,6 +111,10 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   std::vector<std::shared_ptr<platform::View>> subviews_;
   platform::UrlRequestPtr current_;
   platform::UrlRequestPtr allowed_;  // the top-level request allowed last, until it commits
+  std::string hostNavigation_;        // the URL of a load the backend issued, until it is asked
+  bool pageNavigationAllowed_ = false;  // asked as the page's own, its start still to come
+  std::optional<Question> undetermined_;  // allowed last, asked without knowing whose it is
+  bool startReported_ = false;        // of the load in progress
   std::set<std::string> approvedFragmentNavigations_;
   std::vector<BatchScript> batch_;
   unsigned flushSource_ = 0;

@@ -15,7 +15,7 @@ class GtkLog : public platform::Log {
   ~GtkLog() override;
   void write(std::string_view line) override;
   // False when the log file could not be opened.
-  bool fileOpen() const { return file_ != nullptr; }
+  [[nodiscard]] bool fileOpen() const { return file_ != nullptr; }
 
  private:
   std::mutex mutex_;

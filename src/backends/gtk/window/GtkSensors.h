@@ -1,10 +1,9 @@
 #pragma once
-// The desktop's compass, accelerometer and network route.
+// The desktop's compass and accelerometer.
 #include <memory>
 
 #include "platform/Heading.h"
 #include "platform/Motion.h"
-#include "platform/Reachability.h"
 
 namespace vyr::gtk {
 
@@ -18,12 +17,6 @@ class GtkHeadingServices : public platform::HeadingServices {
 class GtkMotionServices : public platform::MotionServices {
  public:
   std::shared_ptr<platform::MotionManager> createMotionManager() override;
-};
-
-// The route as GIO's network monitor sees it.
-class GtkReachabilityServices : public platform::ReachabilityServices {
- public:
-  std::shared_ptr<platform::ReachabilityWatcher> reachabilityForInternetConnection() override;
 };
 
 }  // namespace vyr::gtk

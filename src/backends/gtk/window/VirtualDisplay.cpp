@@ -17,18 +17,12 @@ bool displayNamed() {
   return false;
 }
 
-std::unique_ptr<VirtualDisplay> VirtualDisplay::start(int width, int height, std::string& why) {
+Expected<std::unique_ptr<VirtualDisplay>> VirtualDisplay::start(int width, int height) {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) {
-    why = "cannot make a pipe";
-    return nullptr;
-  }
+  if (::pipe2(fds, O_CLOEXEC) != 0) return fail("cannot make a pipe");
   std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   pid_t pid = ::fork();
-  if (pid < 0) {
-    why = "cannot start a process";
-    return nullptr;
-  }
+  if (pid < 0) return fail("cannot start a process");
   if (pid == 0) {
     // Xvfb picks a free display number itself and writes it to the descriptor given. Without
     // -noreset it resets whenever its last client leaves, and a client arriving then fails.
@@ -54,8 +48,7 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::start(int width, int height, std
   if (number.empty()) {
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
-    why = "Xvfb did not start (is it installed?)";
-    return nullptr;
+    return fail("Xvfb did not start (is it installed?)");
   }
   std::string name = ":" + number;
   ::setenv("DISPLAY", name.c_str(), 1);

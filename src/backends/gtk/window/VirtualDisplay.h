@@ -3,13 +3,15 @@
 #include <memory>
 #include <string>
 
+#include "base/Expected.h"
+
 namespace vyr::gtk {
 
 class VirtualDisplay {
  public:
-  // Starts Xvfb on a free display number and points DISPLAY at it; none with the reason in
-  // `why` when it cannot.
-  static std::unique_ptr<VirtualDisplay> start(int width, int height, std::string& why);
+  // Starts Xvfb on a free display number and points DISPLAY at it; fails with the reason when
+  // it cannot.
+  static Expected<std::unique_ptr<VirtualDisplay>> start(int width, int height);
   VirtualDisplay(int pid, std::string name) : pid_(pid), name_(std::move(name)) {}
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
