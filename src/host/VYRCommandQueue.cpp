@@ -24,7 +24,7 @@ void VYRCommandQueue::dispose() { _viewController.reset(); }
 
 void VYRCommandQueue::resetRequestId() { _lastCommandQueueFlushRequestId = 0; }
 
-void VYRCommandQueue::enqueueCommandBatch(const std::string& batchJSON) {
+void VYRCommandQueue::enqueueCommandBatch(std::string batchJSON) {
   if (batchJSON.empty()) return;
   auto holder = std::make_shared<BatchHolder>();
   _queue.push_back(holder);
@@ -34,8 +34,10 @@ void VYRCommandQueue::enqueueCommandBatch(const std::string& batchJSON) {
     return;
   }
   std::weak_ptr<VYRCommandQueue> self = weak_from_this();
-  platform::current().backgroundQueue().submit([self, holder, text = batchJSON] {
+  platform::current().backgroundQueue().submit([self, holder, text = std::move(batchJSON)]() mutable {
     auto batch = commandBatchFromJson(text);
+    // The parsed batch is the one copy kept: the text goes now, not when the task does.
+    std::string().swap(text);
     {
       std::lock_guard lock(holder->lock);
       holder->batch = std::move(batch);
@@ -89,7 +91,7 @@ void VYRCommandQueue::executePending() {
       // The holder leaves the queue before its last command runs, so a re-entered run
       // started by that command never sees it.
       if (holder->next == batch->size()) _queue.pop_front();
-      if (auto command = VYRInvokedUrlCommand::commandFromJson(entry)) execute(*command);
+      if (auto command = VYRInvokedUrlCommand::commandFromJson(std::move(entry))) execute(*command);
       if (!_queue.empty() && nowSeconds() - _startExecutionTime > kTimeSlice) {
         std::weak_ptr<VYRCommandQueue> self = weak_from_this();
         platform::current().runLoop().post([self] {

@@ -52,7 +52,7 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   std::string evaluateScript(std::string_view script) override;
   void evaluateScriptForBatch(std::string script, std::function<void(std::string)> done) override;
   void evaluateCallForBatch(std::string script, platform::PageCall call, std::function<void(std::string)> done) override;
-  void setScriptMessageHandler(std::function<void(const std::string&)> handler) override;
+  void setScriptMessageHandler(std::function<void(std::string)> handler) override;
   platform::UrlRequestPtr currentRequest() const override { return current_; }
   std::string userAgent() const override;
   void setScalesPageToFit(bool) override {}
@@ -107,7 +107,7 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   platform::Rect frame_;
   WebKitWebView* view_;
   std::weak_ptr<platform::WebViewDelegate> delegate_;
-  std::function<void(const std::string&)> scriptMessageHandler_;
+  std::function<void(std::string)> scriptMessageHandler_;
   std::vector<std::shared_ptr<platform::View>> subviews_;
   platform::UrlRequestPtr current_;
   platform::UrlRequestPtr allowed_;  // the top-level request allowed last, until it commits
