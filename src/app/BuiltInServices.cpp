@@ -3,12 +3,16 @@
 #include "host/VYRDevice.h"
 #include "host/VYRLogger.h"
 #include "plugins/accelerometer/VYRAccelerometer.h"
+#include "plugins/app-launcher/AppAvailability.h"
+#include "plugins/app-launcher/AppLauncher.h"
 #include "plugins/app-version/AppVersion.h"
 #include "plugins/camera/VYRCamera.h"
 #include "plugins/compass/VYRCompass.h"
+#include "plugins/file-opener/FileOpener.h"
 #include "plugins/geolocation/VYRLocation.h"
 #include "plugins/image-picker/ZephylPicker.h"
 #include "plugins/network-information/VYRConnection.h"
+#include "plugins/sharing/Sharing.h"
 
 namespace vyr {
 
@@ -23,6 +27,10 @@ void registerBuiltInServices() {
   registry.add<VYRCompass>("VYRCompass");
   registry.add<VYRAccelerometer>("VYRAccelerometer");
   registry.add<VYRConnection>("VYRConnection");
+  registry.add<Sharing>("Sharing");
+  registry.add<FileOpener>("FileOpener");
+  registry.add<AppAvailability>("AppAvailability");
+  registry.add<AppLauncher>("AppLauncher");
 }
 
 }  // namespace vyr

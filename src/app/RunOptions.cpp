@@ -54,6 +54,11 @@ Expected<RunOptions> parseRunOptions(const std::vector<std::string>& words) {
       double seconds = 0;
       if (!value(v) || !parseSeconds(v, seconds)) return fail("--exit-after needs a number of seconds above 0");
       options.exitAfterSeconds = seconds;
+    } else if (word == "--unsafe-allow-folder") {
+      std::error_code ec;
+      if (!value(v) || !std::filesystem::is_directory(v, ec)) return fail("--unsafe-allow-folder needs an existing folder");
+      auto folder = std::filesystem::absolute(v).lexically_normal();
+      options.unsafeAllowedFolders.push_back(folder.has_filename() ? folder : folder.parent_path());
     } else if (word == "--size") {
       if (!value(v) || !parseSize(v, options.width, options.height))
         return fail("--size needs WIDTHxHEIGHT, for example 390x844");

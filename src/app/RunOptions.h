@@ -19,6 +19,9 @@ struct RunOptions {
   int width = 390;
   int height = 844;
   std::optional<std::filesystem::path> logFile;
+  // Folders outside the app that the pages' file URLs may reach too: for development only,
+  // unsafe (a page, or a script injected into it, reads all they hold). Absolute paths.
+  std::vector<std::filesystem::path> unsafeAllowedFolders;
 };
 
 // The words after "run", or one line saying what is wrong. An app folder must hold config.xml.

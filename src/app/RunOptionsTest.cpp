@@ -11,8 +11,12 @@ TEST(RunOptions, ReadsEveryOption) {
   sim::SimAppFolder app;
   app.config("");
   std::string dir = app.path().string();
+  sim::SimAppFolder shared;
+  shared.file("lib/x.js", "");
   auto parsed = parseRunOptions({"--size", "800x600", dir, "--screenshot", "shot.png", "--exit-after", "2.5",
-                                 "--exit-after-load", "--inspect", "--log-file", "run.log"});
+                                 "--exit-after-load", "--inspect", "--log-file", "run.log", "--unsafe-allow-folder",
+                                 (shared.path() / "lib" / "..").string(), "--unsafe-allow-folder",
+                                 (shared.path() / "lib").string()});
   ASSERT_TRUE(parsed) << parsed.error();
   const RunOptions& o = *parsed;
   EXPECT_EQ(o.appDir, app.path());
@@ -23,6 +27,7 @@ TEST(RunOptions, ReadsEveryOption) {
   EXPECT_TRUE(o.exitAfterLoad);
   EXPECT_TRUE(o.inspect);
   EXPECT_EQ(o.logFile, std::filesystem::path("run.log"));
+  EXPECT_EQ(o.unsafeAllowedFolders, (std::vector<std::filesystem::path>{shared.path(), shared.path() / "lib"}));
 
   auto plain = parseRunOptions({dir});
   ASSERT_TRUE(plain);
@@ -50,6 +55,9 @@ TEST(RunOptions, BadArgumentsGiveOneClearMessage) {
       {{dir, "--exit-after", "-1"}, "--exit-after needs a number of seconds above 0"},
       {{dir, "--screenshot"}, "--screenshot needs a file name"},
       {{dir, "--fullscreen"}, "unknown option --fullscreen"},
+      {{dir, "--unsafe-allow-folder"}, "--unsafe-allow-folder needs an existing folder"},
+      {{dir, "--unsafe-allow-folder", (app.path() / "config.xml").string()}, "--unsafe-allow-folder needs an existing folder"},
+      {{dir, "--unsafe-allow-folder", (app.path() / "not-there").string()}, "--unsafe-allow-folder needs an existing folder"},
       {{dir, dir}, "one app folder only (" + dir + " and " + dir + ")"},
   };
   for (const auto& row : rows) {

@@ -9,6 +9,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppTemplate.h"
 #include "app/BuiltInServices.h"
+#include "app/CommandLine.h"
 #include "app/RunOptions.h"
 #include "app/ScenarioRunner.h"
 #include "backends/sim/SimPlatform.h"
@@ -22,27 +23,23 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: veyra run APP_DIR [options]     open the app in a window (WebKitGTK)\n"
-    "         --size WIDTHxHEIGHT           window size, 390x844 by default\n"
-    "         --screenshot FILE             write a PNG once the first page has loaded\n"
-    "         --exit-after-load             end once the first page has loaded (after the screenshot)\n"
-    "         --exit-after SECONDS          end after that many seconds\n"
-    "         --inspect                     open WebKit's inspector\n"
-    "         --log-file FILE               write the log there too\n"
-    "       veyra create DIR                write a new app that runs at once\n"
-    "       veyra config APP_DIR            print the configuration the host reads from the app folder\n"
-    "       veyra sim APP_DIR SCENARIO      play a scenario on the simulated platform (docs/scenarios.md)\n";
-
-int fail(const std::string& message) {
+int fail(const std::string& message, int status = vyr::kExitFailed) {
   std::cerr << "veyra: " << message << '\n';
-  return 2;
+  return status;
+}
+
+int usageError(const std::string& message) { return fail(message, vyr::kExitUsage); }
+
+// The command's usage line, when its arguments do not fit it.
+int wrongArguments(const std::string& name) {
+  const auto* command = vyr::findCommand(name);
+  return usageError("usage: veyra " + name + " " + command->arguments + " (veyra help " + name + " says more)");
 }
 
 int printConfiguration(const std::filesystem::path& appDir) {
   auto sim = vyr::sim::SimPlatform::install({.appDir = appDir});
   auto path = appDir / "config.xml";
-  if (!std::filesystem::is_regular_file(path)) return fail("no config.xml in " + appDir.string());
+  if (!std::filesystem::is_regular_file(path)) return usageError("no config.xml in " + appDir.string());
   vyr::VYRConfigParser config;
   if (!config.parseFile(path.string())) return fail("cannot read " + path.string());
   std::cout << "Configuration of " << appDir.string() << "\n";
@@ -60,7 +57,7 @@ int printConfiguration(const std::filesystem::path& appDir) {
 
 int runApp(const std::vector<std::string>& words) {
   auto parsed = vyr::parseRunOptions(words);
-  if (!parsed) return fail(parsed.error());
+  if (!parsed) return usageError(parsed.error());
   const vyr::RunOptions& run = *parsed;
 #ifdef VYR_WITH_GTK
   std::unique_ptr<vyr::gtk::VirtualDisplay> display;
@@ -79,6 +76,7 @@ int runApp(const std::vector<std::string>& words) {
   options.screenshot = run.screenshot;
   options.exitAfterLoad = run.exitAfterLoad;
   options.exitAfterSeconds = run.exitAfterSeconds;
+  options.unsafeAllowedFolders = run.unsafeAllowedFolders;
   auto installed = vyr::gtk::GtkPlatform::install(options);
   if (!installed) return fail(installed.error());
   std::shared_ptr<vyr::gtk::GtkPlatform> platform = std::move(installed).value();
@@ -92,31 +90,61 @@ int runApp(const std::vector<std::string>& words) {
 #endif
 }
 
+int createCommand(const std::vector<std::string>& words) {
+  if (words.size() != 1) return wrongArguments("create");
+  if (auto created = vyr::createApp(words[0]); !created) return fail(created.error());
+  std::cout << "Created " << words[0] << "; run it with: veyra run " << words[0] << "\n";
+  return vyr::kExitOk;
+}
+
+int configCommand(const std::vector<std::string>& words) {
+  if (words.size() != 1) return wrongArguments("config");
+  return printConfiguration(std::filesystem::path(words[0]));
+}
+
+int simCommand(const std::vector<std::string>& words) {
+  if (words.size() != 2) return wrongArguments("sim");
+  std::filesystem::path appDir = words[0];
+  if (!std::filesystem::is_regular_file(appDir / "config.xml")) return usageError("no config.xml in " + appDir.string());
+  std::ifstream scenario(words[1]);
+  if (!scenario) return usageError("cannot read the scenario " + words[1]);
+  auto played = vyr::runScenario(appDir, scenario, std::cout);
+  if (!played) return fail(played.error());
+  return vyr::kExitOk;
+}
+
+int runCommand(const vyr::CommandLine& line) {
+  using Kind = vyr::CommandLine::Kind;
+  switch (line.kind) {
+    case Kind::Help:
+      std::cout << (line.command ? vyr::commandHelp(*line.command) : vyr::generalHelp());
+      return vyr::kExitOk;
+    case Kind::Version:
+      std::cout << vyr::versionText();
+      return vyr::kExitOk;
+    case Kind::Unknown:
+      return usageError("unknown command " + line.word + " (veyra --help lists the commands)");
+    case Kind::Missing:
+      std::cerr << vyr::generalHelp();
+      return vyr::kExitUsage;
+    case Kind::Run:
+      break;
+  }
+  const std::string& name = line.command->name;
+  if (name == "run") return runApp(line.arguments);
+  if (name == "create") return createCommand(line.arguments);
+  if (name == "config") return configCommand(line.arguments);
+  if (name == "sim") return simCommand(line.arguments);
+  return usageError("unknown command " + name);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string command = argc > 1 ? argv[1] : "";
   try {
-    if (command == "run") return runApp(std::vector<std::string>(argv + 2, argv + argc));
-    if (command == "create" && argc == 3) {
-      if (auto created = vyr::createApp(argv[2]); !created) return fail(created.error());
-      std::cout << "Created " << argv[2] << "; run it with: veyra run " << argv[2] << "\n";
-      return 0;
-    }
-    if (command == "config" && argc == 3) return printConfiguration(argv[2]);
-    if (command == "sim" && argc == 4) {
-      std::filesystem::path appDir = argv[2];
-      if (!std::filesystem::is_regular_file(appDir / "config.xml")) return fail("no config.xml in " + appDir.string());
-      std::ifstream scenario(argv[3]);
-      if (!scenario) return fail(std::string("cannot read the scenario ") + argv[3]);
-      auto played = vyr::runScenario(appDir, scenario, std::cout);
-      if (!played) return fail(played.error());
-      return 0;
-    }
+    return runCommand(vyr::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
   } catch (const vyr::platform::FatalAssertion& e) {
     std::cerr << "veyra: fatal: " << e.message() << " (" << e.where().file_name() << ':' << e.where().line() << ")\n";
-    return 1;
+    return vyr::kExitFailed;
   }
-  std::cerr << kUsage;
-  return 2;
 }

@@ -69,3 +69,17 @@ Bytes base64Decode(std::string_view text) {
 }
 
 }  // namespace vyr
+
+namespace vyr {
+
+std::optional<Bytes> base64DecodeStrict(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::size_t padding = 0;
+  while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
+  std::string_view body = text.substr(0, text.size() - padding);
+  for (char c : body)
+    if (kDecodingTable[static_cast<unsigned char>(c)] == kNotInAlphabet) return std::nullopt;
+  return base64Decode(body);
+}
+
+}  // namespace vyr

@@ -1,6 +1,7 @@
 #pragma once
 // Standard base64 (RFC 4648 alphabet, "=" padding, no line breaks) with a lenient reader.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,5 +15,8 @@ std::string base64Encode(std::span<const std::uint8_t> bytes);
 // and more), then reads the rest in groups of four; a final group of three characters gives two
 // bytes, of two one byte, of one nothing. Never fails.
 Bytes base64Decode(std::string_view text);
+// Strict: groups of four alphabet characters, "=" only as the padding of the last group;
+// anything else (white space, line breaks, a missing pad) gives none.
+std::optional<Bytes> base64DecodeStrict(std::string_view text);
 
 }  // namespace vyr

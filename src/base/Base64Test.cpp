@@ -45,5 +45,24 @@ TEST(Base64Test, DecoderSkipsEverythingOutsideTheAlphabet) {
   }
 }
 
+TEST(Base64Test, StrictDecoderRefusesWhatIsNotExactlyBase64) {
+  struct Row { std::string text; std::optional<Bytes> expected; };
+  for (const auto& [text, expected] : std::initializer_list<Row>{
+           {"AAEC", Bytes{0, 1, 2}},
+           {"QQ==", Bytes{0x41}},
+           {"QUI=", Bytes{0x41, 0x42}},
+           {"", Bytes{}},
+           {"QQ", std::nullopt},          // the pad is missing
+           {"AAEC\n", std::nullopt},      // a line break
+           {"AA EC", std::nullopt},
+           {"QQ==QQ==", std::nullopt},    // padding before the end
+           {"Q===", std::nullopt},
+           {"====", std::nullopt},
+           {"-_-_", std::nullopt},
+       }) {
+    EXPECT_EQ(base64DecodeStrict(text), expected) << ::testing::PrintToString(text);
+  }
+}
+
 }  // namespace
 }  // namespace vyr

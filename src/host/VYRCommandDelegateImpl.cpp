@@ -5,6 +5,7 @@
 #include "host/VYRViewController.h"
 #include "host/VYRWhitelist.h"
 #include "platform/Platform.h"
+#include "platform/ThreadChecks.h"
 
 namespace vyr {
 namespace {
@@ -110,6 +111,7 @@ std::optional<std::string> VYRCommandDelegateImpl::pathForResource(const std::st
 }
 
 std::shared_ptr<VYRPlugin> VYRCommandDelegateImpl::getCommandInstance(const std::string& pluginName) {
+  platform::assertMainThread();
   auto vc = _viewController.lock();
   return vc ? vc->getCommandInstance(pluginName) : nullptr;
 }

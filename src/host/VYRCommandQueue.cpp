@@ -5,6 +5,7 @@
 #include "host/VYRPlugin.h"
 #include "host/VYRViewController.h"
 #include "platform/Platform.h"
+#include "platform/ThreadChecks.h"
 
 namespace vyr {
 namespace {
@@ -25,6 +26,7 @@ void VYRCommandQueue::dispose() { _viewController.reset(); }
 void VYRCommandQueue::resetRequestId() { _lastCommandQueueFlushRequestId = 0; }
 
 void VYRCommandQueue::enqueueCommandBatch(std::string batchJSON) {
+  platform::assertMainThread();
   if (batchJSON.empty()) return;
   auto holder = std::make_shared<BatchHolder>();
   _queue.push_back(holder);
@@ -34,7 +36,10 @@ void VYRCommandQueue::enqueueCommandBatch(std::string batchJSON) {
     return;
   }
   std::weak_ptr<VYRCommandQueue> self = weak_from_this();
-  platform::current().backgroundQueue().submit([self, holder, text = std::move(batchJSON)]() mutable {
+  auto& platform = platform::current();
+  platform::RunLoop& loop = platform.runLoop();
+  platform.backgroundQueue().submit([self, holder, &loop, text = std::move(batchJSON)]() mutable {
+    platform::assertBackgroundThread();
     auto batch = commandBatchFromJson(text);
     // The parsed batch is the one copy kept: the text goes now, not when the task does.
     std::string().swap(text);
@@ -43,7 +48,7 @@ void VYRCommandQueue::enqueueCommandBatch(std::string batchJSON) {
       holder->batch = std::move(batch);
       holder->parsed = true;
     }
-    platform::current().runLoop().post([self] {
+    loop.post([self] {
       if (auto queue = self.lock()) queue->executePending();
     });
   });
@@ -65,6 +70,7 @@ void VYRCommandQueue::fetchCommandsFromJs() {
 }
 
 void VYRCommandQueue::executePending() {
+  platform::assertMainThread();
   if (_startExecutionTime > 0) return;
   _startExecutionTime = nowSeconds();
   // Ends the run also when an action throws, which then continues upwards.
@@ -104,6 +110,7 @@ void VYRCommandQueue::executePending() {
 }
 
 bool VYRCommandQueue::execute(const VYRInvokedUrlCommand& command) {
+  platform::assertMainThread();
   if (command.className().empty() || command.methodName().empty()) {
     logLine("ERROR: Classname and/or methodName not found for command.");
     return false;

@@ -62,8 +62,12 @@ TEST_F(NavigationTest, RulesDecideTopLevelAndFrameNavigationsAlike) {
     bool allowed;
     Outcome outcome;
   } rows[] = {
-      {"file:///somewhere/else.html", true, None},
-      {"FILE:///somewhere/else.html", true, None},
+      // File URLs reach the app's own folders only.
+      {Url::fileUrlWithPath((app.path() / "www" / "index.html").string()).absoluteString(), true, None},
+      {Url::fileUrlWithPath((sim->homeFolders().documents() / "saved.html").string()).absoluteString(), true, None},
+      {"file:///somewhere/else.html", false, Logged},
+      {"FILE:///somewhere/else.html", false, Logged},
+      {Url::fileUrlWithPath((app.path() / "www").string()).absoluteString() + "/%2e%2e/%2e%2e/x.html", false, Logged},
       {"tel:+15551234", true, None},
       {"data:text/html,hi", true, None},
       {"about:blank", false, None},
@@ -178,8 +182,13 @@ TEST_F(NavigationTest, PageLoadedFromTextLetsOneNonFileNavigationThrough) {
   vc->viewDidLoad();
   EXPECT_TRUE(vc->loadFromString);
   // A file navigation before it does not use the pass.
-  web().navigate(pageRequest("file:///tmp/a.html"), NavigationType::LinkClicked);
+  web().navigate(pageRequest(Url::fileUrlWithPath((app.path() / "www" / "a.html").string()).absoluteString()),
+                 NavigationType::LinkClicked);
   EXPECT_TRUE(web().navigationAnswers().back());
+  EXPECT_TRUE(vc->loadFromString);
+  // Nor does one outside the app: the pass never lets a file out.
+  web().navigate(pageRequest("file:///etc/hostname"), NavigationType::LinkClicked);
+  EXPECT_FALSE(web().navigationAnswers().back());
   EXPECT_TRUE(vc->loadFromString);
   sim->loop().drain();  // the text page's own about:blank navigation takes the pass
   EXPECT_FALSE(vc->loadFromString);

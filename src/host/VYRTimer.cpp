@@ -1,15 +1,13 @@
 #include "host/VYRTimer.h"
 
-#include <cassert>
-
 #include "base/Text.h"
 #include "platform/Platform.h"
+#include "platform/ThreadChecks.h"
 
 namespace vyr {
 
 namespace {
 double now() { return vyr::platform::current().clock().now(); }
-void assertMainThread() { assert(vyr::platform::current().runLoop().isMainThread()); }
 }  // namespace
 
 VYRTimer& VYRTimer::sharedInstance() {
@@ -22,7 +20,7 @@ void VYRTimer::stop(std::string_view name) { sharedInstance().remove(name); }
 void VYRTimer::clearAll() { sharedInstance().removeAll(); }
 
 void VYRTimer::add(std::string_view name) {
-  assertMainThread();
+  platform::assertMainThread();
   std::string key = vyr::toLower(name);
   if (_items.contains(key)) {
     vyr::logLine("Timer called '%@' already exists.", {name});
@@ -32,7 +30,7 @@ void VYRTimer::add(std::string_view name) {
 }
 
 void VYRTimer::remove(std::string_view name) {
-  assertMainThread();
+  platform::assertMainThread();
   auto it = _items.find(vyr::toLower(name));
   if (it == _items.end()) {
     vyr::logLine("Timer called '%@' does not exist.", {name});
@@ -44,7 +42,7 @@ void VYRTimer::remove(std::string_view name) {
 }
 
 void VYRTimer::removeAll() {
-  assertMainThread();
+  platform::assertMainThread();
   _items.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "base/Text.h"
+#include "host/AppFileConfinement.h"
 #include "host/VYRCommandQueue.h"
 #include "host/VYRViewController.h"
 #include "host/VYRWhitelist.h"
@@ -23,6 +24,7 @@ struct Registry {
   std::mutex lock;
   std::unordered_map<std::int64_t, std::weak_ptr<VYRViewController>> containers;
   std::shared_ptr<const VYRWhitelist> sharedWhitelist;
+  std::shared_ptr<const AppFileConfinement> sharedFileConfinement;
   bool handlerRegistered = false;
   // Exec requests whose commands were handed over, so a repeated ask never runs them twice.
   std::set<std::uint64_t> handedOver;
@@ -69,6 +71,12 @@ std::shared_ptr<const VYRWhitelist> sharedWhitelist() {
   return r.sharedWhitelist;
 }
 
+std::shared_ptr<const AppFileConfinement> sharedFileConfinement() {
+  auto& r = registry();
+  std::lock_guard lock(r.lock);
+  return r.sharedFileConfinement;
+}
+
 // Runs on the main thread, later, without the loading thread waiting for it.
 void onMain(std::int64_t id, std::function<void(VYRCommandQueue&)> work) {
   platform::current().runLoop().post([id, work = std::move(work)] {
@@ -88,6 +96,7 @@ void VYRURLProtocol::registerViewController(const std::shared_ptr<VYRViewControl
       first = true;
       r.handlerRegistered = true;
       r.sharedWhitelist = viewController->whitelist;
+      r.sharedFileConfinement = viewController->fileConfinement;
     }
     r.containers[viewController->identity()] = viewController;
   }
@@ -132,9 +141,10 @@ bool VYRURLProtocol::canInitWithRequest(const platform::UrlRequest& request) {
       return true;
     }
     // An exec request that goes on to the loading system is still a request to its URL's
-    // origin: the exec path exempts nothing from the whitelist.
+    // origin: the exec path exempts nothing from the whitelist. It reads no file, though.
+    return isRefused(request.url);
   }
-  return isRefused(request.url);
+  return refusesFile(request.url) || isRefused(request.url);
 }
 
 bool VYRURLProtocol::isPoke(const platform::UrlRequest& request) {
@@ -148,6 +158,15 @@ bool VYRURLProtocol::isRefused(const Url& url) {
   // Schemes are compared without regard to case, so "HTTP:" is governed like "http:".
   if (!whitelist || !whitelist->schemeIsAllowed(toLower(url.scheme()))) return false;
   return !whitelist->URLIsAllowed(url);
+}
+
+bool VYRURLProtocol::refusesFile(const Url& url) {
+  auto whitelist = sharedWhitelist();
+  auto files = sharedFileConfinement();
+  // Refused as the whitelist refuses, whatever its origins allow.
+  if (!whitelist || !files || !files->refuses(url)) return false;
+  logLine("%@", {whitelist->errorStringForURL(url)});
+  return true;
 }
 
 std::vector<std::string> VYRURLProtocol::pathsDecidedByHeaders() const { return {std::string(kExecPath)}; }

@@ -42,6 +42,8 @@ class VYRURLProtocol : public platform::UrlProtocolHandler {
   static bool isPoke(const platform::UrlRequest& request);
   // Whether the shared whitelist governs the URL's scheme and rejects the URL (logged).
   static bool isRefused(const Url& url);
+  // Whether the URL is a file URL outside the app's folders (logged as a whitelist rejection).
+  static bool refusesFile(const Url& url);
 };
 
 }  // namespace vyr

@@ -25,6 +25,7 @@ class URLProtocolTest : public ContainerTest {
     sim->clearLog();
   }
   std::string id() const { return std::to_string(vc->identity()); }
+  std::string wwwUrl() const { return Url::fileUrlWithPath((app.path() / "www").string()).absoluteString(); }
   // An exec request of this container's page.
   platform::UrlRequest exec(std::optional<std::string> rc, std::optional<std::string> cmds = std::nullopt,
                             const std::string& url = "file:///!tandle_exec") {
@@ -153,6 +154,9 @@ TEST_F(URLProtocolTest, RefusedUrlOfTheContainerIsAnswered401WithTheRejectionTex
       {"FtP://refused.example/caps", {{"vc", id()}}},
       // A "vc" naming no container does not skip the check when the user agent names one.
       {"https://refused.example/stale-vc", {{"vc", "99"}, {"User-Agent", vc->userAgent()}}},
+      // Files outside the app's folders, whatever the origin "file:///*" says.
+      {"file:///etc/hostname", {{"vc", id()}}},
+      {wwwUrl() + "/%2e%2e/%2e%2e/secret.txt", {{"vc", id()}}},
   };
   for (const auto& row : rows) {
     sim->clearLog();
@@ -177,6 +181,9 @@ TEST_F(URLProtocolTest, WhatTheWhitelistDoesNotRefuseGoesOnToTheLoadingSystem) {
       {"https://allowed.example/page", {{"vc", id()}}},
       {"HTTPS://ALLOWED.EXAMPLE/page", {{"vc", id()}}},
       {"tel:123", {{"vc", id()}}},  // a scheme the whitelist does not govern
+      {wwwUrl() + "/index.html", {{"vc", id()}}},
+      {Url::fileUrlWithPath((sim->homeFolders().tmp() / "vyr_photo_001.jpg").string()).absoluteString(), {{"vc", id()}}},
+      {"file:///etc/hostname", {{"User-Agent", "Another web view"}}},
       {"https://refused.example/stranger", {{"User-Agent", "Another web view"}}},
       {"https://refused.example/other", {{"vc", "12"}}},
   };
@@ -258,6 +265,14 @@ TEST_F(UnlimitedURLProtocolTest, UnlimitedAccessRefusesNothing) {
     auto response = sim->loading().load(request(url, {{"vc", std::to_string(vc->identity())}}));
     EXPECT_FALSE(response.claimed) << url;
   }
+}
+
+TEST_F(UnlimitedURLProtocolTest, FilesStayConfinedUnderUnlimitedAccess) {
+  app.config(R"(<access origin="*"/>)");
+  start();
+  auto response = sim->loading().load(request("file:///etc/hostname", {{"vc", std::to_string(vc->identity())}}));
+  EXPECT_TRUE(response.claimed);
+  EXPECT_EQ(response.bodyText(), "ERROR whitelist rejection: url='file:///etc/hostname'");
 }
 
 }  // namespace

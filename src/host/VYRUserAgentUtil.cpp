@@ -1,6 +1,5 @@
 #include "host/VYRUserAgentUtil.h"
 
-#include <cassert>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "platform/Fatal.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "platform/ThreadChecks.h"
 
 namespace vyr {
 namespace {
@@ -23,7 +23,7 @@ struct UserAgentState {
 
 // Process-wide, created on first use and kept until the process ends.
 UserAgentState& state() {
-  assert(platform::current().runLoop().isMainThread());
+  platform::assertMainThread();
   static UserAgentState instance;
   return instance;
 }

@@ -5,6 +5,7 @@
 
 #include "base/PropertyList.h"
 #include "base/Text.h"
+#include "host/AppFileConfinement.h"
 #include "host/VYRCommandDelegateImpl.h"
 #include "host/VYRCommandQueue.h"
 #include "host/VYRConfigParser.h"
@@ -17,6 +18,7 @@
 #include "host/VYRWhitelist.h"
 #include "platform/Fatal.h"
 #include "platform/Platform.h"
+#include "platform/ThreadChecks.h"
 
 namespace vyr {
 namespace {
@@ -136,6 +138,7 @@ void VYRViewController::loadSettings() {
     logLine("Failed to initialize XML parser.");
     configurationMissing_ = true;
     whitelist = std::make_shared<const VYRWhitelist>(delegate.whitelistHosts);
+    confineFileUrls();
     wwwFolderName = "www";
     startPage = "index.html";
     return;
@@ -143,9 +146,19 @@ void VYRViewController::loadSettings() {
   pluginsMap = delegate.pluginsDict;
   startupPluginNames = delegate.startupPluginNames;
   whitelist = std::make_shared<const VYRWhitelist>(delegate.whitelistHosts);
+  confineFileUrls();
   for (const auto& [name, value] : delegate.settings) settings.set(name, Value(value));
   wwwFolderName = "www";
   startPage = delegate.startPage.value_or("index.html");
+}
+
+void VYRViewController::confineFileUrls() {
+  const auto& unsafe = os().unsafeAllowedFolders();
+  fileConfinement =
+      std::make_shared<const AppFileConfinement>(AppFileConfinement::ofApp(os().bundle(), os().homeFolders(), unsafe));
+  for (const auto& folder : unsafe)
+    logLine("WARNING: for development only, the pages' file URLs may also reach %@ (unsafe: a page reads all it holds).",
+            {folder.string()});
 }
 
 std::shared_ptr<platform::View> VYRViewController::view() {
@@ -154,6 +167,7 @@ std::shared_ptr<platform::View> VYRViewController::view() {
 }
 
 void VYRViewController::viewDidLoad() {
+  platform::assertMainThread();
   const Value* backup = settingForKey("BackupWebStorage");
   std::string backupType = backup && backup->isString() ? backup->asString() : "cloud";
   setSetting(Value(backupType), "BackupWebStorage");
@@ -249,6 +263,7 @@ void VYRViewController::viewDidLoad() {
     }
     std::string message = format("ERROR: Start Page at '%@/%@' was not found.", {me->wwwFolderName, me->startPage});
     logLine("%@", {message});
+    os().application().startPageFailed(message);
     if (auto error = me->errorUrl()) {
       if (auto url = me->urlWithErrorQuery(*error, message)) {
         // A file page needs no pass: file navigations are allowed before the pass is looked
@@ -355,6 +370,7 @@ void VYRViewController::registerPluginWithPluginName(const std::shared_ptr<VYRPl
 }
 
 std::shared_ptr<VYRPlugin> VYRViewController::getCommandInstance(const std::string& pluginName) {
+  platform::assertMainThread();
   auto mapped = pluginsMap.find(toLower(pluginName));
   if (mapped == pluginsMap.end()) return nullptr;
   const std::string& className = mapped->second;
@@ -412,6 +428,7 @@ void VYRViewController::didFinishLoad() {
   auto request = webView ? webView->currentRequest() : nullptr;
   logLine("Finished load of: %@", {request ? FormatArg(request->url.absoluteString()) : FormatArg(nullptr)});
   releaseUserAgentLock();
+  pageFinished_ = true;
   errorPageRequested_.reset();
   os().application().setNetworkActivityIndicatorVisible(false);
   NotificationCenter::defaultCenter().post(notifications::kPageDidLoad, webView, webView.get());
@@ -421,6 +438,8 @@ void VYRViewController::didFailLoad(const platform::Error& error) {
   releaseUserAgentLock();
   std::string message = format("Failed to load webpage with error: %@", {error.localizedDescription});
   logLine("%@", {message});
+  // A page that moves on while it loads leaves its own load cancelled; that is no failure.
+  if (!pageFinished_ && error.code != platform::kUrlErrorCancelled) os().application().startPageFailed(message);
   auto errorPage = errorUrl();
   if (!errorPage || !webView) return;
   // Once per failed navigation: the failures that the error page's own navigation or load
@@ -487,6 +506,7 @@ void VYRViewController::purgeViewOnMemoryWarning() {
 }
 
 void VYRViewController::viewDidUnload() {
+  platform::assertMainThread();
   viewShown_ = false;
   if (webView) {
     webView->setDelegate({});
@@ -497,6 +517,7 @@ void VYRViewController::viewDidUnload() {
 }
 
 bool VYRViewController::shouldStartLoad(const platform::UrlRequestPtr& request, platform::NavigationType type) {
+  platform::assertMainThread();
   bool allowed = decideNavigation(request, type);
   // A page load of another page than the error page ends the error page's turn.
   const Url& url = request->url;
@@ -527,7 +548,7 @@ bool VYRViewController::decideNavigation(const platform::UrlRequestPtr& request,
   }
   for (const auto& [className, plugin] : pluginObjects)
     if (plugin->shouldOverrideLoadWithRequest(request, type)) return false;
-  if (url.isFileUrl()) return true;
+  if (url.isFileUrl()) return !refusesFile(url);
   if (loadFromString) {
     loadFromString = false;
     return true;
@@ -564,6 +585,12 @@ void VYRViewController::onPageDidLoad(const Notification&) {
   Url url = *openURL;
   processOpenUrl(url, true);
   openURL.reset();
+}
+
+bool VYRViewController::refusesFile(const Url& url) const {
+  if (!whitelist || !fileConfinement || !fileConfinement->refuses(url)) return false;
+  logLine("%@", {whitelist->errorStringForURL(url)});
+  return true;
 }
 
 bool VYRViewController::URLisAllowed(const Url& url) const { return !whitelist || whitelist->URLIsAllowed(url); }

@@ -15,6 +15,7 @@
 
 namespace vyr {
 
+class AppFileConfinement;
 class VYRCommandDelegate;
 class VYRCommandDelegateImpl;
 class VYRCommandQueue;
@@ -112,6 +113,8 @@ class VYRViewController : public platform::WebViewDelegate,
   std::map<std::string, std::shared_ptr<VYRPlugin>> pluginObjects;
   std::map<std::string, std::string> pluginsMap;
   std::shared_ptr<const VYRWhitelist> whitelist;
+  // The folders the pages' file URLs may reach.
+  std::shared_ptr<const AppFileConfinement> fileConfinement;
   std::vector<std::string> startupPluginNames;
   Object settings;
   std::string wwwFolderName;
@@ -131,6 +134,9 @@ class VYRViewController : public platform::WebViewDelegate,
   }
 
  private:
+  void confineFileUrls();
+  // A file URL outside the app's folders, refused as the whitelist refuses (logged).
+  bool refusesFile(const Url& url) const;
   void loadStartPage(std::int64_t lockToken);
   // The navigation decision proper (shouldStartLoad adds the error page's bookkeeping).
   bool decideNavigation(const platform::UrlRequestPtr& request, platform::NavigationType type);
@@ -140,6 +146,7 @@ class VYRViewController : public platform::WebViewDelegate,
   std::shared_ptr<VYRCommandQueue> _commandQueue;
   std::optional<std::string> _userAgent;
   std::int64_t _userAgentLockToken = 0;
+  bool pageFinished_ = false;
   std::shared_ptr<VYRWebViewDelegate> _webViewDelegate;
   std::shared_ptr<platform::View> view_;
   bool configurationMissing_ = false;

@@ -61,6 +61,43 @@ TEST_F(ContainerTest, MissingStartPageWithoutErrorPageShowsTheMessageOnce) {
   EXPECT_FALSE(vc->loadFromString);
 }
 
+// The platform hears of a start page that cannot be shown (a run checking the app fails then);
+// a cancelled load, or a failure once a page has loaded, is none.
+class StartPageFailureTest : public ContainerTest {
+ protected:
+  std::vector<std::string> failLoad(long code, bool afterAPage) {
+    app.config("");
+    install();
+    vc = VYRViewController::create();
+    vc->viewDidLoad();
+    web().autoCompleteLoads = false;
+    sim->loop().drain();
+    web().reportStart();
+    if (afterAPage) {
+      web().reportFinish();
+      web().reportStart();
+    }
+    web().reportFailure({"NSURLErrorDomain", code, "Could not connect"});
+    sim->loop().drain();
+    return sim->app().startPageFailures;
+  }
+};
+
+TEST_F(StartPageFailureTest, AFailedFirstLoadIsReported) {
+  EXPECT_EQ(failLoad(-1004, false), std::vector<std::string>{"Failed to load webpage with error: Could not connect"});
+}
+
+TEST_F(StartPageFailureTest, ACancelledFirstLoadIsNot) { EXPECT_TRUE(failLoad(platform::kUrlErrorCancelled, false).empty()); }
+
+TEST_F(StartPageFailureTest, AFailureAfterAPageHasLoadedIsNot) { EXPECT_TRUE(failLoad(-1004, true).empty()); }
+
+TEST_F(StartPageFailureTest, AMissingStartPageIsReportedEvenWithAnErrorPage) {
+  app.config(R"(<content src="missing.html"/><preference name="ErrorUrl" value="error.html"/>)");
+  app.file("www/error.html", "<html>error</html>");
+  start();
+  EXPECT_EQ(sim->app().startPageFailures, std::vector<std::string>{"ERROR: Start Page at 'www/missing.html' was not found."});
+}
+
 TEST_F(ContainerTest, MissingConfigurationIsFatal) {
   install();
   try {

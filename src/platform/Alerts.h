@@ -33,6 +33,9 @@ class Alerts {
  public:
   virtual ~Alerts() = default;
   virtual void showAlert(std::shared_ptr<const Alert> alert) = 0;
+  // Takes a shown alert away as if button `buttonIndex` was pressed (-1: none); its delegate
+  // hears of it. Nothing happens when the alert is not shown.
+  virtual void dismissAlert(const Alert& alert, long buttonIndex, bool animated) = 0;
 };
 
 // Permitted arrow directions, combinable.

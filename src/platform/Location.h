@@ -15,7 +15,7 @@ struct Location {
   double altitude = std::numeric_limits<double>::quiet_NaN();  // metres; NaN when unknown
   double timestamp = 0;  // seconds since the reference date, as the platform clock counts
   double horizontalAccuracy = 0;  // metres; negative when the position is invalid
-  double verticalAccuracy = -1;  // metres; negative when the altitude is unknown
+  double verticalAccuracy = -1;  // metres; negative when unknown
   double course = -1;  // degrees clockwise from north over ground; negative when unknown
   double speed = -1;  // metres per second; negative when unknown
 };

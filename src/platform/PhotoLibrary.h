@@ -1,6 +1,7 @@
 #pragma once
 // The device's photo library: assets read by asset URL, the albums ("groups") with their
 // assets, the user's permission, and writing a picture to the saved photos album.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -76,6 +77,8 @@ class LibraryGroup {
 class PhotoLibrary {
  public:
   virtual ~PhotoLibrary() = default;
+  // The folder holding the library's picture files (the app may hand those on).
+  virtual std::filesystem::path pictureFolder() const = 0;
   // Answers once, possibly later and on another thread.
   virtual void assetForUrl(const Url& url, std::function<void(PhotoAssetAnswer)> answer) = 0;
 

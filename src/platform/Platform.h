@@ -2,12 +2,18 @@
 // The platform seam: everything the host and the services ask of the platform. The program
 // installs one backend at start (the simulated one in tests and scenarios, WebKitGTK for real
 // apps); the host reaches it only through `current()`.
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/Alerts.h"
 #include "platform/Application.h"
 #include "platform/Bundle.h"
+#include "platform/ComposeSheets.h"
+#include "platform/Composers.h"
+#include "platform/ContentTypes.h"
 #include "platform/Device.h"
+#include "platform/DocumentInteraction.h"
 #include "platform/Heading.h"
 #include "platform/ImagePicker.h"
 #include "platform/Location.h"
@@ -17,6 +23,7 @@
 #include "platform/Reachability.h"
 #include "platform/RunLoop.h"
 #include "platform/Screens.h"
+#include "platform/ShareSheet.h"
 #include "platform/UrlLoading.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
@@ -34,6 +41,9 @@ class Platform {
   virtual Application& application() = 0;
   virtual Bundle& bundle() = 0;
   virtual HomeFolders& homeFolders() = 0;
+  // Folders outside the app's own that the user opened to the pages' file URLs, for
+  // development only (unsafe: the pages read whatever they hold).
+  virtual const std::vector<std::filesystem::path>& unsafeAllowedFolders() const = 0;
   virtual UserDefaults& userDefaults() = 0;
   virtual UrlLoading& urlLoading() = 0;
   virtual PhotoLibrary& photoLibrary() = 0;
@@ -45,6 +55,11 @@ class Platform {
   virtual HeadingServices& headingServices() = 0;
   virtual MotionServices& motionServices() = 0;
   virtual ReachabilityServices& reachabilityServices() = 0;
+  virtual ShareSheet& shareSheet() = 0;
+  virtual Composers& composers() = 0;
+  virtual ComposeSheets& composeSheets() = 0;
+  virtual DocumentInteraction& documentInteraction() = 0;
+  virtual ContentTypes& contentTypes() = 0;
 };
 
 // Installs the backend for the process (replacing any earlier one) and returns it.

@@ -53,7 +53,10 @@ TEST_F(HostStory, DeviceInformationArrivesThroughEverySignal) {
 TEST_F(HostStory, ShowcaseShowsEverySignalAndTheRefusedRequest) {
   const char* source = std::getenv("VYR_SOURCE_DIR");
   ASSERT_TRUE(source) << "VYR_SOURCE_DIR names the source folder";
-  appDir = std::filesystem::path(source) / "examples" / "showcase";
+  // Staged as an app is installed: its link to the bridge script becomes the file, since a
+  // link out of the app's folders is refused.
+  appDir = scratch() / "showcase";
+  std::filesystem::copy(std::filesystem::path(source) / "examples" / "showcase", appDir, std::filesystem::copy_options::recursive);
   start();
   ASSERT_TRUE(waitFor("document.body.getAttribute('data-done') === 'true'", 15)) << eval("document.body.innerText");
   EXPECT_EQ(eval("document.getElementById('device-platform').textContent"), "Linux");

@@ -7,8 +7,13 @@
 #include <cstdlib>
 #include <thread>
 
+#include "backends/gtk/web/GtkUrlLoading.h"
+#include "backends/gtk/web/GtkWebEngine.h"
+#include "backends/gtk/window/GeoClueLocation.h"
 #include "backends/gtk/window/GtkAlerts.h"
 #include "backends/gtk/window/GtkApplication.h"
+#include "backends/gtk/window/GtkComposers.h"
+#include "backends/gtk/window/GtkContentTypes.h"
 #include "backends/gtk/window/GtkDevice.h"
 #include "backends/gtk/window/GtkLog.h"
 #include "backends/gtk/window/GtkMainLoop.h"
@@ -16,8 +21,7 @@
 #include "backends/gtk/window/GtkProviders.h"
 #include "backends/gtk/window/GtkScreens.h"
 #include "backends/gtk/window/GtkSensors.h"
-#include "backends/gtk/web/GtkUrlLoading.h"
-#include "backends/gtk/web/GtkWebEngine.h"
+#include "backends/gtk/window/GtkShareMenus.h"
 #include "backends/gtk/window/LifecycleTracker.h"
 
 namespace vyr::gtk {
@@ -69,15 +73,24 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       screens_(std::make_unique<GtkScreens>(*loop_, *device_)),
       alerts_(std::make_unique<GtkAlerts>(*loop_)),
       popovers_(std::make_unique<GtkPopovers>()),
-      location_(std::make_unique<GtkLocationServices>(*loop_)),
+      location_(std::make_unique<GeoClueLocationServices>(bundleIdentifier(*bundle_))),
       compass_(std::make_unique<GtkHeadingServices>()),
       motion_(std::make_unique<GtkMotionServices>()),
-      network_(std::make_unique<GtkReachabilityServices>()) {
+      network_(std::make_unique<GtkReachabilityServices>()),
+      shareSheet_(std::make_unique<GtkShareSheet>()),
+      composers_(std::make_unique<GtkComposers>(*loop_)),
+      composeSheets_(std::make_unique<GtkComposeSheets>()),
+      documents_(std::make_unique<GtkDocumentInteraction>(*loop_)),
+      contentTypes_(std::make_unique<GtkContentTypes>()) {
   home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(*bundle_)));
   defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
-  engine_ = std::make_unique<GtkWebEngine>(home_->library(), *urlLoading_, options.inspector);
+  SandboxFolders sandbox{{bundle_->bundlePath()}, {home_->home()}};
+  sandbox.readOnly.insert(sandbox.readOnly.end(), options.unsafeAllowedFolders.begin(), options.unsafeAllowedFolders.end());
+  engine_ = std::make_unique<GtkWebEngine>(home_->library(), sandbox, *urlLoading_, options.inspector);
   engine_->onFirstPageLoaded = [this](WebKitWebView* view) { firstPageLoaded(view); };
-  application_ = std::make_unique<GtkApplication>(*engine_, *loop_, *defaults_, [this](GtkWidget* w) { windowShown(w); });
+  application_ = std::make_unique<GtkApplication>(
+      *engine_, *loop_, *defaults_, [this](GtkWidget* w) { windowShown(w); },
+      [this](const std::string&) { startPageFailed(); });
 }
 
 GtkPlatform::~GtkPlatform() = default;
@@ -98,6 +111,11 @@ platform::LocationServices& GtkPlatform::locationServices() { return *location_;
 platform::HeadingServices& GtkPlatform::headingServices() { return *compass_; }
 platform::MotionServices& GtkPlatform::motionServices() { return *motion_; }
 platform::ReachabilityServices& GtkPlatform::reachabilityServices() { return *network_; }
+platform::ShareSheet& GtkPlatform::shareSheet() { return *shareSheet_; }
+platform::Composers& GtkPlatform::composers() { return *composers_; }
+platform::ComposeSheets& GtkPlatform::composeSheets() { return *composeSheets_; }
+platform::DocumentInteraction& GtkPlatform::documentInteraction() { return *documents_; }
+platform::ContentTypes& GtkPlatform::contentTypes() { return *contentTypes_; }
 
 int GtkPlatform::run(platform::ApplicationDelegate& delegate) {
   launch(delegate);
@@ -109,6 +127,10 @@ void GtkPlatform::launch(platform::ApplicationDelegate& delegate) {
   delegate_ = &delegate;
   lifecycle_ = std::make_unique<LifecycleTracker>(delegate);
   if (options_.logFile && !log_->fileOpen()) logLine("Cannot open the log file %@.", {options_.logFile->string()});
+  if (!engine_->sandboxed())
+    logLine("WARNING: the web processes run without their sandbox (%@): only the host's checks keep the pages' file "
+            "URLs inside the app's folders.",
+            {engine_->whyNotSandboxed()});
 
   auto onSignal = [](gpointer data) -> gboolean {
     static_cast<GtkPlatform*>(data)->terminate();
@@ -224,6 +246,14 @@ void GtkPlatform::takeScreenshot(WebKitWebView* view) {
         self->afterFirstPage();
       },
       this);
+}
+
+// A run that was to end after the first page ends now, unsuccessful: no page of the app's own
+// will load. Posted, as this may come while the app launches, before the loop runs.
+void GtkPlatform::startPageFailed() {
+  if (!options_.exitAfterLoad) return;
+  logLine("The start page failed; the run ends (--exit-after-load).");
+  loop_->post([this] { terminate(1); });
 }
 
 void GtkPlatform::afterFirstPage() {

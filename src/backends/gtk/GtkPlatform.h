@@ -26,10 +26,15 @@ class GtkImageSources;
 class GtkScreens;
 class GtkAlerts;
 class GtkPopovers;
-class GtkLocationServices;
+class GeoClueLocationServices;
 class GtkHeadingServices;
 class GtkMotionServices;
 class GtkReachabilityServices;
+class GtkShareSheet;
+class GtkComposers;
+class GtkComposeSheets;
+class GtkDocumentInteraction;
+class GtkContentTypes;
 class GtkWebEngine;
 class LifecycleTracker;
 
@@ -46,6 +51,8 @@ struct GtkOptions {
   std::optional<std::filesystem::path> screenshot;
   bool exitAfterLoad = false;
   std::optional<double> exitAfterSeconds;
+  // Folders outside the app that file URLs may reach too: for development only, unsafe.
+  std::vector<std::filesystem::path> unsafeAllowedFolders;
 };
 
 class GtkPlatform : public platform::Platform {
@@ -76,6 +83,12 @@ class GtkPlatform : public platform::Platform {
   platform::HeadingServices& headingServices() override;
   platform::MotionServices& motionServices() override;
   platform::ReachabilityServices& reachabilityServices() override;
+  const std::vector<std::filesystem::path>& unsafeAllowedFolders() const override { return options_.unsafeAllowedFolders; }
+  platform::ShareSheet& shareSheet() override;
+  platform::Composers& composers() override;
+  platform::ComposeSheets& composeSheets() override;
+  platform::DocumentInteraction& documentInteraction() override;
+  platform::ContentTypes& contentTypes() override;
 
   // Launches the app and runs until it ends (window closed, signal, --exit-after...); the
   // exit status of the program.
@@ -92,6 +105,7 @@ class GtkPlatform : public platform::Platform {
  private:
   void windowShown(GtkWidget* window);
   void firstPageLoaded(WebKitWebView* view);
+  void startPageFailed();
   void takeScreenshot(WebKitWebView* view);
   void afterFirstPage();
 
@@ -110,10 +124,15 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<GtkScreens> screens_;
   std::unique_ptr<GtkAlerts> alerts_;
   std::unique_ptr<GtkPopovers> popovers_;
-  std::unique_ptr<GtkLocationServices> location_;
+  std::unique_ptr<GeoClueLocationServices> location_;
   std::unique_ptr<GtkHeadingServices> compass_;
   std::unique_ptr<GtkMotionServices> motion_;
   std::unique_ptr<GtkReachabilityServices> network_;
+  std::unique_ptr<GtkShareSheet> shareSheet_;
+  std::unique_ptr<GtkComposers> composers_;
+  std::unique_ptr<GtkComposeSheets> composeSheets_;
+  std::unique_ptr<GtkDocumentInteraction> documents_;
+  std::unique_ptr<GtkContentTypes> contentTypes_;
   std::unique_ptr<GtkWebEngine> engine_;
   std::unique_ptr<GtkApplication> application_;
   std::unique_ptr<LifecycleTracker> lifecycle_;

@@ -1,10 +1,20 @@
 #include "backends/sim/SimAlerts.h"
 
+#include <algorithm>
+
 namespace vyr::sim {
 
 void SimAlerts::showAlert(std::shared_ptr<const platform::Alert> alert) {
   shown_.push_back(alert);
   visible_.push_back(std::move(alert));
+}
+
+void SimAlerts::dismissAlert(const platform::Alert& alert, long buttonIndex, bool) {
+  auto it = std::find_if(visible_.begin(), visible_.end(), [&](const auto& shown) { return shown.get() == &alert; });
+  if (it == visible_.end()) return;
+  auto dismissed = *it;
+  visible_.erase(it);
+  if (auto delegate = dismissed->delegate.lock()) delegate->alertView(*dismissed, buttonIndex);
 }
 
 bool SimAlerts::pressButton(long index) {

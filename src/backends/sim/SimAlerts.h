@@ -11,6 +11,7 @@ namespace vyr::sim {
 class SimAlerts : public platform::Alerts {
  public:
   void showAlert(std::shared_ptr<const platform::Alert> alert) override;
+  void dismissAlert(const platform::Alert& alert, long buttonIndex, bool animated) override;
 
   // Every alert shown, in order.
   const std::vector<std::shared_ptr<const platform::Alert>>& shown() const { return shown_; }

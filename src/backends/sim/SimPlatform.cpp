@@ -76,7 +76,7 @@ std::optional<Url> SimApplication::settingsUrl() const {
 }
 
 bool SimApplication::openUrl(const Url& url) {
-  if (!canOpenUrl(url)) return false;
+  if (!canOpenUrl(url) || failingSchemes.count(lowerScheme(url))) return false;
   openedInOtherApps.push_back(url.absoluteString());
   return true;
 }
@@ -103,6 +103,7 @@ SimPlatform::SimPlatform(SimOptions options)
   std::filesystem::create_directories(appDir);
   bundle_ = std::make_unique<platform::Bundle>(appDir);
   home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(scratch_ / "home"));
+  unsafeAllowedFolders_ = std::move(options.unsafeAllowedFolders);
   defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
   photos_.setAlbumFolder(home_->home() / "Media" / "DCIM");
 }

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "backends/sim/SimAlerts.h"
+#include "backends/sim/SimComposers.h"
+#include "backends/sim/SimContentTypes.h"
+#include "backends/sim/SimDocumentInteraction.h"
 #include "backends/sim/SimHeading.h"
 #include "backends/sim/SimImageSources.h"
 #include "backends/sim/SimLocation.h"
@@ -19,6 +22,7 @@
 #include "backends/sim/SimReachability.h"
 #include "backends/sim/SimRunLoop.h"
 #include "backends/sim/SimScreens.h"
+#include "backends/sim/SimShareSheet.h"
 #include "backends/sim/SimUrlLoading.h"
 #include "backends/sim/SimViews.h"
 #include "platform/Platform.h"
@@ -48,6 +52,8 @@ struct SimOptions {
   int backgroundThreads = 4;
   // Also print every log line to standard error.
   bool echoLog = false;
+  // Folders outside the app that file URLs may reach too (development only).
+  std::vector<std::filesystem::path> unsafeAllowedFolders;
 };
 
 class SimLog : public platform::Log {
@@ -94,6 +100,7 @@ class SimApplication : public platform::Application {
   std::optional<Url> settingsUrl() const override;
   bool canHandleRequest(const platform::UrlRequest& request) override;
   void setNetworkActivityIndicatorVisible(bool visible) override { networkActivityIndicatorVisible = visible; }
+  void startPageFailed(const std::string& why) override { startPageFailures.push_back(why); }
   std::optional<std::string> pasteboardString() const override { return pasteboard; }
   void setPasteboardValue(const std::string& text, const std::string& type) override;
 
@@ -101,12 +108,15 @@ class SimApplication : public platform::Application {
   std::optional<platform::UrlCacheSettings> urlCache;
   int cacheClears = 0;
   bool networkActivityIndicatorVisible = false;
+  std::vector<std::string> startPageFailures;
   std::optional<std::string> pasteboard;
   std::vector<std::pair<std::string, std::string>> pasteboardWrites;  // text, type
   // Schemes (lower case) that some "other app" on the device opens, and the URLs opened there
   // (the settings URL among them).
   std::set<std::string> otherAppSchemes;
   std::vector<std::string> openedInOtherApps;
+  // Schemes whose app is there but fails to open (it does not start).
+  std::set<std::string> failingSchemes;
   // Schemes the URL loading system handles itself (lower case); tests may add or remove some.
   std::set<std::string> loadableSchemes{"http", "https", "file", "data", "about", "ftp"};
   std::vector<std::shared_ptr<SimWindow>> windows;
@@ -132,6 +142,7 @@ class SimPlatform : public platform::Platform {
   platform::Application& application() override { return application_; }
   platform::Bundle& bundle() override { return *bundle_; }
   platform::HomeFolders& homeFolders() override { return *home_; }
+  const std::vector<std::filesystem::path>& unsafeAllowedFolders() const override { return unsafeAllowedFolders_; }
   platform::UserDefaults& userDefaults() override { return *defaults_; }
   platform::UrlLoading& urlLoading() override { return urlLoading_; }
   platform::PhotoLibrary& photoLibrary() override { return photos_; }
@@ -143,6 +154,11 @@ class SimPlatform : public platform::Platform {
   platform::HeadingServices& headingServices() override { return compass_; }
   platform::MotionServices& motionServices() override { return motion_; }
   platform::ReachabilityServices& reachabilityServices() override { return network_; }
+  platform::ShareSheet& shareSheet() override { return shareSheet_; }
+  platform::Composers& composers() override { return composers_; }
+  platform::ComposeSheets& composeSheets() override { return composeSheets_; }
+  platform::DocumentInteraction& documentInteraction() override { return documents_; }
+  platform::ContentTypes& contentTypes() override { return contentTypes_; }
 
   SimRunLoop& loop() { return runLoop_; }
   SimClock& simClock() { return clock_; }
@@ -158,6 +174,10 @@ class SimPlatform : public platform::Platform {
   SimHeadingServices& compass() { return compass_; }
   SimMotionServices& motion() { return motion_; }
   SimReachabilityServices& network() { return network_; }
+  SimShareSheet& sheet() { return shareSheet_; }
+  SimComposers& composer() { return composers_; }
+  SimComposeSheets& social() { return composeSheets_; }
+  SimDocumentInteraction& documents() { return documents_; }
   std::vector<std::string> logLines() const { return log_.lines(); }
   void clearLog() { log_.clear(); }
   // The most recently created web view that is still alive, or nullptr.
@@ -182,8 +202,14 @@ class SimPlatform : public platform::Platform {
   SimHeadingServices compass_;
   SimMotionServices motion_{runLoop_};
   SimReachabilityServices network_;
+  SimShareSheet shareSheet_;
+  SimComposers composers_;
+  SimComposeSheets composeSheets_;
+  SimDocumentInteraction documents_;
+  SimContentTypes contentTypes_;
   std::unique_ptr<platform::Bundle> bundle_;
   std::unique_ptr<platform::HomeFolders> home_;
+  std::vector<std::filesystem::path> unsafeAllowedFolders_;
   std::unique_ptr<platform::UserDefaults> defaults_;
 };
 

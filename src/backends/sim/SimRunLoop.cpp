@@ -1,5 +1,7 @@
 #include "backends/sim/SimRunLoop.h"
 
+#include "platform/ThreadChecks.h"
+
 namespace vyr::sim {
 
 double SimClock::now() const {
@@ -18,7 +20,9 @@ void SimClock::set(double seconds) {
 }
 
 SimRunLoop::SimRunLoop(SimClock& clock, platform::WorkerPool& background)
-    : clock_(clock), background_(background), mainThread_(std::this_thread::get_id()) {}
+    : clock_(clock), background_(background) {
+  platform::markMainThread();
+}
 
 void SimRunLoop::post(platform::Task task) {
   std::lock_guard lock(mutex_);
@@ -31,7 +35,7 @@ void SimRunLoop::postAfter(double seconds, platform::Task task) {
   delayed_.emplace(std::make_pair(due, sequence_++), std::move(task));
 }
 
-bool SimRunLoop::isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+bool SimRunLoop::isMainThread() const { return platform::onMainThread(); }
 
 bool SimRunLoop::runOne() {
   platform::Task task;

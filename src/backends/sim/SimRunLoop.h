@@ -49,7 +49,6 @@ class SimRunLoop : public platform::RunLoop {
   bool runOne();
   SimClock& clock_;
   platform::WorkerPool& background_;
-  std::thread::id mainThread_;
   mutable std::mutex mutex_;
   std::deque<platform::Task> posted_;
   std::multimap<std::pair<double, std::uint64_t>, platform::Task> delayed_;

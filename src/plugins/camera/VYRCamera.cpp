@@ -1,6 +1,7 @@
 #include "plugins/camera/VYRCamera.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "host/VYRJSON.h"
@@ -12,6 +13,7 @@
 #include "media/PictureCodec.h"
 #include "platform/Bundle.h"
 #include "platform/Platform.h"
+#include "platform/ThreadChecks.h"
 #include "plugins/camera/CameraRules.h"
 #include "plugins/pictures/PictureFiles.h"
 
@@ -63,20 +65,27 @@ void VYRCamera::takePicture(const VYRInvokedUrlCommand& command) {
   std::weak_ptr<VYRCamera> self = weak_from_this();
   std::weak_ptr<VYRCommandDelegate> weakDelegate = delegate;
   bool geolocation = usesGeolocation();
+  bool popover = popoverSupported();
   // The background step never holds the service: if the container lets it go meanwhile, it
-  // must not end its life on a worker thread. Service state changes on the main thread.
-  delegate->runInBackground([self, weakDelegate, command, geolocation] {
+  // must not end its life on a worker thread. Service state changes on the main thread. What
+  // it needs of the platform is taken here, on the main thread, so the worker reaches no
+  // process-wide state.
+  auto& platform = platform::current();
+  platform::ImageSources& sources = platform.imageSources();
+  platform::RunLoop& loop = platform.runLoop();
+  platform::Log& log = platform.log();
+  delegate->runInBackground([self, weakDelegate, command, geolocation, popover, &sources, &loop, &log] {
+    platform::assertBackgroundThread();
     if (self.expired()) return;
     auto options = VYRPictureOptions::createFromTakePictureArguments(command);
-    options.popoverSupported = popoverSupported();
+    options.popoverSupported = popover;
     options.usesGeolocation = geolocation;
     options.cropToSize = false;
-    auto& sources = platform::current().imageSources();
     if (!sources.isSourceTypeAvailable(static_cast<long>(options.sourceType))) {
-      logLine("Camera.getPicture: source type %lu not available.", {static_cast<unsigned long>(options.sourceType)});
+      log.write(format("Camera.getPicture: source type %lu not available.", {static_cast<unsigned long>(options.sourceType)}));
       if (auto d = weakDelegate.lock())
         d->sendPluginResult(*failure(VYRCommandStatus::Error, "No camera available"), command.callbackId());
-      onMain([self] {
+      loop.post([self] {
         if (auto me = self.lock()) me->hasPendingOperation = false;
       });
       return;
@@ -84,13 +93,13 @@ void VYRCamera::takePicture(const VYRInvokedUrlCommand& command) {
     if (options.sourceType == platform::kImagePickerSourceCamera) {
       auto status = sources.cameraAuthorizationStatus();
       if (status == platform::kCameraAuthorizationRestricted || status == platform::kCameraAuthorizationDenied) {
-        onMain([self] {
+        loop.post([self] {
           if (auto me = self.lock()) me->showCameraPermissionAlert();
         });
       }
     }
     // Queued after the alert, so that the picker shows behind it.
-    onMain([self, options, callbackId = command.callbackId()] {
+    loop.post([self, options, callbackId = command.callbackId()] {
       if (auto me = self.lock()) me->presentPicker(options, callbackId);
     });
   });
@@ -174,6 +183,7 @@ VYRPluginResult::Pointer VYRCamera::resultForImage(const VYRPictureOptions& opti
       // Nothing goes to the album: the picture is in the library already, or (a fresh camera
       // picture) the page asked for a library URL that it has none of.
       if (!info.referenceUrl) return VYRPluginResult::resultWithStatus(VYRCommandStatus::Ok);
+      if (info.referenceUrl->isFileUrl()) return answerWithCopyOfChosenFile(info);
       return VYRPluginResult::messageAsString(VYRCommandStatus::Ok, urlTransformer(*info.referenceUrl).absoluteString());
     case PictureDestination::FileUrl:
     case PictureDestination::Base64Data: {
@@ -193,9 +203,23 @@ VYRPluginResult::Pointer VYRCamera::answerWithData(const VYRPictureOptions& opti
   if (!bytes) return VYRPluginResult::resultWithStatus(VYRCommandStatus::IoError);
   if (options.destinationType == PictureDestination::Base64Data)
     return VYRPluginResult::messageAsString(VYRCommandStatus::Ok, vyr_base64EncodedString(*bytes));
-  std::string path = tempFilePath(options.encodingType == PictureEncoding::Png ? "png" : "jpg");
-  if (auto written = writeAtomically(path, *bytes); !written) return failure(VYRCommandStatus::IoError, written.error());
+  return answerWithNewFile(options.encodingType == PictureEncoding::Png ? "png" : "jpg", *bytes);
+}
+
+VYRPluginResult::Pointer VYRCamera::answerWithNewFile(std::string_view extension, const Bytes& bytes) {
+  std::string path = tempFilePath(extension);
+  if (auto written = writeAtomically(path, bytes); !written) return failure(VYRCommandStatus::IoError, written.error());
   return VYRPluginResult::messageAsString(VYRCommandStatus::Ok, urlTransformer(Url::fileUrlWithPath(path)).absoluteString());
+}
+
+VYRPluginResult::Pointer VYRCamera::answerWithCopyOfChosenFile(const platform::PickedMedia& info) {
+  if (!info.originalImage) return VYRPluginResult::resultWithStatus(VYRCommandStatus::IoError);
+  // The chosen file's own extension when it is a plain one, so the engine knows its type.
+  std::string extension = toLower(std::filesystem::path(info.referenceUrl->path()).extension().string());
+  if (!extension.empty()) extension.erase(0, 1);
+  bool plain = !extension.empty() && extension.size() <= 5 &&
+               std::all_of(extension.begin(), extension.end(), [](unsigned char c) { return std::isalnum(c); });
+  return answerWithNewFile(plain ? extension : "jpg", *info.originalImage);
 }
 
 VYRPluginResult::Pointer VYRCamera::resultForVideo(const platform::PickedMedia& info) {

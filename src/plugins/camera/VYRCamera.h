@@ -81,6 +81,11 @@ class VYRCamera : public VYRPlugin,
   void dismissPicker(VYRCameraPicker& picker, platform::Task then);
   // The file or base64 answer for encoded bytes; IoError without message when there are none.
   VYRPluginResult::Pointer answerWithData(const VYRPictureOptions& options, const std::optional<Bytes>& bytes);
+  // The file URL of a new picture file in the app's tmp folder holding the bytes.
+  VYRPluginResult::Pointer answerWithNewFile(std::string_view extension, const Bytes& bytes);
+  // A library of files on the desktop: the page gets a copy of the chosen file in the app's
+  // tmp folder, never the user's own path, which it may not read.
+  VYRPluginResult::Pointer answerWithCopyOfChosenFile(const platform::PickedMedia& info);
   void saveToPhotoAlbum(const media::Picture& picture);
   void send(const VYRPluginResult& result, const std::optional<std::string>& callbackId);
   std::shared_ptr<platform::LocationManager> locationManager_;

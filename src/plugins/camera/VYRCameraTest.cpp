@@ -113,6 +113,30 @@ TEST_F(VYRCameraTest, AssetUrlAnswersTheLibraryUrlAndNeverWritesToTheAlbum) {
   EXPECT_TRUE(sim->photos().savedPhotos().empty());
 }
 
+TEST_F(VYRCameraTest, AssetUrlOfAChosenFileIsACopyInTheAppsTmpFolder) {
+  startApp();
+  struct Row {
+    const char* chosen;
+    const char* answered;
+  } rows[] = {
+      {"/home/user/Pictures/holiday.PNG", "vyr_photo_001.png"},
+      {"/home/user/Pictures/scan", "vyr_photo_001.jpg"},
+      {"/home/user/Pictures/odd.j%20g", "vyr_photo_002.jpg"},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    auto chosen = pickedPhoto("landscape-up.jpg");
+    chosen.referenceUrl = Url::parse(std::string("file://") + row.chosen);
+    std::string id = "Pick" + std::to_string(++n);
+    takeAndPick(id, {50, 2, 0, nullptr, nullptr, 0, 0, false, false, true}, chosen);
+    auto callback = answer(id);
+    EXPECT_EQ(callback.status, 1);
+    EXPECT_EQ(text(callback), fileUrl(row.answered)) << row.chosen;
+    EXPECT_EQ(readBytes(fileOf(callback)), *chosen.originalImage) << "the chosen file, unchanged";
+  }
+  EXPECT_TRUE(sim->photos().savedPhotos().empty());
+}
+
 TEST_F(VYRCameraTest, AlbumKeepsTheRetrievedBitmapWithItsOrientation) {
   startApp();
   takeAndPick("Cam1", {50, 1, 1, nullptr, nullptr, 0, 0, false, false, true}, pickedPhoto("landscape-down.jpg"));

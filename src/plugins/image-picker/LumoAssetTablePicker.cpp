@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Platform.h"
+#include "platform/ThreadChecks.h"
 #include "plugins/image-picker/LumoAssetCell.h"
 #include "plugins/image-picker/LumoGridLayout.h"
 
@@ -30,9 +31,11 @@ void LumoAssetTablePicker::preparePhotos() {
   auto group = assetGroup;
   auto filter = assetPickerFilterDelegate;
   auto& platform = platform::current();
+  platform::RunLoop& loop = platform.runLoop();
   // The list is built apart and handed over whole, so the table never reads a list that a
   // worker is still filling.
-  platform.backgroundQueue().submit([self, asParent, group, filter] {
+  platform.backgroundQueue().submit([self, asParent, group, filter, &loop] {
+    platform::assertBackgroundThread();
     std::vector<std::shared_ptr<LumoAsset>> assets;
     if (group) {
       group->enumerateAssets([&](const std::shared_ptr<platform::LibraryAsset>& asset) {
@@ -42,7 +45,7 @@ void LumoAssetTablePicker::preparePhotos() {
         assets.push_back(std::move(record));
       });
     }
-    platform::current().runLoop().post([self, filter, assets = std::move(assets)]() mutable {
+    loop.post([self, filter, assets = std::move(assets)]() mutable {
       auto me = self.lock();
       if (!me) return;
       // The filter answers on the main thread, where its screens live.

@@ -9,11 +9,15 @@
 //                           u32 header count, {text name, text value}...
 //   broker → extension  one byte per 'R': 'C' the host answers it, 'P' the engine loads it
 #include <sys/socket.h>
+#include <sys/un.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -120,6 +124,19 @@ inline std::optional<RequestMessage> decodeRequest(Reader& r) {
   }
   if (!r.atEnd()) return std::nullopt;
   return m;
+}
+
+// The address of the broker's socket file; false when the path does not fit in one. A file in
+// a folder of the host's own, not an abstract name: the engine's sandbox gives the web process
+// a network namespace of its own, where abstract names of the host are not seen, and the
+// folder is what the sandbox lets the web process reach.
+inline bool socketAddress(std::string_view path, sockaddr_un& address, socklen_t& size) {
+  address = sockaddr_un{};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path, path.data(), path.size());
+  size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+  return true;
 }
 
 // Sends all the bytes on the socket, retrying after signals; false when the peer is gone.

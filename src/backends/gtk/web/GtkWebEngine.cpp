@@ -148,7 +148,8 @@ void answerClaimed(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-GtkWebEngine::GtkWebEngine(const std::filesystem::path& library, const GtkUrlLoading& loading, bool inspector)
+GtkWebEngine::GtkWebEngine(const std::filesystem::path& library, const SandboxFolders& sandbox,
+                           const GtkUrlLoading& loading, bool inspector)
     : loading_(loading), broker_(loading), extensionDirectory_(findExtensionDirectory()), inspector_(inspector) {
   auto data = library / "WebKit";
   auto cache = library / "Caches" / "WebKit";
@@ -162,15 +163,23 @@ GtkWebEngine::GtkWebEngine(const std::filesystem::path& library, const GtkUrlLoa
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_WEB_BROWSER);
 
   webkit_web_context_set_web_extensions_directory(context_, extensionDirectory_.c_str());
-  // Each web process learns where the broker listens, and which requests it must send to the
-  // host's scheme with their headers (as the handlers registered by then say).
+  // Besides the app's folders, a sandboxed web process needs the extension's module and the
+  // broker's socket.
+  SandboxFolders reach = sandbox;
+  reach.readOnly.push_back(extensionDirectory_);
+  reach.readOnly.push_back(broker_.socketFolder());
+  sandboxed_ = WebProcessSandbox::apply(context_, reach, whyNotSandboxed_);
+  // Each web process learns where the broker listens, its own number (the upper half of its
+  // request ids), and which requests it must send to the host's scheme with their headers (as
+  // the handlers registered by then say).
   g_signal_connect(context_, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* context, GtkWebEngine* self) {
                      GVariantBuilder paths;
                      g_variant_builder_init(&paths, G_VARIANT_TYPE("as"));
                      for (const auto& path : self->loading_.pathsDecidedByHeaders())
                        g_variant_builder_add(&paths, "s", path.c_str());
                      webkit_web_context_set_web_extensions_initialization_user_data(
-                         context, g_variant_new("(sas)", self->broker_.socketName().c_str(), &paths));
+                         context, g_variant_new("(stas)", self->broker_.socketPath().c_str(),
+                                                static_cast<guint64>(++self->webProcesses_), &paths));
                    }),
                    this);
 

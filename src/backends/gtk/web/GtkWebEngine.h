@@ -1,7 +1,8 @@
 #pragma once
 // The process's web engine: one WebKit context whose website data lives in the app's Library,
-// with the web-process extension, the request broker it talks to, and the host's scheme that
-// answers the requests the host claimed.
+// with the web-process extension, the request broker it talks to, the host's scheme that
+// answers the requests the host claimed, and the web processes' sandbox where it can run.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "backends/gtk/GtkForward.h"
 #include "backends/gtk/web/RequestBroker.h"
+#include "backends/gtk/web/WebProcessSandbox.h"
 
 namespace vyr::gtk {
 
@@ -16,7 +18,9 @@ class GtkUrlLoading;
 
 class GtkWebEngine {
  public:
-  GtkWebEngine(const std::filesystem::path& library, const GtkUrlLoading& loading, bool inspector);
+  // `sandbox`: the app's folders that its web processes may reach.
+  GtkWebEngine(const std::filesystem::path& library, const SandboxFolders& sandbox, const GtkUrlLoading& loading,
+               bool inspector);
   ~GtkWebEngine();
   GtkWebEngine(const GtkWebEngine&) = delete;
   GtkWebEngine& operator=(const GtkWebEngine&) = delete;
@@ -26,6 +30,9 @@ class GtkWebEngine {
   const GtkUrlLoading& loading() const { return loading_; }
   bool inspector() const { return inspector_; }
   const std::string& extensionDirectory() const { return extensionDirectory_; }
+  // Whether the web processes run in the sandbox; when not, why.
+  bool sandboxed() const { return sandboxed_; }
+  const std::string& whyNotSandboxed() const { return whyNotSandboxed_; }
 
   // Whether the engine loads URLs of the scheme itself (compared without regard to case).
   static bool loadsScheme(const std::string& scheme);
@@ -45,7 +52,10 @@ class GtkWebEngine {
   WebKitWebContext* context_ = nullptr;
   std::string extensionDirectory_;
   bool inspector_;
+  bool sandboxed_ = false;
+  std::string whyNotSandboxed_;
   bool firstPageSeen_ = false;
+  std::uint32_t webProcesses_ = 0;
 };
 
 }  // namespace vyr::gtk

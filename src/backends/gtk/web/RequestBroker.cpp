@@ -4,9 +4,11 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include "backends/gtk/web/BrokerProtocol.h"
@@ -40,24 +42,37 @@ std::optional<std::string> readMessage(int fd) {
   return body;
 }
 
+// A new folder of this user only, in the user's runtime folder, or in the temporary folder when
+// a socket path there would be too long; empty when none can be made.
+std::string makeSocketFolder() {
+  constexpr std::size_t kRoomForSocketName = 8;
+  for (const char* base : {g_get_user_runtime_dir(), g_get_tmp_dir()}) {
+    std::string pattern = std::string(base) + "/veyra-broker-XXXXXX";
+    if (pattern.size() + kRoomForSocketName >= sizeof(sockaddr_un::sun_path)) continue;
+    if (::mkdtemp(pattern.data())) return pattern;
+  }
+  return {};
+}
+
 }  // namespace
 
 RequestBroker::RequestBroker(const GtkUrlLoading& loading) : loading_(loading) {
-  static std::atomic<int> counter{0};
+  folder_ = makeSocketFolder();
+  if (folder_.empty()) return;
+  std::string path = folder_ + "/broker";
+  sockaddr_un address;
+  socklen_t size = 0;
   listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener_ < 0) return;
-  std::string name = "veyra-broker-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  // An abstract name: nothing to clean up on disk, gone with the process.
-  std::memcpy(address.sun_path + 1, name.data(), name.size());
-  socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener_, 16) != 0) {
-    ::close(listener_);
+  if (listener_ < 0 || !broker::socketAddress(path, address, size) ||
+      ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener_, 16) != 0) {
+    if (listener_ >= 0) ::close(listener_);
     listener_ = -1;
+    ::unlink(path.c_str());
+    ::rmdir(folder_.c_str());
+    folder_.clear();
     return;
   }
-  name_ = name;
+  path_ = path;
   acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -71,6 +86,8 @@ RequestBroker::~RequestBroker() {
   }
   for (auto& t : threads_) t.join();
   if (listener_ >= 0) ::close(listener_);
+  if (!path_.empty()) ::unlink(path_.c_str());
+  if (!folder_.empty()) ::rmdir(folder_.c_str());
 }
 
 void RequestBroker::acceptLoop() {

@@ -33,8 +33,10 @@ class RequestBroker {
   RequestBroker(const RequestBroker&) = delete;
   RequestBroker& operator=(const RequestBroker&) = delete;
 
-  // The abstract socket name that the extension connects to; empty when listening failed.
-  const std::string& socketName() const { return name_; }
+  // The socket file that the extension connects to; empty when listening failed.
+  const std::string& socketPath() const { return path_; }
+  // The private folder (mode 0700) that holds it, which the web processes must be able to reach.
+  const std::string& socketFolder() const { return folder_; }
   // How many web processes' extensions have said hello.
   int extensionsAnswered() const { return hellos_.load(); }
   // The user agent a page sends, for requests whose headers do not carry it yet.
@@ -46,7 +48,8 @@ class RequestBroker {
   void serve(int fd);
   bool answer(int fd, const std::string& body);
   const GtkUrlLoading& loading_;
-  std::string name_;
+  std::string folder_;
+  std::string path_;
   int listener_ = -1;
   std::atomic<int> hellos_{0};
   std::atomic<bool> stopping_{false};

@@ -30,12 +30,10 @@ class RefusingHandler : public platform::UrlProtocolHandler {
 // The extension's side of the socket.
 class ExtensionSide {
  public:
-  explicit ExtensionSide(const std::string& name) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    connected = ::connect(fd_, reinterpret_cast<sockaddr*>(&address),
-                          static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())) == 0;
+  explicit ExtensionSide(const std::string& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address;
+    socklen_t size = 0;
+    connected = broker::socketAddress(path, address, size) && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0;
   }
   ~ExtensionSide() { ::close(fd_); }
   // False when the broker has closed the connection.
@@ -58,10 +56,10 @@ TEST(RequestBroker, HandlersDecideEachRequestAndClaimedOnesWaitForTheHostsScheme
   auto handler = std::make_shared<RefusingHandler>();
   loading.registerHandler(handler);
   RequestBroker broker(loading);
-  ASSERT_FALSE(broker.socketName().empty());
+  ASSERT_FALSE(broker.socketPath().empty());
   broker.setUserAgentOfPage(7, "Agent (42)");
 
-  ExtensionSide extension(broker.socketName());
+  ExtensionSide extension(broker.socketPath());
   ASSERT_TRUE(extension.connected);
   ASSERT_TRUE(extension.send(broker::Writer(broker::kHello).u64(1234).finish()));
   EXPECT_EQ(extension.verdictFor({11, 7, "https://refused.example/data", {}}), broker::kClaimed);
@@ -85,10 +83,10 @@ TEST(RequestBroker, AMalformedMessageEndsThatConnectionOnly) {
   GtkUrlLoading loading;
   loading.registerHandler(std::make_shared<RefusingHandler>());
   RequestBroker broker(loading);
-  ExtensionSide broken(broker.socketName());
+  ExtensionSide broken(broker.socketPath());
   ASSERT_TRUE(broken.send(broker::Writer(broker::kRequest).u64(1).finish()));  // cut short
   EXPECT_EQ(broken.verdictFor({2, 1, "https://refused.example/", {}}), 0) << "no verdict on a connection that lied";
-  ExtensionSide healthy(broker.socketName());
+  ExtensionSide healthy(broker.socketPath());
   EXPECT_EQ(healthy.verdictFor({3, 1, "https://refused.example/", {}}), broker::kClaimed);
 }
 

@@ -9,8 +9,8 @@ namespace vyr::gtk {
 namespace {
 
 struct Shown {
-  GtkRunLoop* loop;
-  std::shared_ptr<const platform::Alert> alert;
+  GtkAlerts* alerts;
+  const platform::Alert* alert;
 };
 
 }  // namespace
@@ -26,16 +26,28 @@ void GtkAlerts::showAlert(std::shared_ptr<const platform::Alert> alert) {
   for (const auto& title : alert->otherButtonTitles) gtk_dialog_add_button(GTK_DIALOG(dialog), title.c_str(), index++);
   g_signal_connect_data(
       dialog, "response", G_CALLBACK(+[](GtkDialog* d, int response, Shown* shown) {
-        gtk_widget_destroy(GTK_WIDGET(d));
-        if (response < 0) return;  // closed without a button: no button was pressed
-        auto answered = shown->alert;
-        shown->loop->enterHost([answered, response] {
-          if (auto delegate = answered->delegate.lock()) delegate->alertView(*answered, response);
-        });
+        (void)d;
+        // Closed without a button: no button was pressed, the dialog just goes.
+        shown->alerts->close(*shown->alert, response < 0 ? std::nullopt : std::optional<long>(response));
       }),
-      new Shown{&loop_, std::move(alert)}, [](gpointer data, GClosure*) { delete static_cast<Shown*>(data); },
+      new Shown{this, alert.get()}, [](gpointer data, GClosure*) { delete static_cast<Shown*>(data); },
       static_cast<GConnectFlags>(0));
+  shown_[alert.get()] = {alert, dialog};
   gtk_widget_show(dialog);
+}
+
+void GtkAlerts::dismissAlert(const platform::Alert& alert, long buttonIndex, bool) { close(alert, buttonIndex); }
+
+void GtkAlerts::close(const platform::Alert& alert, std::optional<long> buttonIndex) {
+  auto it = shown_.find(&alert);
+  if (it == shown_.end()) return;
+  auto [answered, dialog] = it->second;
+  shown_.erase(it);
+  gtk_widget_destroy(dialog);
+  if (!buttonIndex) return;
+  loop_.enterHost([answered, index = *buttonIndex] {
+    if (auto delegate = answered->delegate.lock()) delegate->alertView(*answered, index);
+  });
 }
 
 }  // namespace vyr::gtk

@@ -1,9 +1,13 @@
 #pragma once
 // Alerts as GTK message dialogs over the app's window; a button press reaches the alert's
 // delegate as a host event.
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/Alerts.h"
+
+#include "backends/gtk/GtkForward.h"
 
 namespace vyr::gtk {
 
@@ -13,9 +17,14 @@ class GtkAlerts : public platform::Alerts {
  public:
   explicit GtkAlerts(GtkRunLoop& loop) : loop_(loop) {}
   void showAlert(std::shared_ptr<const platform::Alert> alert) override;
+  void dismissAlert(const platform::Alert& alert, long buttonIndex, bool animated) override;
+  // Takes the dialog away; the delegate hears of the button, when one was pressed.
+  void close(const platform::Alert& alert, std::optional<long> buttonIndex);
 
  private:
   GtkRunLoop& loop_;
+  // The dialogs up, by their alerts.
+  std::map<const platform::Alert*, std::pair<std::shared_ptr<const platform::Alert>, GtkWidget*>> shown_;
 };
 
 // The platform's popovers belong to tablets; this platform answers as a phone and has none.

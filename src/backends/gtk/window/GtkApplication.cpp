@@ -3,17 +3,22 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include "backends/gtk/window/GtkDesktopHandlers.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "backends/gtk/window/GtkViews.h"
 #include "backends/gtk/web/GtkWebEngine.h"
 #include "backends/gtk/web/GtkWebView.h"
-#include "platform/Log.h"
 
 namespace vyr::gtk {
 
 GtkApplication::GtkApplication(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDefaults& defaults,
-                               std::function<void(GtkWidget*)> onFirstWindowShown)
-    : engine_(engine), loop_(loop), defaults_(defaults), onFirstWindowShown_(std::move(onFirstWindowShown)) {}
+                               std::function<void(GtkWidget*)> onFirstWindowShown,
+                               std::function<void(const std::string&)> onStartPageFailed)
+    : engine_(engine),
+      loop_(loop),
+      defaults_(defaults),
+      onFirstWindowShown_(std::move(onFirstWindowShown)),
+      onStartPageFailed_(std::move(onStartPageFailed)) {}
 
 void GtkApplication::setCookieAcceptPolicy(int policy) {
   if (policy == platform::kCookieAcceptPolicyAlways) engine_.setCookieAcceptPolicyAlways();
@@ -38,20 +43,9 @@ std::shared_ptr<platform::WebView> GtkApplication::createWebView(platform::Rect 
   return std::make_shared<GtkWebView>(engine_, loop_, defaults_, frame);
 }
 
-bool GtkApplication::canOpenUrl(const Url& url) {
-  GAppInfo* app = g_app_info_get_default_for_uri_scheme(url.scheme().c_str());
-  if (!app) return false;
-  g_object_unref(app);
-  return true;
-}
+bool GtkApplication::canOpenUrl(const Url& url) { return hasSchemeHandler(url.scheme()); }
 
-bool GtkApplication::openUrl(const Url& url) {
-  GError* error = nullptr;
-  if (g_app_info_launch_default_for_uri(url.absoluteString().c_str(), nullptr, &error)) return true;
-  logLine("No application opens %@: %@", {url.absoluteString(), error ? error->message : ""});
-  if (error) g_error_free(error);
-  return false;
-}
+bool GtkApplication::openUrl(const Url& url) { return launchUri(url.absoluteString()); }
 
 bool GtkApplication::canHandleRequest(const platform::UrlRequest& request) {
   return GtkWebEngine::loadsScheme(request.url.scheme());

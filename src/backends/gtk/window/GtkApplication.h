@@ -16,7 +16,7 @@ class GtkWebEngine;
 class GtkApplication : public platform::Application {
  public:
   GtkApplication(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDefaults& defaults,
-                 std::function<void(GtkWidget*)> onFirstWindowShown);
+                 std::function<void(GtkWidget*)> onFirstWindowShown, std::function<void(const std::string&)> onStartPageFailed);
 
   void setCookieAcceptPolicy(int policy) override;
   void setSharedUrlCache(const platform::UrlCacheSettings& cache) override;
@@ -33,6 +33,7 @@ class GtkApplication : public platform::Application {
   bool canHandleRequest(const platform::UrlRequest& request) override;
 
   void setNetworkActivityIndicatorVisible(bool) override {}
+  void startPageFailed(const std::string& why) override { onStartPageFailed_(why); }
   std::optional<std::string> pasteboardString() const override;
   void setPasteboardValue(const std::string& text, const std::string& type) override;
 
@@ -41,6 +42,7 @@ class GtkApplication : public platform::Application {
   GtkRunLoop& loop_;
   platform::UserDefaults& defaults_;
   std::function<void(GtkWidget*)> onFirstWindowShown_;
+  std::function<void(const std::string&)> onStartPageFailed_;
   platform::UrlCacheSettings cache_;
 };
 

@@ -4,13 +4,15 @@
 
 #include <cmath>
 
+#include "platform/ThreadChecks.h"
+
 namespace vyr::gtk {
 
-GtkRunLoop::GtkRunLoop() : mainThread_(std::this_thread::get_id()), loop_(g_main_loop_new(nullptr, FALSE)) {}
+GtkRunLoop::GtkRunLoop() : loop_(g_main_loop_new(nullptr, FALSE)) { platform::markMainThread(); }
 
 GtkRunLoop::~GtkRunLoop() { g_main_loop_unref(loop_); }
 
-bool GtkRunLoop::isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+bool GtkRunLoop::isMainThread() const { return platform::onMainThread(); }
 
 void GtkRunLoop::post(platform::Task task) {
   std::lock_guard lock(mutex_);

@@ -48,7 +48,6 @@ class GtkRunLoop : public platform::RunLoop {
  private:
   static int dispatch(void* self);
   void wake();
-  std::thread::id mainThread_;
   std::mutex mutex_;
   std::deque<platform::Task> tasks_;
   bool wakeScheduled_ = false;

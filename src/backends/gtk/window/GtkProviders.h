@@ -1,11 +1,9 @@
 #pragma once
-// What this machine has of a phone's pictures and places: pictures to choose from its files
-// (the library and the saved-photos album are both the file chooser), no camera (capturing
-// is not built, so the camera is unavailable even where a capture device exists), a photo
-// library that holds nothing, and no location service (a manager reports that when it is
-// started).
+// What this machine has of a phone's pictures: pictures to choose from its files (the library
+// and the saved-photos album are both the file chooser), no camera (capturing is not built, so
+// the camera is unavailable even where a capture device exists), and a photo library that
+// holds nothing but saves into the Pictures folder.
 #include "platform/ImagePicker.h"
-#include "platform/Location.h"
 #include "platform/PhotoLibrary.h"
 
 namespace vyr::gtk {
@@ -28,22 +26,12 @@ class GtkPhotoLibrary : public platform::PhotoLibrary {
  public:
   explicit GtkPhotoLibrary(GtkRunLoop& loop) : loop_(loop) {}
   void assetForUrl(const Url& url, std::function<void(platform::PhotoAssetAnswer)> answer) override;
+  std::filesystem::path pictureFolder() const override;
   int authorizationStatus() const override { return platform::kPhotoAuthorizationAuthorized; }
   void enumerateGroupsWithTypes(unsigned long types, std::function<void(const std::shared_ptr<platform::LibraryGroup>&)> each,
                                 std::function<void(const platform::Error&)> failure) override;
   void writeImageDataToSavedPhotosAlbum(
       Bytes data, std::function<void(std::optional<Url>, std::optional<platform::Error>)> completion) override;
-
- private:
-  GtkRunLoop& loop_;
-};
-
-class GtkLocationServices : public platform::LocationServices {
- public:
-  explicit GtkLocationServices(GtkRunLoop& loop) : loop_(loop) {}
-  std::shared_ptr<platform::LocationManager> createLocationManager() override;
-  bool locationServicesEnabled() override { return true; }
-  int authorizationStatus() override { return platform::kAuthorizationStatusAuthorizedWhenInUse; }
 
  private:
   GtkRunLoop& loop_;

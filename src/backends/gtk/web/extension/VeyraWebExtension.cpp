@@ -100,15 +100,12 @@ void onPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   g_signal_connect(page, "send-request", G_CALLBACK(onSendRequest), nullptr);
 }
 
-bool connectTo(const char* name) {
+bool connectTo(const char* path) {
+  sockaddr_un address;
+  socklen_t size = 0;
+  if (!broker::socketAddress(path, address, size)) return false;
   gSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (gSocket < 0) return false;
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::size_t length = std::strlen(name);
-  if (length + 1 >= sizeof(address.sun_path)) return false;
-  std::memcpy(address.sun_path + 1, name, length);
-  socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
   if (::connect(gSocket, reinterpret_cast<sockaddr*>(&address), size) != 0) return false;
   return sendAll(broker::Writer(broker::kHello).u64(static_cast<std::uint64_t>(::getpid())).finish());
 }
@@ -117,22 +114,24 @@ bool connectTo(const char* name) {
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
                                                                                const GVariant* userData) {
-  const char* name = nullptr;
+  const char* path = nullptr;
+  guint64 processNumber = 0;
   GVariant* data = const_cast<GVariant*>(userData);
-  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE("(sas)"))) {
+  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE("(stas)"))) {
     GVariantIter* paths = nullptr;
-    g_variant_get(data, "(&sas)", &name, &paths);
-    const char* path;
-    while (g_variant_iter_next(paths, "&s", &path)) gHeaderPaths.emplace_back(path);
+    g_variant_get(data, "(&stas)", &path, &processNumber, &paths);
+    const char* headerPath;
+    while (g_variant_iter_next(paths, "&s", &headerPath)) gHeaderPaths.emplace_back(headerPath);
     g_variant_iter_free(paths);
   }
-  if (!name || !*name || !connectTo(name)) {
+  if (!path || !*path || !connectTo(path)) {
     if (gSocket >= 0) ::close(gSocket);
     gSocket = -1;
     g_warning("veyra: cannot reach the host's request broker; requests of this web process are not checked");
     return;
   }
-  // Request ids are unique across the host's web processes: the process id in the upper half.
-  gProcessPart = static_cast<std::uint64_t>(::getpid()) << 32;
+  // Request ids are unique across the host's web processes: the host's number for this process
+  // in the upper half (in the engine's sandbox every web process may have the same process id).
+  gProcessPart = static_cast<std::uint64_t>(processNumber) << 32;
   g_signal_connect(extension, "page-created", G_CALLBACK(onPageCreated), nullptr);
 }

@@ -1,0 +1,97 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+
+namespace vyr {
+
+const std::vector<CommandInfo>& commands() {
+  static const std::vector<CommandInfo> list = {
+      {"run", "APP_DIR [options]", "open the app in a window (WebKitGTK)",
+       "  --size WIDTHxHEIGHT     window size, 390x844 by default\n"
+       "  --screenshot FILE       write a PNG once the first page has loaded and settled\n"
+       "  --exit-after-load       end once the first page has loaded (after the screenshot); the\n"
+       "                          status is 1 when the start page is missing or fails to load\n"
+       "  --exit-after SECONDS    end after that many seconds\n"
+       "  --inspect               open WebKit's inspector\n"
+       "  --log-file FILE         write the log there too\n"
+       "  --unsafe-allow-folder DIR\n"
+       "                          for development only: the pages' file URLs may also reach DIR\n"
+       "                          (unsafe: a page reads all it holds); may be given more than once\n"
+       "Without a display, a virtual display (Xvfb) of its own is started.\n"},
+      {"create", "DIR", "write a new app (config.xml, Info.plist, www/) that runs at once", ""},
+      {"config", "APP_DIR", "print the configuration the host reads from the app folder", ""},
+      {"sim", "APP_DIR SCENARIO", "play a scenario on the simulated platform (docs/scenarios.md)", ""},
+      {"help", "[COMMAND]", "show the commands, or one command's options", ""},
+  };
+  return list;
+}
+
+const CommandInfo* findCommand(const std::string& name) {
+  const auto& list = commands();
+  auto found = std::find_if(list.begin(), list.end(), [&](const CommandInfo& c) { return c.name == name; });
+  return found == list.end() ? nullptr : &*found;
+}
+
+std::string versionText() { return "veyra " VYR_VERSION "\n"; }
+
+std::string generalHelp() {
+  std::string text = "usage: veyra COMMAND [arguments]\n       veyra --help | --version\n\nCommands:\n";
+  for (const auto& command : commands()) {
+    std::string head = "  " + command.name + " " + command.arguments;
+    head.resize(std::max<std::size_t>(head.size() + 2, 30), ' ');
+    text += head + command.summary + "\n";
+  }
+  text +=
+      "\n'veyra help COMMAND' or 'veyra COMMAND --help' shows a command's options.\n"
+      "\nExit status: 0 done; 1 the command failed (a run: the app could not start, or its start page\n"
+      "failed with --exit-after-load); 2 the command line is wrong (unknown command or option, bad argument).\n";
+  return text;
+}
+
+std::string commandHelp(const CommandInfo& command) {
+  std::string text = "usage: veyra " + command.name + " " + command.arguments + "\n" + command.summary + "\n";
+  if (!command.details.empty()) text += "\n" + command.details;
+  return text;
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& words) {
+  CommandLine line;
+  if (words.empty()) return line;
+  const std::string& first = words.front();
+  auto asksHelp = [](const std::string& w) { return w == "--help" || w == "-h"; };
+  if (asksHelp(first)) {
+    line.kind = CommandLine::Kind::Help;
+    return line;
+  }
+  if (first == "--version") {
+    line.kind = CommandLine::Kind::Version;
+    return line;
+  }
+  line.command = findCommand(first);
+  if (!line.command) {
+    line.kind = CommandLine::Kind::Unknown;
+    line.word = first;
+    return line;
+  }
+  std::vector<std::string> rest(words.begin() + 1, words.end());
+  if (first == "help") {
+    line.command = nullptr;
+    line.kind = CommandLine::Kind::Help;
+    if (rest.empty()) return line;
+    line.command = findCommand(rest.front());
+    if (!line.command) {
+      line.kind = CommandLine::Kind::Unknown;
+      line.word = rest.front();
+    }
+    return line;
+  }
+  if (std::any_of(rest.begin(), rest.end(), asksHelp)) {
+    line.kind = CommandLine::Kind::Help;
+    return line;
+  }
+  line.kind = CommandLine::Kind::Run;
+  line.arguments = std::move(rest);
+  return line;
+}
+
+}  // namespace vyr

@@ -1,0 +1,60 @@
+#include "backends/gtk/web/WebProcessSandbox.h"
+
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+
+namespace vyr::gtk {
+namespace {
+
+// The engine starts its web processes through this program.
+constexpr const char* kBubblewrap = "bwrap";
+
+}  // namespace
+
+bool WebProcessSandbox::canRun(std::string& why) {
+  // The engine's own switch: with it set, the engine starts no sandbox whatever it is told.
+  if (const char* off = std::getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"); off && *off) {
+    why = "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS is set";
+    return false;
+  }
+  gchar* program = g_find_program_in_path(kBubblewrap);
+  if (!program) {
+    why = "bubblewrap (bwrap) is not installed";
+    return false;
+  }
+  // The namespaces the engine asks for, tried once with a program that does nothing.
+  const gchar* argv[] = {program, "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "--dev", "/dev",
+                         "--proc", "/proc", "--tmpfs", "/tmp", "true", nullptr};
+  gchar* errors = nullptr;
+  gint status = 0;
+  GError* error = nullptr;
+  bool ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr,
+                          nullptr, &errors, &status, &error);
+  bool ok = ran && g_spawn_check_wait_status(status, nullptr);
+  if (!ok) {
+    std::string said = errors ? g_strstrip(errors) : "";
+    why = !ran ? std::string("bwrap cannot be started: ") + error->message
+               : "bwrap cannot make the namespaces" + (said.empty() ? std::string() : ": " + said);
+  }
+  if (error) g_error_free(error);
+  g_free(errors);
+  g_free(program);
+  return ok;
+}
+
+bool WebProcessSandbox::apply(WebKitWebContext* context, const SandboxFolders& folders, std::string& why) {
+  if (!canRun(why)) return false;
+  webkit_web_context_set_sandbox_enabled(context, TRUE);
+  std::error_code ec;
+  auto add = [&](const std::filesystem::path& folder, bool readOnly) {
+    // The engine ignores a path that does not exist yet; the root it refuses.
+    if (folder.empty() || folder == folder.root_path() || !std::filesystem::exists(folder, ec)) return;
+    webkit_web_context_add_path_to_sandbox(context, folder.c_str(), readOnly);
+  };
+  for (const auto& folder : folders.readOnly) add(folder, true);
+  for (const auto& folder : folders.readWrite) add(folder, false);
+  return true;
+}
+
+}  // namespace vyr::gtk

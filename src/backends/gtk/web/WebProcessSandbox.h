@@ -1,0 +1,29 @@
+#pragma once
+// The engine's sandbox for its web processes (bubblewrap): each runs in namespaces of its own
+// and sees, of this machine's files, the engine's own needs plus the folders named here. Where
+// the machine cannot make the namespaces (no user namespaces, or a container that forbids
+// them), the web processes run as the host does, and the host's own checks of file URLs are
+// the only confinement.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "backends/gtk/GtkForward.h"
+
+namespace vyr::gtk {
+
+struct SandboxFolders {
+  std::vector<std::filesystem::path> readOnly;
+  std::vector<std::filesystem::path> readWrite;
+};
+
+class WebProcessSandbox {
+ public:
+  // Whether the sandbox can run here; when not, `why` says what failed.
+  static bool canRun(std::string& why);
+  // Turns the sandbox on for the context with the folders, when it can run. Call before the
+  // context starts its first web process.
+  static bool apply(WebKitWebContext* context, const SandboxFolders& folders, std::string& why);
+};
+
+}  // namespace vyr::gtk

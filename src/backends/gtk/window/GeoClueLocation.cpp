@@ -1,0 +1,205 @@
+#include "backends/gtk/window/GeoClueLocation.h"
+
+#include <geoclue.h>
+
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "platform/RunLoop.h"
+
+namespace vyr::gtk {
+namespace {
+
+constexpr int kNameWaitMilliseconds = 1000;
+constexpr const char* kGeoClueName = "org.freedesktop.GeoClue2";
+
+platform::Location locationFrom(GClueLocation* fix) {
+  platform::Location location;
+  location.latitude = gclue_location_get_latitude(fix);
+  location.longitude = gclue_location_get_longitude(fix);
+  location.horizontalAccuracy = gclue_location_get_accuracy(fix);
+  // GeoClue's unknown altitude is the most negative double.
+  double altitude = gclue_location_get_altitude(fix);
+  location.altitude = altitude <= -std::numeric_limits<double>::max() ? std::numeric_limits<double>::quiet_NaN() : altitude;
+  location.speed = gclue_location_get_speed(fix);
+  location.course = gclue_location_get_heading(fix);
+  if (GVariant* timestamp = gclue_location_get_timestamp(fix)) {
+    guint64 seconds = 0, microseconds = 0;
+    g_variant_get(timestamp, "(tt)", &seconds, &microseconds);
+    location.timestamp = static_cast<double>(seconds) + static_cast<double>(microseconds) / 1e6 - platform::kReferenceDateUnixSeconds;
+  }
+  return location;
+}
+
+class GeoClueLocationManager : public platform::LocationManager, public std::enable_shared_from_this<GeoClueLocationManager> {
+ public:
+  GeoClueLocationManager(std::string desktopId, double answerWait) : desktopId_(std::move(desktopId)), answerWait_(answerWait) {}
+  ~GeoClueLocationManager() override { disconnect(); }
+
+  void setDesiredAccuracy(double metres) override {
+    auto level = metres <= 0 ? GCLUE_ACCURACY_LEVEL_EXACT : GCLUE_ACCURACY_LEVEL_STREET;
+    if (level == level_) return;
+    level_ = level;
+    restartIfRunning();
+  }
+  void setDistanceFilter(double metres) override {
+    auto threshold = metres > 0 ? static_cast<guint>(std::lround(metres)) : 0u;
+    if (threshold == threshold_) return;
+    threshold_ = threshold;
+    restartIfRunning();
+  }
+  void setDelegate(std::weak_ptr<platform::LocationManagerDelegate> delegate) override { delegate_ = std::move(delegate); }
+  // The agent asks the user when a client starts.
+  void requestAlwaysAuthorization() override {}
+  void requestWhenInUseAuthorization() override {}
+  void startUpdatingLocation() override {
+    running_ = true;
+    restartIfRunning();
+  }
+  void stopUpdatingLocation() override {
+    running_ = false;
+    disconnect();
+  }
+
+ private:
+  using Self = std::weak_ptr<GeoClueLocationManager>;
+
+  // Settings given right after the start join it: the client starts once the caller is done.
+  void restartIfRunning() {
+    if (!running_) return;
+    disconnect();
+    idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer data) -> gboolean {
+      if (auto self = static_cast<Self*>(data)->lock()) {
+        self->idle_ = 0;
+        self->connect();
+      }
+      return G_SOURCE_REMOVE;
+    }, new Self(weak_from_this()), +[](gpointer data) { delete static_cast<Self*>(data); });
+  }
+
+  void connect() {
+    cancellable_ = g_cancellable_new();
+    gclue_simple_new_with_thresholds(desktopId_.c_str(), level_, 0, threshold_, cancellable_,
+                                     +[](GObject*, GAsyncResult* result, gpointer data) {
+                                       std::unique_ptr<Self> holder(static_cast<Self*>(data));
+                                       GError* error = nullptr;
+                                       GClueSimple* simple = gclue_simple_new_with_thresholds_finish(result, &error);
+                                       auto self = holder->lock();
+                                       if (self && !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) self->connected(simple, error);
+                                       else if (simple) g_object_unref(simple);
+                                       g_clear_error(&error);
+                                     },
+                                     new Self(weak_from_this()));
+    timer_ = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(answerWait_ * 1000), +[](gpointer data) -> gboolean {
+      if (auto self = static_cast<Self*>(data)->lock()) {
+        self->timer_ = 0;
+        self->disconnect();
+        self->fail(platform::kLocationErrorDenied, "No location agent answered");
+      }
+      return G_SOURCE_REMOVE;
+    }, new Self(weak_from_this()), +[](gpointer data) { delete static_cast<Self*>(data); });
+  }
+
+  void connected(GClueSimple* simple, GError* error) {
+    clearTimer();
+    g_clear_object(&cancellable_);
+    if (!simple) {
+      bool denied = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED);
+      std::string reason = error ? error->message : "GeoClue did not start";
+      fail(denied ? platform::kLocationErrorDenied : 2, reason);
+      return;
+    }
+    simple_ = simple;
+    notify_ = g_signal_connect(simple_, "notify::location", G_CALLBACK(+[](GClueSimple*, GParamSpec*, gpointer me) {
+                                 static_cast<GeoClueLocationManager*>(me)->report();
+                               }),
+                               this);
+    report();
+  }
+
+  void report() {
+    GClueLocation* fix = simple_ ? gclue_simple_get_location(simple_) : nullptr;
+    auto delegate = delegate_.lock();
+    if (!fix || !delegate) return;
+    auto location = locationFrom(fix);
+    auto previous = last_;
+    last_ = location;
+    delegate->locationManager(*this, location, previous);
+  }
+
+  void fail(long code, const std::string& reason) {
+    running_ = false;
+    if (auto delegate = delegate_.lock())
+      delegate->locationManager(*this, platform::Error{"kCLErrorDomain", code, "The location could not be determined.", {}, reason});
+  }
+
+  void clearTimer() {
+    if (timer_) g_source_remove(timer_);
+    timer_ = 0;
+  }
+
+  void disconnect() {
+    if (idle_) g_source_remove(idle_);
+    idle_ = 0;
+    clearTimer();
+    if (cancellable_) {
+      g_cancellable_cancel(cancellable_);
+      g_clear_object(&cancellable_);
+    }
+    if (simple_) {
+      g_signal_handler_disconnect(simple_, notify_);
+      g_clear_object(&simple_);
+    }
+  }
+
+  std::string desktopId_;
+  double answerWait_;
+  GClueAccuracyLevel level_ = GCLUE_ACCURACY_LEVEL_STREET;
+  guint threshold_ = 10;
+  bool running_ = false;
+  std::weak_ptr<platform::LocationManagerDelegate> delegate_;
+  std::optional<platform::Location> last_;
+  guint idle_ = 0, timer_ = 0;
+  gulong notify_ = 0;
+  GCancellable* cancellable_ = nullptr;
+  GClueSimple* simple_ = nullptr;
+};
+
+bool nameCall(GDBusConnection* bus, const char* method, const char* type, GVariant* parameters, std::string_view name) {
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+                                                parameters, G_VARIANT_TYPE(type), G_DBUS_CALL_FLAGS_NONE, kNameWaitMilliseconds,
+                                                nullptr, nullptr);
+  if (!reply) return false;
+  bool found = false;
+  if (std::string_view(type) == "(b)") {
+    gboolean owned = FALSE;
+    g_variant_get(reply, "(b)", &owned);
+    found = owned;
+  } else {
+    GVariantIter* names = nullptr;
+    const char* each = nullptr;
+    g_variant_get(reply, "(as)", &names);
+    while (!found && g_variant_iter_next(names, "&s", &each)) found = name == each;
+    g_variant_iter_free(names);
+  }
+  g_variant_unref(reply);
+  return found;
+}
+
+}  // namespace
+
+std::shared_ptr<platform::LocationManager> GeoClueLocationServices::createLocationManager() {
+  return std::make_shared<GeoClueLocationManager>(desktopId_, answerWait_);
+}
+
+bool GeoClueLocationServices::locationServicesEnabled() {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr);
+  if (!bus) return false;
+  bool enabled = nameCall(bus, "NameHasOwner", "(b)", g_variant_new("(s)", kGeoClueName), kGeoClueName) ||
+                 nameCall(bus, "ListActivatableNames", "(as)", nullptr, kGeoClueName);
+  g_object_unref(bus);
+  return enabled;
+}
+
+}  // namespace vyr::gtk

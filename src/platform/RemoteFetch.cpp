@@ -1,0 +1,66 @@
+#include "platform/RemoteFetch.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+#include "base/Format.h"
+#include "platform/Platform.h"
+
+namespace vyr::platform {
+namespace {
+
+struct Sink {
+  Bytes bytes;
+  std::size_t cap = 0;
+  bool overCap = false;
+};
+
+// A chunked or lying server announces nothing trustworthy: the cap holds here, byte by byte.
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& sink = *static_cast<Sink*>(user);
+  std::size_t n = size * count;
+  if (sink.bytes.size() + n > sink.cap) {
+    sink.overCap = true;
+    return 0;  // ends the transfer with a write error
+  }
+  sink.bytes.insert(sink.bytes.end(), reinterpret_cast<const unsigned char*>(data),
+                    reinterpret_cast<const unsigned char*>(data) + n);
+  return n;
+}
+
+}  // namespace
+
+FetchResult fetchRemote(const std::string& url, const FetchLimits& limits) {
+  if (isInstalled() && current().runLoop().isMainThread()) return {std::nullopt, "fetch refused on the main thread"};
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) return {std::nullopt, "no transfer handle"};
+  Sink sink;
+  sink.cap = limits.maxBytes;
+  CURL* h = curl.get();
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, limits.maxRedirects);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT, limits.totalTimeoutSeconds);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // worker threads: no alarm signals
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  CURLcode code = curl_easy_perform(h);
+  if (sink.overCap) return {std::nullopt, format("more than %lu bytes", {static_cast<unsigned long>(limits.maxBytes)})};
+  if (code != CURLE_OK) return {std::nullopt, curl_easy_strerror(code)};
+  long status = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  if (status < 200 || status > 299) return {std::nullopt, format("HTTP status %ld", {status})};
+  return {std::move(sink.bytes), ""};
+}
+
+}  // namespace vyr::platform

@@ -1,0 +1,49 @@
+#include "platform/RemoteFetch.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/HostileHttpServer.h"
+
+namespace vyr::platform {
+namespace {
+
+using testing::HostileServer;
+using testing::closedPort;
+
+
+TEST(RemoteFetchTest, HostileServersAreRefusedWithTheirReason) {
+  HostileServer server;
+  FetchLimits limits;
+  limits.lowSpeedSeconds = 1;  // the slow server's wait, shortened
+  struct Row {
+    std::string url;
+    std::optional<std::string> body;  // none: the fetch fails
+    std::string failure;
+  };
+  const Row rows[] = {
+      {server.url("/ok"), "hello", ""},
+      {server.url("/missing"), std::nullopt, "HTTP status 404"},
+      {server.url("/hops/5"), "last", ""},
+      {server.url("/hops/6"), std::nullopt, "Number of redirects hit maximum amount"},
+      {server.url("/to-file"), std::nullopt, "Unsupported protocol"},
+      {server.url("/to-ftp"), std::nullopt, "Unsupported protocol"},
+      {server.url("/chunked-25mb"), std::nullopt, "more than 20971520 bytes"},
+      {server.url("/announced-25mb"), std::nullopt, "Maximum file size exceeded"},
+      {server.url("/slow"), std::nullopt, "Timeout was reached"},
+      {"http://127.0.0.1:" + std::to_string(closedPort()) + "/ok", std::nullopt, "Couldn't connect to server"},
+      {"ftp://127.0.0.1:" + std::to_string(closedPort()) + "/x", std::nullopt, "Unsupported protocol"},
+  };
+  for (const auto& row : rows) {
+    auto result = fetchRemote(row.url, limits);
+    if (row.body) {
+      ASSERT_TRUE(result.bytes) << row.url << ": " << result.failure;
+      EXPECT_EQ(std::string(result.bytes->begin(), result.bytes->end()), *row.body) << row.url;
+    } else {
+      EXPECT_FALSE(result.bytes) << row.url;
+      EXPECT_EQ(result.failure, row.failure) << row.url;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vyr::platform

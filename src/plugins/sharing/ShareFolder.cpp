@@ -1,0 +1,93 @@
+#include "plugins/sharing/ShareFolder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace vyr {
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 255;
+
+std::string numbered(const std::string& name, int n) {
+  if (n == 1) return name;
+  auto dot = name.rfind('.');
+  // A leading dot belongs to the stem (".profile" becomes ".profile-2").
+  if (dot == std::string::npos || dot == 0) return name + "-" + std::to_string(n);
+  return name.substr(0, dot) + "-" + std::to_string(n) + name.substr(dot);
+}
+
+bool writeAll(int fd, const Bytes& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+ShareFolder::~ShareFolder() {
+  if (folder_.empty()) return;
+  std::error_code ec;
+  // Removes links themselves, never what they point at.
+  std::filesystem::remove_all(folder_, ec);
+}
+
+bool ShareFolder::acceptsName(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.size() > kMaxNameBytes) return false;
+  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+bool ShareFolder::makeFolder(std::string* why) {
+  if (!folder_.empty()) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(parent_, ec);
+  std::string pattern = (parent_ / "share-XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!::mkdtemp(buffer.data())) {
+    if (why) *why = std::strerror(errno);
+    return false;
+  }
+  folder_ = buffer.data();
+  return true;
+}
+
+std::optional<std::string> ShareFolder::store(const std::string& name, const Bytes& bytes, std::string* why) {
+  if (!acceptsName(name)) {
+    if (why) *why = "refused file name";
+    return std::nullopt;
+  }
+  if (!makeFolder(why)) return std::nullopt;
+  for (int n = 1;; ++n) {
+    std::string candidate = numbered(name, n);
+    if (!acceptsName(candidate)) {
+      if (why) *why = "refused file name";
+      return std::nullopt;
+    }
+    auto path = (folder_ / candidate).string();
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      if (why) *why = std::strerror(errno);
+      return std::nullopt;
+    }
+    bool written = writeAll(fd, bytes);
+    ::close(fd);
+    if (!written) {
+      if (why) *why = "write failed";
+      ::unlink(path.c_str());
+      return std::nullopt;
+    }
+    return path;
+  }
+}
+
+}  // namespace vyr

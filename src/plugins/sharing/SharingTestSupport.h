@@ -1,0 +1,75 @@
+#pragma once
+// Test support for the sharing, file opening and other-app services: an app that declares
+// them, started on the simulated platform, a small picture and readings of the answers.
+// Included by test programs only.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/Base64.h"
+#include "host/HostTestFixture.h"
+#include "media/PictureCodec.h"
+#include "plugins/app-launcher/AppAvailability.h"
+#include "plugins/app-launcher/AppLauncher.h"
+#include "plugins/file-opener/FileOpener.h"
+#include "plugins/sharing/Sharing.h"
+
+namespace vyr::testing {
+
+inline std::string readText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A 4 by 3 PNG picture.
+inline Bytes smallPng() {
+  auto bitmap = media::Bitmap::create(4, 3);
+  return *media::encodePng(media::Picture(*bitmap));
+}
+
+inline std::string dataUrl(const std::string& mimeType, const Bytes& bytes) {
+  return "data:" + mimeType + ";base64," + base64Encode(bytes);
+}
+
+class SharingServicesTest : public ContainerTest {
+ protected:
+  void SetUp() override {
+    ContainerTest::SetUp();
+    auto& registry = VYRServiceRegistry::shared();
+    registry.add<Sharing>("Sharing");
+    registry.add<FileOpener>("FileOpener");
+    registry.add<AppAvailability>("AppAvailability");
+    registry.add<AppLauncher>("AppLauncher");
+    app.config(R"(<feature name="SocialSharing"><param name="ios-package" value="Sharing"/></feature>)"
+               R"(<feature name="FileOpener2"><param name="ios-package" value="FileOpener"/></feature>)"
+               R"(<feature name="AppAvailability"><param name="ios-package" value="AppAvailability"/></feature>)"
+               R"(<feature name="AppLauncher"><param name="ios-package" value="AppLauncher"/></feature>)");
+  }
+  void share(const std::string& id, const std::string& action, Array args = {}) { sendTo("SocialSharing", id, action, std::move(args)); }
+  std::vector<sim::PageCallback> answers(const std::string& id) {
+    std::vector<sim::PageCallback> found;
+    for (const auto& callback : page().callbacks())
+      if (callback.callbackId == id) found.push_back(callback);
+    return found;
+  }
+  // The one answer for the callback as status and message JSON, "" when there is none.
+  std::string answer(const std::string& id) {
+    auto found = answers(id);
+    if (found.size() != 1) return found.empty() ? "" : "several answers";
+    return std::to_string(found.front().status) + " " + found.front().messageJson;
+  }
+  // Every file in the app's tmp folder (where shares keep their files).
+  std::vector<std::string> tmpFiles() const {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sim->homeFolders().tmp()))
+      files.push_back(entry.path().string());
+    return files;
+  }
+  std::filesystem::path documents() const { return sim->homeFolders().documents(); }
+};
+
+}  // namespace vyr::testing
