@@ -11,6 +11,7 @@ packages=(
   xvfb xauth openbox nodejs imagemagick
   libvips-tools
   libnm-dev libgeoclue-2-dev geoclue-2.0 python3-dbusmock dbus
+  locales
 )
 
 # npm comes with some builds of nodejs; Debian's has it apart.

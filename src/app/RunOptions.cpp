@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/CLocale.h"
+
 namespace vyr {
 namespace {
 
@@ -23,6 +25,7 @@ namespace {
   if (text.empty()) return false;
   char* end = nullptr;
   errno = 0;
+  CLocaleScope numbers;
   seconds = std::strtod(text.c_str(), &end);
   return errno == 0 && end && *end == '\0' && std::isfinite(seconds) && seconds > 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/sim/SimAppFolder.h"
+#include "base/testing/DecimalCommaLocale.h"
 
 namespace vyr {
 namespace {
@@ -34,6 +35,16 @@ TEST(RunOptions, ReadsEveryOption) {
   EXPECT_EQ(plain->width, 390);
   EXPECT_EQ(plain->height, 844);
   EXPECT_FALSE(plain->exitAfterLoad);
+}
+
+TEST(RunOptions, SecondsReadWithAPointUnderADecimalCommaLocale) {
+  sim::SimAppFolder app;
+  app.config("");
+  testing::DecimalCommaLocale german;
+  ASSERT_TRUE(german.active());
+  auto parsed = parseRunOptions({app.path().string(), "--exit-after", "2.5"});
+  ASSERT_TRUE(parsed) << parsed.error();
+  EXPECT_EQ(parsed->exitAfterSeconds, 2.5);
 }
 
 TEST(RunOptions, BadArgumentsGiveOneClearMessage) {

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/CLocale.h"
+
 namespace vyr {
 namespace {
 
 std::string printfOne(const std::string& directive, const FormatArg::Storage& arg, char conv) {
+  CLocaleScope numbers;
   char buf[512];
   int n = 0;
   if (conv == 'f' || conv == 'g' || conv == 'e' || conv == 'F' || conv == 'G' || conv == 'E') {

@@ -12,8 +12,10 @@ namespace {
 
 namespace dom = simdjson::dom;
 
-// Documents larger than this do not keep their parser buffers alive on the thread afterwards.
-constexpr std::size_t kRetainedParserCapacity = 16u << 20;
+// A thread's parser keeps buffers for documents up to this size; a larger document's buffers
+// (many times its size) are let go once it is read, so that one large batch does not hold
+// them on every thread that parsed one.
+constexpr std::size_t kRetainedParserCapacity = 1u << 20;
 // Up to this many members, a duplicate key is found by a linear look-up; beyond it, by a hash map.
 constexpr std::size_t kLinearObjectSize = 16;
 
@@ -124,6 +126,63 @@ std::optional<std::string> widenHugeIntegers(std::string_view text) {
   return widened;
 }
 
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The code unit of the "\uXXXX" escape at `at`, or -1 when there is none there.
+int escapedUnit(std::string_view text, std::size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+  int unit = 0;
+  for (std::size_t k = at + 2; k < at + 6; ++k) {
+    int digit = hexValue(text[k]);
+    if (digit < 0) return -1;
+    unit = unit * 16 + digit;
+  }
+  return unit;
+}
+
+// A page's text may hold half a surrogate pair (JSON.stringify writes it as an escape), which
+// simdjson refuses: this gives the text with each such escape replaced by "\uFFFD", or none
+// when it has none.
+std::optional<std::string> replaceLoneSurrogates(std::string_view text) {
+  std::string repaired;
+  std::size_t copiedUpTo = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (!inString) {
+      inString = c == '"';
+      continue;
+    }
+    if (c == '"') {
+      inString = false;
+      continue;
+    }
+    if (c != '\\') continue;
+    int unit = escapedUnit(text, i);
+    if (unit < 0xD800 || unit > 0xDFFF) {
+      ++i;  // another escape: skip the character it escapes
+      continue;
+    }
+    int next = escapedUnit(text, i + 6);
+    if (unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+      i += 11;  // a whole pair
+      continue;
+    }
+    repaired.append(text.substr(copiedUpTo, i - copiedUpTo));
+    repaired += "\\uFFFD";
+    copiedUpTo = i + 6;
+    i += 5;
+  }
+  if (copiedUpTo == 0) return std::nullopt;
+  repaired.append(text.substr(copiedUpTo));
+  return repaired;
+}
+
 std::string describe(simdjson::error_code code) {
   switch (code) {
     case simdjson::UTF8_ERROR: return "the text is not valid UTF-8";
@@ -140,17 +199,26 @@ std::optional<Value> parseJson(std::string_view text, JsonError* error) {
   dom::parser& parser = threadParser();
   dom::element root;
   simdjson::error_code code = parser.parse(text.data(), text.size()).get(root);
-  std::optional<std::string> widened;
-  if (code == simdjson::NUMBER_ERROR && (widened = widenHugeIntegers(text)))
-    code = parser.parse(widened->data(), widened->size()).get(root);
+  // Texts that valid JSON allows and simdjson does not are mended and read again (a text may
+  // need both mends).
+  std::optional<std::string> mended;
+  for (int round = 0; round < 2 && (code == simdjson::NUMBER_ERROR || code == simdjson::STRING_ERROR); ++round) {
+    std::string_view current = mended ? std::string_view(*mended) : text;
+    auto next = code == simdjson::NUMBER_ERROR ? widenHugeIntegers(current) : replaceLoneSurrogates(current);
+    if (!next) break;
+    mended = std::move(next);
+    code = parser.parse(mended->data(), mended->size()).get(root);
+  }
   std::optional<Value> value;
   if (code) {
     if (error) error->description = describe(code);
   } else {
     value = toValue(root);
   }
-  if (text.size() > kRetainedParserCapacity) parser = makeParser();
+  if (parser.capacity() > kRetainedParserCapacity) parser = makeParser();
   return value;
 }
+
+std::size_t jsonReaderCapacity() { return threadParser().capacity(); }
 
 }  // namespace vyr

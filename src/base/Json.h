@@ -1,7 +1,8 @@
 #pragma once
 // JSON text to Values and back. Parsing keeps map order, turns duplicate keys into the last
 // value (at the place of the first), reads integers that fit in 64 signed bits as Integer and
-// every other number as Real, rejects invalid UTF-8 and nesting deeper than kMaxJsonDepth.
+// every other number as Real, rejects invalid UTF-8 and nesting deeper than kMaxJsonDepth, and
+// reads an escaped half of a surrogate pair as U+FFFD.
 // Encoding fails on byte buffers (they have no JSON form) and on nesting deeper than
 // kMaxJsonDepth, writes NaN and infinities as null and numbers in their shortest form that reads
 // back exactly; text that is not valid UTF-8 has each bad sequence replaced by one U+FFFD.
@@ -25,6 +26,8 @@ struct JsonError {
 enum class JsonLayout { Compact, Pretty };
 
 [[nodiscard]] std::optional<Value> parseJson(std::string_view text, JsonError* error = nullptr);
+// The largest document the calling thread's reader keeps buffers for between documents.
+std::size_t jsonReaderCapacity();
 [[nodiscard]] std::optional<std::string> encodeJson(const Value& value, JsonLayout layout = JsonLayout::Compact,
                                       JsonError* error = nullptr);
 // The same for a list given by its members and for a map, without copying them into a Value.

@@ -90,6 +90,32 @@ TEST(JsonTest, StringsAreUnescaped) {
   EXPECT_EQ(value.asArray()[0], Value(std::string("a\"b\\c/d\n\xC3\xA9\xF0\x9F\x98\x80\0", 15)));
 }
 
+TEST(JsonTest, HalvesOfSurrogatePairsReadAsReplacementCharacters) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Row { std::string text; std::string value; };
+  for (const auto& [text, value] : std::initializer_list<Row>{
+           {R"(["\ud800"])", fffd},
+           {R"(["a\uDC00b"])", "a" + fffd + "b"},
+           {R"(["\ud800\ud800\udc00"])", fffd + "\xF0\x90\x80\x80"},
+           {R"(["\ud83d\ude00\udbff"])", "\xF0\x9F\x98\x80" + fffd},
+           {R"(["\\ud800"])", "\\ud800"},  // an escaped backslash, then plain text
+           {R"(["\"\ud800", 1e20])", "\"" + fffd},  // mended along with a huge integer
+       }) {
+    auto parsedValue = parseJson(text);
+    ASSERT_TRUE(parsedValue && parsedValue->isArray()) << text;
+    EXPECT_EQ(parsedValue->asArray()[0], Value(value)) << text;
+  }
+}
+
+TEST(JsonTest, ALargeDocumentsBuffersAreLetGoOnceRead) {
+  std::string big = "[\"" + std::string(4u << 20, 'x') + "\"]";
+  ASSERT_TRUE(parseJson(big));
+  EXPECT_LE(jsonReaderCapacity(), std::size_t{1} << 20);
+  std::string small = "[\"" + std::string(64u << 10, 'x') + "\"]";
+  ASSERT_TRUE(parseJson(small));
+  EXPECT_GE(jsonReaderCapacity(), small.size()) << "small documents keep theirs";
+}
+
 TEST(JsonTest, BareTopLevelValues) {
   EXPECT_EQ(parsed("\"x\""), Value("x"));
   EXPECT_EQ(parsed(" 5 "), Value(5));
@@ -111,7 +137,7 @@ TEST(JsonTest, RejectsInvalidTextWithAClearReason) {
        }) {
     EXPECT_EQ(parseError(text), reason) << text;
   }
-  for (const char* text : {"[1,]", "[1] x", "{\"a\" 1}", "[tru]", "[1,2", "{\"a\":1}}", "[\"\\ud800\"]", "[\"\x01\"]",
+  for (const char* text : {"[1,]", "[1] x", "{\"a\" 1}", "[tru]", "[1,2", "{\"a\":1}}", "[\"\\ud800\" 1]", "[\"\x01\"]",
                            "[NaN]", "[+1]", "[1.]", "[-]", "\xEF\xBB\xBF[1]", "[123456789012345678901234567890 1]"}) {
     EXPECT_EQ(parseError(text).rfind("invalid JSON: ", 0), 0u) << text;
   }

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "base/CLocale.h"
+
 namespace vyr {
 
 std::string toLower(std::string_view text) {
@@ -131,8 +133,26 @@ double textDoubleValue(std::string_view text) {
   if (!((*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9'))) return 0;
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return 0;
   char* end = nullptr;
+  CLocaleScope numbers;
   double v = std::strtod(begin, &end);
   return end == begin ? 0 : v;
+}
+
+std::size_t utf16Length(std::string_view utf8, std::size_t atMost) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < utf8.size() && units < atMost; ++i) {
+    auto byte = static_cast<unsigned char>(utf8[i]);
+    if ((byte & 0xC0) == 0x80) continue;  // inside a character
+    units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+std::string boundedForLog(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  std::size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 long long textLongLongValue(std::string_view text) {

@@ -22,4 +22,11 @@ double textDoubleValue(std::string_view text);
 // The leading decimal integer: optional blanks and sign, then digits; 0 when none; saturates.
 long long textLongLongValue(std::string_view text);
 
+// The length of the UTF-8 text in UTF-16 code units (a character beyond U+FFFF counts two),
+// counted no further than `atMost`.
+std::size_t utf16Length(std::string_view utf8, std::size_t atMost = static_cast<std::size_t>(-1));
+// The text for a log line: whole up to `limit` bytes, otherwise its first `limit` bytes (cut
+// at a character boundary), an ellipsis and its length, as in "abc... (1048576 bytes)".
+std::string boundedForLog(std::string_view text, std::size_t limit = 200);
+
 }  // namespace vyr

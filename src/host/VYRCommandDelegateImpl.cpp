@@ -62,7 +62,8 @@ void VYRCommandDelegateImpl::evalJs(const std::string& js, bool scheduledOnRunLo
 
 void VYRCommandDelegateImpl::evalJsHelper(std::string js, std::optional<platform::PageCall> call) {
   auto& platform = platform::current();
-  if (!_delayResponses && platform.runLoop().isMainThread()) {
+  // The thread first: the flag belongs to the main thread, and other threads must not read it.
+  if (platform.runLoop().isMainThread() && !_delayResponses) {
     auto queue = _commandQueue.lock();
     if (queue && queue->currentlyExecuting()) {
       evalJsHelper2(std::move(js), std::move(call));

@@ -1,8 +1,10 @@
 #include "host/VYRCommandQueue.h"
 
+#include "base/Text.h"
 #include "host/VYRCommandDelegate.h"
 #include "host/VYRInvokedUrlCommand.h"
 #include "host/VYRPlugin.h"
+#include "host/VYRPluginResult.h"
 #include "host/VYRViewController.h"
 #include "platform/Platform.h"
 #include "platform/ThreadChecks.h"
@@ -30,8 +32,9 @@ void VYRCommandQueue::enqueueCommandBatch(std::string batchJSON) {
   if (batchJSON.empty()) return;
   auto holder = std::make_shared<BatchHolder>();
   _queue.push_back(holder);
-  if (batchJSON.size() < kBackgroundParseLength) {
-    holder->batch = commandBatchFromJson(batchJSON);
+  // Characters as the page counts them (UTF-16 code units), not bytes.
+  if (utf16Length(batchJSON, kBackgroundParseLength) < kBackgroundParseLength) {
+    holder->batch = commandBatchFromJson(batchJSON, &holder->rejected);
     holder->parsed = true;
     return;
   }
@@ -40,12 +43,14 @@ void VYRCommandQueue::enqueueCommandBatch(std::string batchJSON) {
   platform::RunLoop& loop = platform.runLoop();
   platform.backgroundQueue().submit([self, holder, &loop, text = std::move(batchJSON)]() mutable {
     platform::assertBackgroundThread();
-    auto batch = commandBatchFromJson(text);
+    std::vector<RejectedCommand> rejected;
+    auto batch = commandBatchFromJson(text, &rejected);
     // The parsed batch is the one copy kept: the text goes now, not when the task does.
     std::string().swap(text);
     {
       std::lock_guard lock(holder->lock);
       holder->batch = std::move(batch);
+      holder->rejected = std::move(rejected);
       holder->parsed = true;
     }
     loop.post([self] {
@@ -82,11 +87,15 @@ void VYRCommandQueue::executePending() {
   while (!_queue.empty()) {
     auto holder = _queue.front();
     Array* batch = nullptr;
+    std::vector<RejectedCommand> rejected;
     {
       std::lock_guard lock(holder->lock);
       if (!holder->parsed) return;  // still parsing; its completion asks for another run
       if (holder->batch && holder->next < holder->batch->size()) batch = &*holder->batch;
+      rejected = std::move(holder->rejected);
+      holder->rejected.clear();
     }
+    answerRejected(std::move(rejected));
     if (!batch) {
       _queue.pop_front();
       continue;
@@ -109,6 +118,17 @@ void VYRCommandQueue::executePending() {
   }
 }
 
+void VYRCommandQueue::answerRejected(std::vector<RejectedCommand> rejected) {
+  if (rejected.empty()) return;
+  auto vc = _viewController.lock();
+  auto delegate = vc ? vc->commandDelegate() : nullptr;
+  if (!delegate) return;
+  for (const auto& command : rejected)
+    if (command.callbackId)
+      delegate->sendPluginResult(*VYRPluginResult::messageAsString(VYRCommandStatus::JsonError, command.reason),
+                                 command.callbackId);
+}
+
 bool VYRCommandQueue::execute(const VYRInvokedUrlCommand& command) {
   platform::assertMainThread();
   if (command.className().empty() || command.methodName().empty()) {
@@ -120,7 +140,7 @@ bool VYRCommandQueue::execute(const VYRInvokedUrlCommand& command) {
   auto plugin = delegate ? delegate->getCommandInstance(command.className()) : nullptr;
   if (!plugin) {
     logLine("ERROR: Plugin '%@' not found, or is not a VYRPlugin. Check your plugin mapping in config.xml.",
-            {command.className()});
+            {boundedForLog(command.className())});
     return false;
   }
   double startedMs = nowSeconds() * 1000;
@@ -130,11 +150,11 @@ bool VYRCommandQueue::execute(const VYRInvokedUrlCommand& command) {
     it->second(*plugin, command);
     called = true;
   } else {
-    logLine("ERROR: Method '%@' not defined in Plugin '%@'", {command.methodName() + ":", command.className()});
+    logLine("ERROR: Method '%@' not defined in Plugin '%@'", {boundedForLog(command.methodName() + ":"), boundedForLog(command.className())});
   }
   double elapsed = nowSeconds() * 1000 - startedMs;
   if (elapsed > kSlowActionMs)
-    logLine("THREAD WARNING: ['%@'] took '%f' ms. Plugin should use a background thread.", {command.className(), elapsed});
+    logLine("THREAD WARNING: ['%@'] took '%f' ms. Plugin should use a background thread.", {boundedForLog(command.className()), elapsed});
   return called;
 }
 

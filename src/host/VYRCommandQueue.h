@@ -7,12 +7,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Value.h"
+#include "host/VYRInvokedUrlCommand.h"
 
 namespace vyr {
 
-class VYRInvokedUrlCommand;
 class VYRViewController;
 
 class VYRCommandQueue : public std::enable_shared_from_this<VYRCommandQueue> {
@@ -36,8 +37,10 @@ class VYRCommandQueue : public std::enable_shared_from_this<VYRCommandQueue> {
     std::mutex lock;
     bool parsed = false;
     std::optional<Array> batch;
+    std::vector<RejectedCommand> rejected;  // answered before the batch's commands run
     std::size_t next = 0;  // the first command not yet taken
   };
+  void answerRejected(std::vector<RejectedCommand> rejected);
   std::int64_t _lastCommandQueueFlushRequestId = 0;
   std::weak_ptr<VYRViewController> _viewController;
   std::deque<std::shared_ptr<BatchHolder>> _queue;

@@ -66,6 +66,58 @@ TEST_F(CommandQueueTest, LongBatchParsedInTheBackgroundKeepsItsPlace) {
   EXPECT_EQ(echo().calls, (std::vector<std::string>{"L1", "L2", "S1"}));
 }
 
+TEST_F(CommandQueueTest, BatchUnderTheThresholdInCharactersIsParsedAtOnceWhateverItsBytes) {
+  auto queue = vc->commandQueue();
+  // 2000 characters of three bytes, 1500 of four (two units each): over 4096 bytes, under 4096
+  // UTF-16 units.
+  std::string euros, faces;
+  for (int i = 0; i < 2000; ++i) euros += "\xE2\x82\xAC";
+  for (int i = 0; i < 1500; ++i) faces += "\xF0\x9F\x98\x80";
+  for (const std::string& text : {euros, faces}) {
+    std::string batch = *encodeJson(Value(Array{Value(Array{Value("U"), Value("Echo"), Value("echo"), Value(Array{Value(text)})})}));
+    ASSERT_GE(batch.size(), 4096u);
+    echo().calls.clear();
+    queue->enqueueCommandBatch(batch);
+    queue->executePending();
+    EXPECT_EQ(echo().calls, (std::vector<std::string>{"U"})) << "parsed on the calling thread and run at once";
+    sim->loop().drain();
+  }
+}
+
+TEST_F(CommandQueueTest, OneUnreadableCommandIsAnsweredWithAnErrorAndTheOthersRun) {
+  auto queue = vc->commandQueue();
+  std::string deep = std::string(600, '[') + std::string(600, ']');
+  for (std::size_t pad : {std::size_t{0}, std::size_t{5000}}) {  // parsed at once, and in the background
+    auto before = page().callbacks().size();
+    echo().calls.clear();
+    std::string padding(pad, 'p');
+    queue->enqueueCommandBatch(R"([["A","Echo","echo",["first \ud800 half"]],["Deep","Echo","echo",[)" + deep +
+                               R"(]],[null,"Echo","echo",[)" + deep + R"(]],["B","Echo","echo",[")" + padding + R"("]]])");
+    queue->executePending();
+    sim->loop().drain();
+    EXPECT_EQ(echo().calls, (std::vector<std::string>{"A", "B"}));
+    ASSERT_EQ(page().callbacks().size(), before + 3);
+    const auto* answers = &page().callbacks()[before];
+    EXPECT_EQ(answers[0].callbackId, "Deep");
+    EXPECT_EQ(answers[0].status, 8);
+    EXPECT_EQ(answers[0].messageJson, "\"the JSON text nests deeper than 512 levels\"");
+    EXPECT_EQ(answers[1].messageJson, "\"first \xEF\xBF\xBD half\"");
+  }
+}
+
+TEST_F(CommandQueueTest, UnknownNamesAreLoggedCutToABoundedLength) {
+  auto queue = vc->commandQueue();
+  std::string longName(1 << 20, 'n');
+  queue->enqueueCommandBatch(*encodeJson(Value(Array{Value(Array{Value("x"), Value(longName), Value("echo"), Value(Array{})}),
+                                                     Value(Array{Value("y"), Value("Echo"), Value(longName), Value(Array{})})})));
+  queue->executePending();
+  sim->loop().drain();
+  std::string cut = std::string(200, 'n') + "... (1048576 bytes)";
+  EXPECT_TRUE(logged("ERROR: Plugin '" + cut + "' not found, or is not a VYRPlugin. Check your plugin mapping in config.xml."));
+  EXPECT_TRUE(logged("ERROR: Method '" + std::string(200, 'n') + "... (1048577 bytes)' not defined in Plugin 'Echo'"));
+  for (const auto& line : sim->logLines()) EXPECT_LT(line.size(), 1000u);
+}
+
 TEST_F(CommandQueueTest, RunYieldsAfterItsTimeSliceWhenMoreBatchesWait) {
   auto queue = vc->commandQueue();
   std::vector<std::string> ids;

@@ -1,23 +1,28 @@
 #include "host/VYRDevice.h"
 
-#include <random>
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "host/VYRCommandDelegate.h"
 #include "host/VYRInvokedUrlCommand.h"
 #include "host/VYRPluginResult.h"
+#include "platform/Fatal.h"
 #include "platform/Platform.h"
 
 namespace vyr {
 namespace {
 
-// A random version 4 UUID in its upper-case text form.
+// A random version 4 UUID in its upper-case text form; its 122 random bits come from the
+// system's random source.
 std::string newUuid() {
-  std::random_device entropy;
-  std::mt19937_64 random((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy());
   std::uint8_t bytes[16];
-  for (int i = 0; i < 16; i += 8) {
-    std::uint64_t r = random();
-    for (int k = 0; k < 8; ++k) bytes[i + k] = static_cast<std::uint8_t>(r >> (8 * k));
+  for (std::size_t got = 0; got < sizeof bytes;) {
+    ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) platform::fatalAssertion("The system's random source failed: " + std::string(std::strerror(errno)));
+    got += static_cast<std::size_t>(n);
   }
   bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
   bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);

@@ -1,10 +1,30 @@
 #include "host/VYRDevice.h"
 
+#include <dlfcn.h>
+#include <sys/random.h>
+
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "host/HostTestFixture.h"
+
+namespace {
+// What the system's random source gave this program, while recording.
+bool gRecordRandom = false;
+std::vector<unsigned char> gRandomBytes;
+}  // namespace
+
+// Observes the system's random source: the real one answers, and what it gave is kept.
+extern "C" ssize_t getrandom(void* buffer, size_t length, unsigned int flags) {
+  using Real = ssize_t (*)(void*, size_t, unsigned int);
+  static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "getrandom"));
+  ssize_t n = real(buffer, length, flags);
+  if (gRecordRandom && n > 0) gRandomBytes.insert(gRandomBytes.end(), static_cast<unsigned char*>(buffer),
+                                                  static_cast<unsigned char*>(buffer) + n);
+  return n;
+}
 
 namespace vyr {
 namespace {
@@ -74,6 +94,25 @@ TEST_F(DeviceTest, IdentifierIsStoredAtOnceAndKeptAcrossCallsAndLaunches) {
   sim->relaunchUserDefaults();
   EXPECT_EQ(sim->userDefaults().stringForKey("VYRUUID"), first);
   EXPECT_EQ(text(deviceInfo(), "uuid"), first);
+}
+
+TEST_F(DeviceTest, IdentifierIsDrawnFromTheSystemsRandomSource) {
+  start();
+  gRecordRandom = true;
+  std::string id = uniqueAppInstanceIdentifier();
+  gRecordRandom = false;
+  ASSERT_GE(gRandomBytes.size(), 16u) << "the system's random source was not asked";
+  // The first 16 bytes drawn, with the version and variant bits set, in text form.
+  std::vector<unsigned char> bytes(gRandomBytes.begin(), gRandomBytes.begin() + 16);
+  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+  std::string hex;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) hex += '-';
+    hex += "0123456789ABCDEF"[bytes[i] >> 4];
+    hex += "0123456789ABCDEF"[bytes[i] & 15];
+  }
+  EXPECT_EQ(id, hex);
 }
 
 TEST_F(DeviceTest, RemovedIdentifierIsMadeAnewAndStored) {

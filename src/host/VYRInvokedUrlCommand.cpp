@@ -1,24 +1,15 @@
 #include "host/VYRInvokedUrlCommand.h"
 
 #include "base/Json.h"
+#include "base/Text.h"
 #include "host/VYRJSON.h"
 #include "platform/Log.h"
 
 namespace vyr {
 namespace {
 
-// Log lines show at most this much of a rejected entry.
-constexpr std::size_t kLoggedEntryLength = 200;
-
-// The entry's compact JSON, cut at a character boundary when it is long.
-std::string abbreviatedJson(const Value& entry) {
-  std::string text = encodeJson(entry).value_or("(not encodable)");
-  if (text.size() <= kLoggedEntryLength) return text;
-  std::size_t cut = kLoggedEntryLength;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  text.resize(cut);
-  return text + "...";
-}
+// The entry's compact JSON, cut when it is long.
+std::string abbreviatedJson(const Value& entry) { return boundedForLog(encodeJson(entry).value_or("(not encodable)")); }
 
 // Why the entry cannot be a command, or none when it can.
 std::optional<std::string_view> malformation(const Value& entry) {
@@ -30,6 +21,72 @@ std::optional<std::string_view> malformation(const Value& entry) {
   if (!fields[2].isString()) return "the action name is not text";
   if (!fields[3].isArray()) return "the arguments are not a list";
   return std::nullopt;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The end of the JSON string that starts at `i` (just past its closing quote), or npos.
+std::size_t endOfString(std::string_view text, std::size_t i) {
+  for (++i; i < text.size(); ++i) {
+    if (text[i] == '\\') ++i;
+    else if (text[i] == '"') return i + 1;
+  }
+  return std::string_view::npos;
+}
+
+// The texts of the entries of a JSON list, found by their brackets, quotes and commas alone
+// (at any depth, without reading them), or none when the text is no list of that shape.
+std::optional<std::vector<std::string_view>> listEntries(std::string_view text) {
+  std::size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < text.size() && isBlank(text[i])) ++i;
+  };
+  skipBlanks();
+  if (i >= text.size() || text[i] != '[') return std::nullopt;
+  ++i;
+  std::vector<std::string_view> entries;
+  skipBlanks();
+  if (i < text.size() && text[i] == ']') return i + 1 == text.size() ? std::optional(entries) : std::nullopt;
+  for (;;) {
+    skipBlanks();
+    std::size_t start = i;
+    std::size_t depth = 0;
+    for (; i < text.size(); ++i) {
+      char c = text[i];
+      if (c == '"') {
+        i = endOfString(text, i);
+        if (i == std::string_view::npos) return std::nullopt;
+        --i;
+      } else if (c == '[' || c == '{') {
+        ++depth;
+      } else if (c == ']' || c == '}') {
+        if (depth == 0) break;
+        --depth;
+      } else if (c == ',' && depth == 0) {
+        break;
+      }
+    }
+    if (i >= text.size() || i == start) return std::nullopt;
+    std::size_t end = i;
+    while (end > start && isBlank(text[end - 1])) --end;
+    entries.push_back(text.substr(start, end - start));
+    if (text[i++] == ']') break;
+  }
+  skipBlanks();
+  if (i != text.size()) return std::nullopt;
+  return entries;
+}
+
+// The callback identifier an unreadable entry begins with, when it begins with a text.
+std::optional<std::string> leadingText(std::string_view entry) {
+  std::size_t i = 1;
+  while (i < entry.size() && isBlank(entry[i])) ++i;
+  if (entry.empty() || entry[0] != '[' || i >= entry.size() || entry[i] != '"') return std::nullopt;
+  std::size_t end = endOfString(entry, i);
+  if (end == std::string_view::npos) return std::nullopt;
+  auto id = parseJson(entry.substr(i, end - i));
+  if (!id || !id->isString()) return std::nullopt;
+  return id->asString();
 }
 
 bool isInstance(const Value& value, ValueClass valueClass) {
@@ -92,12 +149,31 @@ std::optional<Value> VYRInvokedUrlCommand::argumentAtIndex(std::size_t index, st
   return argument;
 }
 
-std::optional<Array> commandBatchFromJson(std::string_view batchText) {
-  std::optional<Value> batch = vyr_JSONObject(batchText);
-  std::string_view reason;
-  if (!batch || !batch->isArray()) reason = "it is not a JSON list";
-  else if (batch->asArray().empty()) reason = "it is empty";
-  else return std::move(batch->asArray());
+std::optional<Array> commandBatchFromJson(std::string_view batchText, std::vector<RejectedCommand>* rejected) {
+  std::optional<Value> batch = parseJson(batchText);
+  std::string_view reason = "it is not a JSON list";
+  if (batch && batch->isArray()) {
+    if (!batch->asArray().empty()) return std::move(batch->asArray());
+    reason = "it is empty";
+  } else {
+    // One entry that cannot be read spoils the text as a whole, not the other entries.
+    std::optional<std::vector<std::string_view>> entries;
+    if (!batch) entries = listEntries(batchText);
+    if (entries) {
+      Array commands;
+      for (std::string_view entry : *entries) {
+        JsonError error;
+        if (auto command = parseJson(entry, &error)) {
+          commands.push_back(std::move(*command));
+          continue;
+        }
+        logLine("ERROR: command %@ rejected: %@", {boundedForLog(entry), error.description});
+        if (rejected) rejected->push_back({leadingText(entry), error.description});
+      }
+      return commands;
+    }
+    (void)vyr_JSONObject(batchText);  // logs why the text is no list
+  }
   logLine("ERROR: command batch of %lu bytes rejected: %@", {batchText.size(), reason});
   return std::nullopt;
 }

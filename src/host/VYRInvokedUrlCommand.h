@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "base/Value.h"
@@ -50,9 +51,18 @@ class VYRInvokedUrlCommand {
   Array arguments_;
 };
 
+// An entry of a batch that could not be read (nesting too deep, bad text): rejected alone, and
+// answered with the reason when it names a callback.
+struct RejectedCommand {
+  std::optional<std::string> callbackId;
+  std::string reason;
+};
+
 // The command entries of a batch text, or none when the text is not a non-empty JSON list
-// (invalid JSON, invalid UTF-8, too deep nesting, another top-level value, an empty list); a
-// rejected batch is logged, so that nothing is queued that could never run.
-std::optional<Array> commandBatchFromJson(std::string_view batchText);
+// (another top-level value, an empty list, no list at all); a rejected batch is logged, so
+// that nothing is queued that could never run. In a list whose entries are each whole JSON
+// values, an entry that cannot be read is logged and left out, the others are kept, and it
+// is added to `rejected` when given.
+std::optional<Array> commandBatchFromJson(std::string_view batchText, std::vector<RejectedCommand>* rejected = nullptr);
 
 }  // namespace vyr

@@ -101,12 +101,44 @@ TEST_F(VYRInvokedUrlCommandTest, LongRejectedEntriesAreShortenedInTheLogAtAChara
   EXPECT_FALSE(fromJson(entry));
   ASSERT_EQ(sim->logLines().size(), 1u);
   const std::string prefix = "ERROR: malformed command ";
-  const std::string suffix = "... rejected: the arguments are not a list";
+  const std::string suffix = "... (" + std::to_string(entry.size()) + " bytes) rejected: the arguments are not a list";
   const std::string line = sim->logLines()[0];
   ASSERT_GT(line.size(), prefix.size() + suffix.size());
   EXPECT_EQ(line.substr(0, prefix.size()), prefix);
   EXPECT_EQ(line.substr(line.size() - suffix.size()), suffix);
   EXPECT_EQ(line.substr(prefix.size(), line.size() - prefix.size() - suffix.size()), entry.substr(0, 199));
+}
+
+TEST_F(VYRInvokedUrlCommandTest, AnEntryThatCannotBeReadIsRejectedAloneWithItsCallback) {
+  const std::string deep = "[\"Deep1\",\"S\",\"x\",[" + std::string(520, '[') + std::string(520, ']') + "]]";
+  struct Row {
+    std::string text;
+    std::vector<std::string> kept;  // callback ids of the entries kept
+    std::vector<std::optional<std::string>> rejected;
+    std::string reason;
+  };
+  for (const auto& row : std::initializer_list<Row>{
+           {"[[\"Ok1\",\"S\",\"x\",[]]," + deep + ",[\"Ok2\",\"S\",\"x\",[]]]", {"Ok1", "Ok2"}, {"Deep1"},
+            "the JSON text nests deeper than 512 levels"},
+           {"[[null,\"S\",\"x\",[\"\xE9\"]], [\"Ok\", \"S\", \"x\", []]]", {"Ok"}, {std::nullopt}, "the text is not valid UTF-8"},
+           {"[[\"Bad\",\"S\",\"x\",[1e999]]]", {}, {"Bad"}, "invalid JSON: a number is malformed or out of range"},
+       }) {
+    sim->clearLog();
+    std::vector<RejectedCommand> rejected;
+    auto batch = commandBatchFromJson(row.text, &rejected);
+    ASSERT_TRUE(batch) << row.text.substr(0, 60);
+    std::vector<std::string> kept;
+    for (const Value& entry : *batch) kept.push_back(entry.asArray()[0].isString() ? entry.asArray()[0].asString() : "null");
+    EXPECT_EQ(kept, row.kept);
+    ASSERT_EQ(rejected.size(), row.rejected.size());
+    for (std::size_t i = 0; i < rejected.size(); ++i) {
+      EXPECT_EQ(rejected[i].callbackId, row.rejected[i]);
+      EXPECT_EQ(rejected[i].reason, row.reason);
+    }
+    ASSERT_EQ(sim->logLines().size(), 1u);
+    EXPECT_TRUE(sim->logLines()[0].starts_with("ERROR: command [")) << sim->logLines()[0];
+    EXPECT_TRUE(sim->logLines()[0].ends_with("rejected: " + row.reason)) << sim->logLines()[0];
+  }
 }
 
 TEST_F(VYRInvokedUrlCommandTest, BatchesMustBeNonEmptyLists) {
@@ -121,11 +153,6 @@ TEST_F(VYRInvokedUrlCommandTest, BatchesMustBeNonEmptyLists) {
            {R"({"a":[]})", {"ERROR: command batch of 8 bytes rejected: it is not a JSON list"}},
            {"5", {"NSString JSONObject error: the top-level value is neither a list nor a map",
                   "ERROR: command batch of 1 bytes rejected: it is not a JSON list"}},
-           {"[[\"\xE9\",\"S\",\"x\",[]]]", {"NSString JSONObject error: the text is not valid UTF-8",
-                                            "ERROR: command batch of 18 bytes rejected: it is not a JSON list"}},
-           {std::string(513, '[') + std::string(513, ']'),
-            {"NSString JSONObject error: the JSON text nests deeper than 512 levels",
-             "ERROR: command batch of 1026 bytes rejected: it is not a JSON list"}},
        }) {
     sim->clearLog();
     EXPECT_EQ(commandBatchFromJson(text), std::nullopt) << text.substr(0, 40);

@@ -30,6 +30,13 @@ TEST_F(LoggerTest, LevelLogWritesTheMessageAloneAndOtherLevelsPrefixIt) {
       {{Value("LOG"), Value()}, "(null)"},
       {{Value(), Value("hello")}, "(null): hello"},
       {{}, "(null): (null)"},
+      // Values that are no text are written as their JSON text.
+      {{Value("LOG"), Value(5)}, "5"},
+      {{Value("WARN"), Value(Object{{"a", Value(1)}})}, R"(WARN: {"a":1})"},
+      {{Value("INFO"), Value(Array{Value(true), Value()})}, "INFO: [true,null]"},
+      {{Value(7), Value("x")}, "7: x"},
+      // A long level is cut, with its length.
+      {{Value(std::string(300, 'L')), Value("x")}, std::string(200, 'L') + "... (300 bytes): x"},
   };
   for (const auto& row : rows) {
     sim->clearLog();

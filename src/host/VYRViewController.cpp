@@ -323,12 +323,11 @@ std::optional<Url> VYRViewController::errorUrl() {
 
 std::optional<Url> VYRViewController::urlWithErrorQuery(const Url& errorPage, const std::string& message) const {
   // The platform's escaping keeps "#", "[" and "]", which would cut the message off as a
-  // fragment or make no URL at all; they are escaped too.
+  // fragment or make no URL at all, and "&", "=" and "+", which a page's query reader takes
+  // for the end of the value or a blank: the message is escaped as a query component.
   std::string escaped;
   for (char c : addPercentEscapes(message)) {
-    if (c == '#') escaped += "%23";
-    else if (c == '[') escaped += "%5B";
-    else if (c == ']') escaped += "%5D";
+    if (std::string_view("#[]&=+").find(c) != std::string_view::npos) escaped += format("%%%02X", {static_cast<int>(c)});
     else escaped += c;
   }
   return Url::parse("?error=" + escaped, errorPage);
@@ -377,7 +376,7 @@ std::shared_ptr<VYRPlugin> VYRViewController::getCommandInstance(const std::stri
   if (auto it = pluginObjects.find(className); it != pluginObjects.end()) return it->second;
   auto plugin = VYRServiceRegistry::shared().create(className, webView);
   if (!plugin) {
-    logLine("VYRPlugin class %@ (pluginName: %@) does not exist.", {className, pluginName});
+    logLine("VYRPlugin class %@ (pluginName: %@) does not exist.", {className, boundedForLog(pluginName)});
     return nullptr;
   }
   registerPluginWithClassName(plugin, className);

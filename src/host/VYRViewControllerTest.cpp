@@ -255,6 +255,25 @@ TEST_F(ContainerTest, FailedLoadShowsTheErrorPage) {
       "www/error.html?error=Failed%20to%20load%20webpage%20with%20error:%20Could%20not%20connect"));
 }
 
+TEST_F(ContainerTest, ErrorPageShowsOncePerFailedNavigation) {
+  app.config(R"(<preference name="ErrorUrl" value="error.html"/>)");
+  app.file("www/error.html", "<html>error</html>");
+  start();
+  auto loads = web().loads().size();
+  vc->didFailLoad({"NSURLErrorDomain", -1004, "Could not connect"});
+  ASSERT_EQ(web().loads().size(), loads + 1);
+  // The error page's own failure shows it no more.
+  vc->didFailLoad({"NSURLErrorDomain", -1004, "Could not connect"});
+  EXPECT_EQ(web().loads().size(), loads + 1);
+  // Another page's load ends the error page's turn: its failure shows the page again.
+  auto next = std::make_shared<platform::UrlRequest>();
+  next->url = *Url::parse("file:///elsewhere.html");
+  next->mainDocumentUrl = next->url;
+  EXPECT_TRUE(vc->shouldStartLoad(next, platform::NavigationType::LinkClicked));
+  vc->didFailLoad({"NSURLErrorDomain", -1004, "Could not connect"});
+  EXPECT_EQ(web().loads().size(), loads + 2);
+}
+
 TEST_F(ContainerTest, ErrorPageCarriesTheWholeMessage) {
   app.config(R"(<preference name="ErrorUrl" value="error.html"/>)");
   app.file("www/error.html", "<html>error</html>");
@@ -263,6 +282,16 @@ TEST_F(ContainerTest, ErrorPageCarriesTheWholeMessage) {
   auto url = web().loads().back().request->url;
   EXPECT_FALSE(url.fragment().has_value());
   EXPECT_EQ(url.query(), "error=Failed%20to%20load%20webpage%20with%20error:%20bad%20%5Bhost%5D%20%232");
+  // A page reads its query as name=value pairs split at "&", with "+" for a blank.
+  for (std::string text : {"a&b=c", "x+y = 2", "100% & more", "q?r=s#t"}) {
+    vc->didFinishLoad();  // the error page shown last has loaded
+    vc->didFailLoad({"NSURLErrorDomain", -1, text});
+    auto query = web().loads().back().request->url.query().value_or("");
+    ASSERT_TRUE(query.starts_with("error=")) << query;
+    std::string value = query.substr(6);
+    EXPECT_EQ(value.find_first_of("&=+#"), std::string::npos) << value;
+    EXPECT_EQ(removePercentEscapes(value).value_or(""), "Failed to load webpage with error: " + text);
+  }
 }
 
 TEST_F(ContainerTest, TerminationEmptiesTheTemporaryFolderWithoutFollowingLinks) {
