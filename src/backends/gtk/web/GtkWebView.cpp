@@ -296,9 +296,11 @@ void GtkWebView::sendScripts(std::vector<BatchScript> scripts) {
     auto* self = cb->view;
     values.resize(cb->done.size());
     auto done = std::move(cb->done);
+    auto alive = cb->alive;
     delete cb;
-    self->loop_.enterHost([done = std::move(done), values = std::move(values)] {
-      for (std::size_t i = 0; i < done.size(); ++i) done[i](values[i]);
+    self->loop_.enterHost([self, alive, done = std::move(done), values = std::move(values)]() mutable {
+      for (std::size_t i = 0; i < done.size(); ++i) done[i](std::move(values[i]));
+      if (!alive.expired()) self->flushBatchScripts();
     });
   };
   static constexpr auto deliverOne = +[](GObject* source, GAsyncResult* result, gpointer data) {
@@ -379,10 +381,11 @@ void GtkWebView::onScriptMessage(void*, void* result, GtkWebView* self) {
     g_free(json);
   }
   std::weak_ptr<bool> alive = self->alive_;
-  self->loop_.enterHost([self, alive, text = std::move(text)] {
+  self->loop_.enterHost([self, alive, text = std::move(text)]() mutable {
     if (alive.expired() || !self->scriptMessageHandler_) return;
     auto handler = self->scriptMessageHandler_;
     handler(std::move(text));
+    if (!alive.expired()) self->flushBatchScripts();
   });
 }
 

@@ -8,8 +8,10 @@
 // - Reports of top-level loads map onto start, finish and failure; WebKit's cancellation is
 //   reported with the platform's code for it.
 // - "Evaluate now" waits for the engine's answer in a nested wait (see GtkRunLoop);
-//   evaluations that only feed a batch are gathered and carried to the engine together, once
-//   per main-loop turn, each still in its own try/catch and in order.
+//   evaluations that only feed a batch are gathered and carried to the engine together, each
+//   still in its own try/catch and in order: at the end of the page's message or answer that
+//   led to them, so an answer leaves without waiting for another turn of the loop, and
+//   otherwise once per main-loop turn.
 #include <functional>
 #include <memory>
 #include <optional>
