@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$(nproc)" --target veyra veyrawebextension
-veyra=./build/debug/src/app/veyra
+veyra=./build/debug/bin/veyra
 # Staged as an app is installed: the link to the bridge script becomes the file (the pages'
 # file URLs reach only the app's own folders, so a link out of them is refused).
 app=build/debug/showcase-app

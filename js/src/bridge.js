@@ -52,7 +52,9 @@
  * a handle whose clear() ends it. The console stays here, in the bridge:
  *   console.log/info/warn/error             also sent to "Console" (class VYRLogger), action
  *                                           logLevel [level, text], levels "LOG", "INFO",
- *                                           "WARN", "ERROR"; veyra.console.setForwarding(false)
+ *                                           "WARN", "ERROR"; uncaught errors and unhandled
+ *                                           rejections go as "ERROR" lines ending in
+ *                                           " (source:line)"; veyra.console.setForwarding(false)
  *                                           stops that (for apps without the Console feature).
  * veyra.defineModule(name, factory) adds a module; factory(bridge) gives it, where bridge has
  *   exec, call(service, action, args) -> promise,
@@ -432,22 +434,46 @@
   var forwardingOn = true;
   var forwarding = false;   // inside a forward: whatever logs now stays on the page
 
+  // The text is written within the guard: page code it runs (toJSON) logs on the page only.
+  function forward(level, textOf) {
+    if (!forwardingOn || forwarding) return;
+    forwarding = true;
+    try {
+      exec(null, null, 'Console', 'logLevel', [level, textOf()]);
+    } catch (e) {
+      originalConsole.error.call(console, 'veyra: console forwarding failed: ' + describe(e));
+    } finally {
+      forwarding = false;
+    }
+  }
+
   Object.keys(LEVELS).forEach(function (method) {
     var original = typeof console[method] === 'function' ? console[method] : function () {};
     originalConsole[method] = original;
     console[method] = function () {
       original.apply(console, arguments);
-      if (!forwardingOn || forwarding) return;
-      forwarding = true;
-      try {
-        exec(null, null, 'Console', 'logLevel', [LEVELS[method], Array.prototype.map.call(arguments, describe).join(' ')]);
-      } catch (e) {
-        originalConsole.error.call(console, 'veyra: console forwarding failed: ' + describe(e));
-      } finally {
-        forwarding = false;
-      }
+      var values = arguments;
+      forward(LEVELS[method], function () { return Array.prototype.map.call(values, describe).join(' '); });
     };
   });
+
+  // Errors nobody caught reach the host's log as the console's errors do, with where they
+  // came from: " (source:line)".
+  function origin(source, line) {
+    return source ? ' (' + source + ':' + (line || 0) + ')' : '';
+  }
+  if (typeof window.addEventListener === 'function') {
+    window.addEventListener('error', function (event) {
+      forward('ERROR', function () { return String(event.message || describe(event.error)) + origin(event.filename, event.lineno); });
+    });
+    window.addEventListener('unhandledrejection', function (event) {
+      forward('ERROR', function () {
+        var reason = event.reason;
+        var where = reason && typeof reason === 'object' ? origin(reason.sourceURL, reason.line) : '';
+        return 'Unhandled promise rejection: ' + describe(reason) + where;
+      });
+    });
+  }
 
   // ---- page modules ----------------------------------------------------------------------
 

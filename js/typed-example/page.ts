@@ -1,5 +1,5 @@
 // A page as an ES module: the package's default export and its named modules.
-import veyra, { camera, imagePicker, device } from 'veyra';
+import veyra, { camera, imagePicker, device, geolocation, compass, accelerometer, networkInformation } from 'veyra';
 
 async function showDevice(target: HTMLElement): Promise<void> {
   const info: Veyra.DeviceInfo = await device.getInfo();
@@ -23,6 +23,21 @@ async function pickPictures(): Promise<string[]> {
   return single === null ? many : [single, ...many];
 }
 
+async function whereAndHow(target: HTMLElement): Promise<Veyra.Stream[]> {
+  const type: Veyra.ConnectionType = await networkInformation.getConnectionType();
+  const position: Veyra.Position = await geolocation.getCurrentPosition({ enableHighAccuracy: true });
+  const altitude: number | null = position.altitude;
+  target.textContent = `${type}: ${position.latitude}, ${position.longitude} (${altitude ?? 'no altitude'})`;
+  const heading: Veyra.Heading = await compass.getCurrentHeading();
+  console.log(heading.magneticHeading);
+  return [
+    geolocation.watchPosition((p) => console.log(p.accuracy), (e: Veyra.PositionError) => console.log(e.code)),
+    compass.watchHeading((h) => console.log(h.headingAccuracy), (e: Veyra.HeadingError) => console.log(e), { filter: 5 }),
+    accelerometer.watchAcceleration((a: Veyra.Acceleration) => console.log(a.z)),
+    networkInformation.watchConnectionType((t) => console.log(t)),
+  ];
+}
+
 // A page's own module, written as a plugin's page module is.
 interface Ticker {
   watch(onTick: (count: number) => void): Veyra.Stream;
@@ -36,6 +51,7 @@ const ticker: Ticker = veyra.defineModule('ticker', (bridge) => ({
 document.addEventListener('deviceready', () => {
   void showDevice(document.body);
   void pickPictures().then((urls) => urls.forEach((url) => console.log(url)));
+  void whereAndHow(document.body).then((streams) => streams.forEach((s) => s.clear()));
   const stream = ticker.watch((count) => { if (count > 3) stream.clear(); });
   const fromRequire: Veyra.CameraModule = veyra.require('veyra/camera');
   fromRequire.repositionPopover({ width: 200 });
@@ -53,6 +69,13 @@ void camera.getPicture({ destinationType: 3 });
 camera.repositionPopover({ arrowDir: 3 });
 // @ts-expect-error: the picker answers with a list of file URLs
 const wrong: Promise<string> = imagePicker.getPictures({ maximumImagesCount: 2 });
+// @ts-expect-error: the accuracy flag is a boolean
+void geolocation.getCurrentPosition({ enableHighAccuracy: 1 });
+// @ts-expect-error: the filter is a number of degrees
+compass.watchHeading(() => {}, null, { filter: 'wide' });
+// @ts-expect-error: the connection type is one of three texts
+const kind: Promise<number> = networkInformation.getConnectionType();
+void kind;
 // @ts-expect-error: no such signal
 veyra.setBridgeMode('carrier-pigeon');
 void wrong;

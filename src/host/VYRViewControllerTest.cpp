@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 #include "platform/Fatal.h"
 
 namespace vyr {
@@ -267,7 +267,7 @@ TEST_F(ContainerTest, ErrorPageShowsOncePerFailedNavigation) {
   EXPECT_EQ(web().loads().size(), loads + 1);
   // Another page's load ends the error page's turn: its failure shows the page again.
   auto next = std::make_shared<platform::UrlRequest>();
-  next->url = *Url::parse("file:///elsewhere.html");
+  next->url = web().loads().front().request->url;  // the start page
   next->mainDocumentUrl = next->url;
   EXPECT_TRUE(vc->shouldStartLoad(next, platform::NavigationType::LinkClicked));
   vc->didFailLoad({"NSURLErrorDomain", -1004, "Could not connect"});

@@ -4,6 +4,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -19,6 +20,12 @@ const char* kCameraApp = R"(<!DOCTYPE html><html><head><script src="veyra.js"></
     veyra.exec(function (picture) { window.answer = 'ok ' + picture; },
                function (error) { window.answer = 'failed ' + error; }, 'Camera', 'takePicture',
                [50, destinationType, sourceType, 0, 0, encodingType, 0, false, false, false, null, 0]);
+  };
+  window.show = function (url) {
+    var img = new Image();
+    img.onload = function () { window.shown = img.naturalWidth + 'x' + img.naturalHeight; };
+    img.onerror = function () { window.shown = 'failed'; };
+    img.src = url;
   };
 </script></body></html>)";
 
@@ -102,6 +109,33 @@ TEST_F(CameraStory, ChoosingALibraryFileAnswersThePageWithAPictureFile) {
   EXPECT_EQ(width, 320);
   EXPECT_EQ(height, 240);
   EXPECT_FALSE(visibleChooser()) << "the chooser is gone";
+}
+
+// The page may show the pictures the service hands it, and only those: a library URL of a chosen
+// file is a copy in the app's tmp folder, and the user's own file stays out of the page's reach.
+TEST_F(CameraStory, ChosenPicturesReachThePageAsFilesOfTheApp) {
+  startCameraApp();
+  std::string original = "file://" + photo("camera-4x3.jpg").string();
+  for (int destination : {1, 2}) {
+    SCOPED_TRACE(destination == 1 ? "file URL" : "library URL");
+    eval("window.answer = undefined; window.shown = undefined; getPicture(0, " + std::to_string(destination) + ", 0); 'asked'");
+    GtkWidget* chooser = awaitChooser();
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(choose(chooser, photo("camera-4x3.jpg")));
+    ASSERT_TRUE(waitFor("window.answer !== undefined"));
+    std::string answer = eval("window.answer");
+    ASSERT_TRUE(std::regex_match(answer, std::regex("ok file://.*/tmp/vyr_photo_\\d{3}\\.jpg"))) << answer;
+    eval("show(window.answer.substring(3)); 'asked'");
+    ASSERT_TRUE(waitFor("window.shown !== undefined"));
+    EXPECT_EQ(eval("window.shown"), "320x240");
+  }
+  eval("window.shown = undefined; show('" + original + "'); 'asked'");
+  ASSERT_TRUE(waitFor("window.shown !== undefined"));
+  EXPECT_EQ(eval("window.shown"), "failed");
+  EXPECT_TRUE(waitUntil([&] {
+    auto lines = logLines();
+    return std::find(lines.begin(), lines.end(), "ERROR whitelist rejection: url='" + original + "'") != lines.end();
+  }));
 }
 
 TEST_F(CameraStory, ChoosingAPngAsDataAnswersThePageWithItsPixels) {

@@ -96,6 +96,7 @@ void HostStory::start() {
   gtk::GtkOptions options;
   options.appDir = appDir;
   options.homeDir = scratch() / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-home");
+  options.unsafeAllowedFolders = unsafeAllowedFolders;
   options.width = kWidth;
   options.height = kHeight;
   ASSERT_TRUE(gtk::GtkPlatform::initializeToolkit()) << "no display";

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "backends/gtk/GtkPlatform.h"
@@ -48,6 +49,8 @@ class HostStory : public ::testing::Test {
   std::vector<std::string> logLines() const;
 
   std::filesystem::path appDir;
+  // Given to the platform at start: folders opened to the pages for development.
+  std::vector<std::filesystem::path> unsafeAllowedFolders;
   std::shared_ptr<gtk::GtkPlatform> platform;
   std::shared_ptr<AppDelegate> delegate;
   std::unique_ptr<ApplicationEvents> events;

@@ -65,6 +65,11 @@ TEST_F(HostStory, ShowcaseShowsEverySignalAndTheRefusedRequest) {
     EXPECT_EQ(eval(std::string("document.getElementById('signal-") + mode + "').textContent"), "org.veyra.showcase") << mode;
   EXPECT_EQ(eval("document.getElementById('refused').textContent"),
             "401 ERROR whitelist rejection: url='https://example.com/refused'");
+  // The desktop's own route, whatever it is; the sensors answer, with a reading or the reason.
+  EXPECT_EQ(eval("['wifi', 'cellular', 'none'].includes(document.getElementById('connection').textContent)"), "true")
+      << eval("document.getElementById('connection').textContent");
+  for (const char* sensor : {"position", "heading", "acceleration"})
+    EXPECT_NE(eval(std::string("document.getElementById('") + sensor + "').textContent"), "…") << sensor;
 }
 
 }  // namespace

@@ -20,9 +20,8 @@ const VYRPlugin::ActionTable& VYRAccelerometer::actions() const {
 VYRAccelerometer::~VYRAccelerometer() { stop(); }
 
 void VYRAccelerometer::start(const VYRInvokedUrlCommand& command) {
-  // The earlier stream's caller is told that its stream is over.
-  if (isRunning && callbackId != command.callbackId()) endStream();
-  haveReturnedResult = false;
+  // The earlier stream's caller hears that its stream is over, so that the page lets it go.
+  if (isRunning && callbackId != command.callbackId()) endReplacedStream();
   callbackId = command.callbackId();
   if (!motionManager_) motionManager_ = platform::current().motionServices().createMotionManager();
   if (!motionManager_->isAccelerometerAvailable()) {
@@ -47,27 +46,27 @@ void VYRAccelerometer::start(const VYRInvokedUrlCommand& command) {
 
 void VYRAccelerometer::stop(const VYRInvokedUrlCommand&) { stop(); }
 
+// A stream that got no sample yet ends without one: no reading is made up for it.
 void VYRAccelerometer::stop() {
-  if (motionManager_ && motionManager_->isAccelerometerAvailable()) {
-    // A stream that got no sample ends without one: no reading is made up for it.
-    if (isRunning && !haveReturnedResult) endStream();
-    motionManager_->stopAccelerometerUpdates();
-  }
+  if (motionManager_ && motionManager_->isAccelerometerAvailable()) motionManager_->stopAccelerometerUpdates();
   isRunning = false;
 }
 
-void VYRAccelerometer::endStream() {
+void VYRAccelerometer::endReplacedStream() {
   auto delegate = commandDelegate();
   if (!delegate) return;
-  delegate->sendPluginResult(*VYRPluginResult::resultWithStatus(VYRCommandStatus::NoResult), callbackId);
+  delegate->sendPluginResult(*VYRPluginResult::messageAsString(VYRCommandStatus::Error, "Error. Accelerometer stream replaced by a new start."),
+                             callbackId);
 }
 
 void VYRAccelerometer::returnAccelInfo() {
-  auto result = VYRPluginResult::messageAsDictionary(
-      VYRCommandStatus::Ok, Object{{"x", x * kGravity}, {"y", y * kGravity}, {"z", z * kGravity}, {"timestamp", timestamp}});
+  // + 0.0 turns a still axis's -0 into the 0 a page expects to read.
+  auto result = VYRPluginResult::messageAsDictionary(VYRCommandStatus::Ok, Object{{"x", x * kGravity + 0.0},
+                                                                                   {"y", y * kGravity + 0.0},
+                                                                                   {"z", z * kGravity + 0.0},
+                                                                                   {"timestamp", timestamp}});
   result->setKeepCallbackAsBool(true);
   if (auto delegate = commandDelegate()) delegate->sendPluginResult(*result, callbackId);
-  haveReturnedResult = true;
 }
 
 }  // namespace vyr

@@ -33,11 +33,10 @@ class VYRAccelerometer : public VYRPlugin, public std::enable_shared_from_this<V
   bool isRunning = false;
   double x = 0, y = 0, z = 0;  // the last sample, in units of gravity
   double timestamp = 0;  // milliseconds since 1970 when the last sample was handled
-  bool haveReturnedResult = false;
 
  private:
-  // Ends the stream's callback on the page without a reading.
-  void endStream();
+  // Ends the earlier caller's callback on the page with an error.
+  void endReplacedStream();
   std::shared_ptr<platform::MotionManager> motionManager_;
 };
 

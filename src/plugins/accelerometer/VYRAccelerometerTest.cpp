@@ -1,7 +1,7 @@
 #include "plugins/accelerometer/VYRAccelerometer.h"
 
 #include "base/Json.h"
-#include "plugins/SensorServiceTestSupport.h"
+#include "plugins/testing/SensorServiceTestSupport.h"
 
 namespace vyr {
 namespace {
@@ -34,15 +34,18 @@ TEST_F(VYRAccelerometerTest, SamplesStreamInPageUnitsAtTheFloorRateUntilStopped)
   EXPECT_TRUE(answers("Stop").empty());
 }
 
-TEST_F(VYRAccelerometerTest, StopBeforeAnySampleEndsTheStreamWithoutAReading) {
+TEST_F(VYRAccelerometerTest, StopBeforeAnySampleSendsNoMadeUpReading) {
   startApp();
   call("Accelerometer", "Acc1", "start");
   call("Accelerometer", "", "stop");
-  ASSERT_EQ(answers("Acc1").size(), 1u);
-  EXPECT_EQ(last("Acc1").status, 0);
-  EXPECT_FALSE(last("Acc1").keepCallback);
+  run(0.1);
+  EXPECT_TRUE(answers("Acc1").empty());
+  // Nor does a stop after samples: the page ends its own listening.
+  call("Accelerometer", "Acc2", "start");
+  run(0.02);
   call("Accelerometer", "", "stop");
-  EXPECT_EQ(answers("Acc1").size(), 1u);
+  EXPECT_EQ(answers("Acc2").size(), 2u);
+  EXPECT_EQ(last("Acc2").status, 1);
 }
 
 TEST_F(VYRAccelerometerTest, SecondStartEndsTheFirstStreamAndTakesTheSamples) {
@@ -51,7 +54,8 @@ TEST_F(VYRAccelerometerTest, SecondStartEndsTheFirstStreamAndTakesTheSamples) {
   run(0.02);
   call("Accelerometer", "Acc2", "start");
   ASSERT_EQ(answers("Acc1").size(), 3u);
-  EXPECT_EQ(last("Acc1").status, 0);
+  EXPECT_EQ(last("Acc1").status, 9);
+  EXPECT_EQ(json(last("Acc1")), R"("Error. Accelerometer stream replaced by a new start.")");
   EXPECT_FALSE(last("Acc1").keepCallback);
   run(0.03);
   EXPECT_EQ(answers("Acc1").size(), 3u);

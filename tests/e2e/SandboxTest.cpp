@@ -1,0 +1,120 @@
+// The engine's web-process sandbox on this machine: where it can run, each web process of the
+// app lives in a mount namespace of its own in which only the app's folders (and what the
+// engine itself needs) exist; where it cannot, the log says so once and the host's own checks
+// still refuse every file outside the app.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backends/gtk/web/WebProcessSandbox.h"
+#include "tests/e2e/E2eFixture.h"
+
+namespace vyr::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kPage = R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body><script>
+  window.read = function (url) {
+    var xhr = new XMLHttpRequest();
+    xhr.open('GET', url);
+    xhr.onloadend = function () { window.answer = xhr.status + ' ' + xhr.responseText; };
+    xhr.send();
+  };
+</script></body></html>)";
+
+// The parent of a process, or 0.
+pid_t parentOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  auto close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  // After the command's closing parenthesis: the state, then the parent.
+  std::string state;
+  pid_t parent = 0;
+  std::istringstream(line.substr(close + 1)) >> state >> parent;
+  return parent;
+}
+
+// This program's web processes: the engine's processes of that name that descend from it.
+std::vector<pid_t> webProcesses() {
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t pid = std::stoi(name);
+    if (fs::read_symlink(entry.path() / "exe", ec).filename() != "WebKitWebProcess") continue;
+    for (pid_t p = parentOf(pid); p > 1; p = parentOf(p))
+      if (p == ::getpid()) {
+        found.push_back(pid);
+        break;
+      }
+  }
+  return found;
+}
+
+std::string mountNamespaceOf(const std::string& pid) {
+  std::error_code ec;
+  return fs::read_symlink("/proc/" + pid + "/ns/mnt", ec).string();
+}
+
+// Whether the process sees a file at the path, in its own mount namespace.
+bool sees(pid_t pid, const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::path("/proc/" + std::to_string(pid) + "/root") / path.relative_path(), ec);
+}
+
+TEST_F(HostStory, WebProcessesSeeOnlyTheAppsFoldersWhereTheSandboxCanRun) {
+  std::string why;
+  if (!gtk::WebProcessSandbox::canRun(why)) GTEST_SKIP() << "the engine's sandbox cannot run on this machine: " << why;
+  writeApp("", kPage);
+  fs::path secret = scratch() / "secret-beside-the-app" / "secret.txt";
+  fs::create_directories(secret.parent_path());
+  std::ofstream(secret) << "secret";
+  start();
+  fs::path note = platform->homeFolders().documents() / "note.txt";
+  std::ofstream(note) << "note";
+
+  auto processes = webProcesses();
+  ASSERT_FALSE(processes.empty()) << "no web process found";
+  const char* source = std::getenv("VYR_SOURCE_DIR");
+  for (pid_t pid : processes) {
+    SCOPED_TRACE("web process " + std::to_string(pid));
+    EXPECT_NE(mountNamespaceOf(std::to_string(pid)), mountNamespaceOf("self"));
+    EXPECT_TRUE(sees(pid, appDir / "www" / "index.html"));
+    EXPECT_TRUE(sees(pid, note)) << "the home, written after the process started, is the same folder";
+    EXPECT_FALSE(sees(pid, secret));
+    EXPECT_FALSE(sees(pid, scratch() / "home")) << "the user's home";
+    if (source) EXPECT_FALSE(sees(pid, fs::path(source) / "CMakeLists.txt")) << "a folder outside /tmp";
+  }
+  for (const auto& line : logLines()) EXPECT_EQ(line.find("without their sandbox"), std::string::npos) << line;
+  // The extension and its broker work inside: the host still answers the page's requests.
+  eval("read('file:///etc/hostname'); 'asked'");
+  ASSERT_TRUE(waitFor("window.answer !== undefined"));
+  EXPECT_EQ(eval("window.answer"), "401 ERROR whitelist rejection: url='file:///etc/hostname'");
+}
+
+TEST_F(HostStory, WithoutTheSandboxTheLogSaysSoOnceAndFilesStayConfined) {
+  ::setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+  writeApp("", kPage);
+  start();
+  std::size_t said = 0;
+  for (const auto& line : logLines())
+    said += line == "WARNING: the web processes run without their sandbox (WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS is "
+                    "set): only the host's checks keep the pages' file URLs inside the app's folders.";
+  EXPECT_EQ(said, 1u);
+  eval("read('file:///etc/hostname'); 'asked'");
+  ASSERT_TRUE(waitFor("window.answer !== undefined"));
+  EXPECT_EQ(eval("window.answer"), "401 ERROR whitelist rejection: url='file:///etc/hostname'");
+  ::unsetenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS");
+}
+
+}  // namespace
+}  // namespace vyr::e2e
