@@ -426,9 +426,12 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
   // anything else is the page's only if a page load starts after it.
   Navigation kind = Navigation::Undetermined;
   if (fragmentOnly) kind = Navigation::SameDocument;
-  else if (std::exchange(hostNavigation_, std::string()) == url->absoluteString() || !current_ ||
-           !GtkWebEngine::loadsScheme(url->scheme()))
+  else if (!hostNavigation_.empty() && hostNavigation_ == url->absoluteString()) {
     kind = Navigation::Page;
+    hostNavigation_.clear();
+  } else if (!current_ || !GtkWebEngine::loadsScheme(url->scheme())) {
+    kind = Navigation::Page;
+  }
   auto request = std::make_shared<platform::UrlRequest>();
   request->url = *url;
   // Without a main document the tracker takes the question for a frame's: it decides, and
