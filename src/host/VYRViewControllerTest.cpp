@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 #include "platform/Fatal.h"
 
 namespace vyr {

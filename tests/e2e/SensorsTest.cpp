@@ -1,7 +1,7 @@
 // Locations in the real engine: the page's position from GeoClue's own daemon on a private
 // system bus (fed by an NMEA socket, allowed by a test agent), while the engine's own
 // navigator.geolocation stays refused.
-#include "backends/gtk/window/GeoClueTestSupport.h"
+#include "backends/gtk/testing/GeoClueTestSupport.h"
 #include "tests/e2e/E2eFixture.h"
 
 namespace vyr::e2e {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "backends/gtk/window/GeoClueTestSupport.h"
+#include "backends/gtk/testing/GeoClueTestSupport.h"
 
 namespace vyr::gtk {
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "backends/gtk/PrivateBusTestSupport.h"
+#include "backends/gtk/testing/PrivateBusTestSupport.h"
 
 namespace vyr::gtk::testing {
 
