@@ -123,6 +123,8 @@ GtkWidget* GtkWebView::widget() const { return GTK_WIDGET(view_); }
 void GtkWebView::setAutoresizingMask(int mask) {
   bool flexible = (mask & platform::kAutoresizingFlexibleWidthHeight) == platform::kAutoresizingFlexibleWidthHeight;
   gtk_widget_set_hexpand(GTK_WIDGET(view_), flexible);
+  // A view that follows its container's size keeps no minimum of its own.
+  if (flexible) gtk_widget_set_size_request(GTK_WIDGET(view_), -1, -1);
   gtk_widget_set_vexpand(GTK_WIDGET(view_), flexible);
 }
 
@@ -401,9 +403,12 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
   // anything else is the page's only if a page load starts after it.
   Navigation kind = Navigation::Undetermined;
   if (fragmentOnly) kind = Navigation::SameDocument;
-  else if (std::exchange(hostNavigation_, std::string()) == url->absoluteString() || !current_ ||
-           !GtkWebEngine::loadsScheme(url->scheme()))
+  else if (!hostNavigation_.empty() && hostNavigation_ == url->absoluteString()) {
     kind = Navigation::Page;
+    hostNavigation_.clear();
+  } else if (!current_ || !GtkWebEngine::loadsScheme(url->scheme())) {
+    kind = Navigation::Page;
+  }
   auto request = std::make_shared<platform::UrlRequest>();
   request->url = *url;
   // Without a main document the tracker takes the question for a frame's: it decides, and
