@@ -16,28 +16,21 @@ function engineFunction(file, names) {
   return { page, call: (args) => fn(...names.map((name) => args[name])) };
 }
 
-function batch(plain, functions, calls, n) {
-  const { page, call } = engineFunction('batch.js', ['s', 'f', 'c', 'n']);
-  return { page, answers: JSON.parse(call({ s: plain, f: functions, c: JSON.stringify(calls), n })) };
+function batch(plain, functions, calls, n, longArguments = {}) {
+  const { page, call } = engineFunction('batch.js', ['s', 'f', 'c', 'b', 'n']);
+  return { page, answers: JSON.parse(call({ s: plain, f: functions, c: JSON.stringify(calls), b: longArguments, n })) };
 }
 
 test('a batch answers each entry in order, plain scripts and calls interleaved', () => {
   const { page, answers } = batch({ 0: '1 + 1', 2: 'var shared = "kept"; shared' }, { 0: 'twice' },
-    [[1, 0, [21]], [3, 0, [4]]], 4);
-  assert.deepEqual(answers, ['2', '42', 'kept', '8']);
+    [[1, 0, [21]], [3, 0, [4]], [4, 0]], 5, { 4: '[50]' });
+  assert.deepEqual(answers, ['2', '42', 'kept', '8', '100']);
   assert.equal(vm.runInContext('shared', page), 'kept', 'plain scripts run in global scope');
-  assert.deepEqual(JSON.parse(vm.runInContext('JSON.stringify(hits)', page)), [21, 4]);
+  assert.deepEqual(JSON.parse(vm.runInContext('JSON.stringify(hits)', page)), [21, 4, 50], 'long arguments come from b');
 });
 
 test('a throwing entry, a missing function and empty values give "" and the rest still run', () => {
   const { answers } = batch({ 0: 'throw new Error("no")', 2: 'null', 3: 'undefined', 4: '"after"' },
     { 0: 'nowhere', 1: 'none' }, [[1, 0, []], [5, 1, []]], 6);
   assert.deepEqual(answers, ['', '', '', '', 'after', '']);
-});
-
-test('one call by itself takes its arguments as JSON text and answers text', () => {
-  const { call } = engineFunction('call.js', ['f', 'a']);
-  assert.equal(call({ f: 'twice', a: '[5]' }), '10');
-  assert.equal(call({ f: 'none', a: '[]' }), '');
-  assert.throws(() => call({ f: 'twice', a: 'not json' }), (e) => e.name === 'SyntaxError', 'the engine reports it as no value');
 });
