@@ -104,6 +104,7 @@ SimPlatform::SimPlatform(SimOptions options)
   bundle_ = std::make_unique<platform::Bundle>(appDir);
   home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(scratch_ / "home"));
   unsafeAllowedFolders_ = std::move(options.unsafeAllowedFolders);
+  developmentServer_ = std::move(options.developmentServer);
   defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
   photos_.setAlbumFolder(home_->home() / "Media" / "DCIM");
 }
