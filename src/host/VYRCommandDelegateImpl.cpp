@@ -1,5 +1,6 @@
 #include "host/VYRCommandDelegateImpl.h"
 
+#include "base/Text.h"
 #include "host/VYRCommandQueue.h"
 #include "host/VYRPluginResult.h"
 #include "host/VYRViewController.h"
@@ -118,7 +119,9 @@ std::string VYRCommandDelegateImpl::userAgent() {
 bool VYRCommandDelegateImpl::URLIsWhitelisted(const Url& url) {
   auto vc = _viewController.lock();
   if (!vc || !vc->whitelist) return true;
-  if (!vc->whitelist->schemeIsAllowed(url.scheme())) return true;
+  // Schemes are compared without regard to case, as the navigation decision and the request
+  // check compare them.
+  if (!vc->whitelist->schemeIsAllowed(toLower(url.scheme()))) return true;
   return vc->whitelist->URLIsAllowed(url, false);
 }
 

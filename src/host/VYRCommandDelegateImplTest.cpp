@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/Json.h"
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 
 namespace vyr {
 namespace {
@@ -43,6 +43,21 @@ TEST_F(ContainerTest, ResultCallInPiecesSaysWhatItsScriptSays) {
     EXPECT_EQ(a[2], *seen.message);
     EXPECT_EQ(a[3].asDouble() != 0, seen.keepCallback);
   }
+}
+
+// Services ask the same question as the navigation decision, whatever case the scheme is in.
+TEST_F(ContainerTest, WhitelistQuestionOfServicesIgnoresTheSchemesCase) {
+  app.config(R"(<access origin="allowed.example" />)");
+  start();
+  auto delegate = vc->commandDelegate();
+  const struct {
+    const char* url;
+    bool allowed;
+  } rows[] = {
+      {"HTTPS://blocked.example/", false}, {"Http://blocked.example/x", false}, {"HTTP://allowed.example/", true},
+      {"https://allowed.example/", true},  {"TEL:123", true},
+  };
+  for (const auto& row : rows) EXPECT_EQ(delegate->URLIsWhitelisted(*Url::parse(row.url)), row.allowed) << row.url;
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "host/HostTestFixture.h"
 #include "host/VYRWhitelist.h"
+#include "host/testing/HostTestFixture.h"
 #include "platform/Fatal.h"
 
 namespace vyr {

@@ -12,7 +12,15 @@ namespace {
 constexpr std::string_view kDefaultSchemeMarker = "vyr-default-scheme";
 
 bool isNetworkScheme(std::string_view scheme) {
-  return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "ftps";
+  return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "ftps" || scheme == "ws" ||
+         scheme == "wss";
+}
+
+// A WebSocket handshake is an http or https request: what opens one opens the other.
+std::optional<std::string_view> handshakeScheme(std::string_view scheme) {
+  if (scheme == "ws") return "http";
+  if (scheme == "wss") return "https";
+  return std::nullopt;
 }
 
 // Every group is optional, so every text matches at least its empty beginning.
@@ -61,6 +69,13 @@ void VYRWhitelist::addWhiteListEntry(std::string_view origin) {
     return;
   }
   if ((scheme == "file" || scheme == "content") && !host) host = "*";
+  // An origin that names no host would open every URL of the network schemes it covers:
+  // only "*" or a host of "*" says so on purpose. A scheme of its own without a host
+  // ("data:///*") stays: it opens that scheme alone.
+  if (!host && (!scheme || *scheme == "*" || isNetworkScheme(toLower(*scheme)))) {
+    logDroppedOrigin(origin, "it names no host; write \"*\" as the host to open every one");
+    return;
+  }
 
   std::vector<VYRWhitelistPattern> patterns;
   std::string error;
@@ -105,6 +120,10 @@ bool VYRWhitelist::URLIsAllowed(const Url& url, bool logFailure) const {
       if (anyPatternMatches(marker)) return true;
     }
     if (anyPatternMatches(subject)) return true;
+    if (auto http = handshakeScheme(scheme)) {
+      subject.scheme = *http;
+      if (anyPatternMatches(subject)) return true;
+    }
   }
   return refuse(url.absoluteString(), logFailure);
 }

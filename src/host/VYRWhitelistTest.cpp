@@ -62,6 +62,18 @@ TEST_F(VYRWhitelistTest, DecisionTable) {
       {kReaderOrigins, "file:///any/path", true},
       {kReaderOrigins, "data:text/plain,hello", true},
       {kReaderOrigins, "content:///x", true},
+      // A host of "*" opens every host on purpose; a scheme of its own needs no host.
+      {{"http://*"}, "http://anything.org/x", true},
+      {{"http://*"}, "https://anything.org/x", false},
+      {{"tel://"}, "tel://123", true},
+      // A WebSocket is governed as the http or https request its handshake is.
+      {{"example.com"}, "ws://example.com/socket", true},
+      {{"example.com"}, "WSS://example.com:8443/socket", true},
+      {{"example.com"}, "ws://other.com/socket", false},
+      {{"https://example.com"}, "ws://example.com/", false},
+      {{"https://example.com"}, "wss://example.com/", true},
+      {{"ws://example.com"}, "ws://example.com/", true},
+      {kReaderOrigins, "ws://example.com/", false},
       // Port, query and fragment do not matter to an origin without a port.
       {{"example.com"}, "http://example.com:8080/?a#b", true},
   };
@@ -88,7 +100,7 @@ TEST_F(VYRWhitelistTest, StarGivesUnlimitedAccessAndLaterOriginsChangeNothing) {
 
 TEST_F(VYRWhitelistTest, SchemesGoverned) {
   VYRWhitelist whitelist(withReaderOrigins({"example.com", "Gopher://example.com"}));
-  for (const char* scheme : {"http", "https", "ftp", "ftps", "file", "content", "data", "Gopher"})
+  for (const char* scheme : {"http", "https", "ftp", "ftps", "ws", "wss", "file", "content", "data", "Gopher"})
     EXPECT_TRUE(whitelist.schemeIsAllowed(scheme)) << scheme;
   // Exact comparison: the caller's text is not lower-cased.
   for (const char* scheme : {"HTTP", "Https", "gopher", "tel", "mailto", ""})
@@ -141,6 +153,11 @@ TEST_F(VYRWhitelistTest, OriginsThatWouldMatchEverythingAreDropped) {
   } rows[] = {
       {"", "names no scheme, host, port or path"},
       {":abc", "names no scheme, host, port or path"},
+      {"/*", "names no host"},
+      {"http://", "names no host"},
+      {":80", "names no host"},
+      {"HTTPS:///*", "names no host"},
+      {"*://", "names no host"},
       {"http://bad\xff.example.com/", "not readable"},
       {"http://example.com/" + std::string(100000, 'a') + "/*", "too large"},
       {std::string(100000, 'a') + ".com", "too large"},

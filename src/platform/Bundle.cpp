@@ -1,5 +1,7 @@
 #include "platform/Bundle.h"
 
+#include <cstdio>
+
 #include "base/PropertyList.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -14,6 +16,25 @@ Bundle::Bundle(std::filesystem::path root) : root_(std::filesystem::absolute(roo
   auto info = readPropertyListFile(plist, &error);
   if (info && info->isObject()) info_ = std::move(info->asObject());
   else logLine("Info.plist parse error line %ld col %ld: %@", {error.line, error.column, error.message});
+}
+
+Expected<Bundle::HomeName> Bundle::homeName() const {
+  const Value* id = objectForInfoDictionaryKey("CFBundleIdentifier");
+  if (!id) {
+    // FNV-1a: the same folder gives the same name on every run and every build.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (unsigned char c : root_.string()) hash = (hash ^ c) * 0x100000001b3ULL;
+    char name[24];
+    std::snprintf(name, sizeof name, "app-%016llx", static_cast<unsigned long long>(hash));
+    return HomeName{name, true};
+  }
+  std::string text = id->isString() ? id->asString() : std::string();
+  bool unusable = !id->isString() || text.empty() || text == "." || text.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos ||
+                  text.find("..") != std::string::npos;
+  if (unusable)
+    return fail("the CFBundleIdentifier of " + (root_ / "Info.plist").string() +
+                           " cannot name the app's home folder: it must be a non-empty name without \"/\", \"\\\", \"..\" or NUL");
+  return HomeName{text, false};
 }
 
 std::optional<std::string> Bundle::pathForResource(const std::string& name, const std::string& type,

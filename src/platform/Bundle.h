@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/Expected.h"
 #include "base/Value.h"
 
 namespace vyr::platform {
@@ -19,6 +20,16 @@ class Bundle {
                                              const std::string& directory = "") const;
   const Object& infoDictionary() const { return info_; }
   const Value* objectForInfoDictionaryKey(std::string_view key) const { return info_.find(key); }
+
+  // The name of the app's home folder and of its defaults file: the bundle identifier. An app
+  // whose Info.plist names none (or cannot be read) gets a name of its own, "app-" and a hash
+  // of the bundle's path, so that two such apps never share a home. An identifier that cannot
+  // be one folder's name (empty, absolute, holding "/", "\\", ".." or a NUL) is an error.
+  struct HomeName {
+    std::string name;
+    bool derived = false;
+  };
+  Expected<HomeName> homeName() const;
 
  private:
   std::filesystem::path root_;

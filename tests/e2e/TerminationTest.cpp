@@ -8,7 +8,9 @@
 #include <fstream>
 #include <thread>
 
+#include "app/CommandLine.h"
 #include "tests/e2e/E2eFixture.h"
+#include "tests/e2e/ProgramRun.h"
 
 namespace vyr::e2e {
 namespace {
@@ -44,6 +46,26 @@ TEST_F(HostStory, TerminationSignalEmptiesTheTemporaryFolderAndEndsTheProgram) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   EXPECT_TRUE(fs::exists(tmp));
   EXPECT_TRUE(fs::is_empty(tmp)) << "will-terminate empties the temporary folder";
+}
+
+// The bundle identifier names the app's home, which the program empties in part at exit: one
+// that names another folder stops the program at once, before it touches anything.
+TEST_F(HostStory, AnIdentifierThatIsNoFolderNameStopsTheProgramAtStart) {
+  writeApp("", R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body>up</body></html>)");
+  fs::path victim = scratch() / "victim";
+  fs::create_directories(victim / "tmp");
+  std::ofstream(victim / "tmp" / "keep.txt") << "x";
+  for (const std::string& identifier : {std::string("../../victim"), victim.string(), std::string("")}) {
+    writeFile("Info.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key><string>" +
+                                identifier + "</string></dict></plist>");
+    auto run = runProgram({VYR_VEYRA_BINARY, "run", appDir.string(), "--exit-after", "20"}, scratch());
+    EXPECT_EQ(run.status, kExitFailed) << identifier;
+    EXPECT_NE(run.err.find("the CFBundleIdentifier of " + (appDir / "Info.plist").string() + " cannot name the app's home folder"),
+              std::string::npos)
+        << identifier << ": " << run.err;
+    EXPECT_TRUE(fs::exists(victim / "tmp" / "keep.txt")) << identifier;
+  }
+  EXPECT_FALSE(fs::exists(victim / "Library")) << "no home was made there";
 }
 
 }  // namespace

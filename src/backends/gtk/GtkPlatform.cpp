@@ -25,6 +25,7 @@
 #include "backends/gtk/window/IioAccelerometer.h"
 #include "backends/gtk/window/LifecycleTracker.h"
 #include "backends/gtk/window/SensorProxyCompass.h"
+#include "platform/Fatal.h"
 
 namespace vyr::gtk {
 namespace {
@@ -35,9 +36,7 @@ constexpr gint64 kQuietMicroseconds = 500000;
 constexpr gint64 kSettleLimitMicroseconds = 5000000;
 constexpr guint kSettleCheckMs = 100;
 
-std::filesystem::path defaultHome(const platform::Bundle& bundle) {
-  const Value* id = bundle.objectForInfoDictionaryKey("CFBundleIdentifier");
-  std::string name = id && id->isString() && !id->asString().empty() ? id->asString() : "app";
+std::filesystem::path defaultHome(const std::string& name) {
   std::filesystem::path data;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) data = xdg;
   else if (const char* home = std::getenv("HOME"); home && *home) data = std::filesystem::path(home) / ".local" / "share";
@@ -45,9 +44,10 @@ std::filesystem::path defaultHome(const platform::Bundle& bundle) {
   return data / "veyra" / name;
 }
 
-std::string bundleIdentifier(const platform::Bundle& bundle) {
-  const Value* id = bundle.objectForInfoDictionaryKey("CFBundleIdentifier");
-  return id && id->isString() && !id->asString().empty() ? id->asString() : "app";
+// The name the app gives itself to desktop services: its home's name, which `install` checked.
+std::string appIdentity(const platform::Bundle& bundle) {
+  auto home = bundle.homeName();
+  return home ? home->name : std::string("app");
 }
 
 }  // namespace
@@ -56,8 +56,14 @@ bool GtkPlatform::initializeToolkit() { return gtk_init_check(nullptr, nullptr);
 
 Expected<std::shared_ptr<GtkPlatform>> GtkPlatform::install(const GtkOptions& options) {
   if (!initializeToolkit()) return fail("cannot open the display");
+  // The identifier names the app's home, which the host empties in part at exit: it must be
+  // one folder's name.
+  VYR_TRY_ASSIGN(auto home, platform::Bundle(options.appDir).homeName());
   auto platform = std::make_shared<GtkPlatform>(options);
   platform::install(platform);
+  if (home.derived)
+    logLine("No CFBundleIdentifier in the app's Info.plist (%@): the app's home is %@",
+            {(platform->bundle().bundlePath() / "Info.plist").string(), platform->homeFolders().home().string()});
   return platform;
 }
 
@@ -75,7 +81,7 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       screens_(std::make_unique<GtkScreens>(*loop_, *device_)),
       alerts_(std::make_unique<GtkAlerts>(*loop_)),
       popovers_(std::make_unique<GtkPopovers>()),
-      location_(std::make_unique<GeoClueLocationServices>(bundleIdentifier(*bundle_))),
+      location_(std::make_unique<GeoClueLocationServices>(appIdentity(*bundle_))),
       compass_(std::make_unique<SensorProxyHeadingServices>()),
       motion_(std::make_unique<IioMotionServices>()),
       network_(std::make_unique<GtkReachabilityServices>()),
@@ -84,8 +90,11 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       composeSheets_(std::make_unique<GtkComposeSheets>()),
       documents_(std::make_unique<GtkDocumentInteraction>(*loop_)),
       contentTypes_(std::make_unique<GtkContentTypes>()) {
-  home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(*bundle_)));
-  defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
+  // `install` reports an identifier that is no folder name; a platform made directly stops.
+  auto home = bundle_->homeName();
+  if (!home) throw platform::FatalAssertion(home.error(), platform::SourceLocation::current());
+  home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(home->name)));
+  defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (home->name + ".plist"));
   SandboxFolders sandbox{{bundle_->bundlePath()}, {home_->home()}};
   sandbox.readOnly.insert(sandbox.readOnly.end(), options.unsafeAllowedFolders.begin(), options.unsafeAllowedFolders.end());
   engine_ = std::make_unique<GtkWebEngine>(home_->library(), sandbox, *urlLoading_, options.inspector);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "base/Value.h"
+#include "platform/Fatal.h"
 
 namespace vyr::sim {
 namespace {
@@ -17,11 +18,6 @@ std::filesystem::path makeScratch() {
              ("veyra-sim-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   std::filesystem::create_directories(dir);
   return dir;
-}
-
-std::string bundleIdentifier(const platform::Bundle& bundle) {
-  const Value* id = bundle.objectForInfoDictionaryKey("CFBundleIdentifier");
-  return id && id->isString() && !id->asString().empty() ? id->asString() : "app";
 }
 
 }  // namespace
@@ -105,7 +101,9 @@ SimPlatform::SimPlatform(SimOptions options)
   home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(scratch_ / "home"));
   unsafeAllowedFolders_ = std::move(options.unsafeAllowedFolders);
   developmentServer_ = std::move(options.developmentServer);
-  defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (bundleIdentifier(*bundle_) + ".plist"));
+  auto homeName = bundle_->homeName();
+  if (!homeName) throw platform::FatalAssertion(homeName.error(), platform::SourceLocation::current());
+  defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (homeName->name + ".plist"));
   photos_.setAlbumFolder(home_->home() / "Media" / "DCIM");
 }
 

@@ -4,10 +4,14 @@
 // little-endian, texts a 32-bit length and their bytes. Plain C++ on both sides: the module in
 // the web process links nothing of the host.
 //
-//   extension → broker  'H' u64 process id                         (hello, once per process)
+//   extension → broker  'H' u64 process id, text secret              (hello, first on a connection)
 //                       'R' u64 request id, u64 page id, text uri,
 //                           u32 header count, {text name, text value}...
-//   broker → extension  one byte per 'R': 'C' the host answers it, 'P' the engine loads it
+//                       'L' text                                      (a line for the host's log)
+//   broker → extension  one byte per 'R': 'C' the host answers it, 'P' the engine loads it,
+//                       'X' refused: the host cannot read its URL
+// The broker hangs up on a connection whose first message is not a hello with the secret it
+// handed to the web processes at their start.
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -25,15 +29,22 @@ namespace vyr::gtk::broker {
 
 inline constexpr char kHello = 'H';
 inline constexpr char kRequest = 'R';
+inline constexpr char kLogLine = 'L';
 inline constexpr char kClaimed = 'C';
 inline constexpr char kPass = 'P';
+inline constexpr char kRefused = 'X';
 // Where a claimed request goes instead: the host's scheme, naming the request by its id.
 inline constexpr const char* kClaimedScheme = "veyra-claimed";
 // Requests whose headers the host reads (the page's own headers are not visible to the
 // extension) go to this scheme with their URL escaped after the colon, and are decided there.
 inline constexpr const char* kDecideScheme = "veyra-request";
-// Longer messages are refused: they would not be a request of a page.
-inline constexpr std::uint32_t kMaxMessage = 64u << 20;
+// What a refused request is sent to instead: a claimed request that does not exist, so the
+// page sees it fail and nothing reaches the network.
+inline constexpr const char* kRefusedUri = "veyra-claimed:0";
+// Longer URLs are refused by the extension before they are sent: no page needs one.
+inline constexpr std::uint32_t kMaxUri = 4u << 20;
+// Longer messages are refused: a request description is its URL and the engine's headers.
+inline constexpr std::uint32_t kMaxMessage = kMaxUri + (1u << 20);
 
 struct RequestMessage {
   std::uint64_t id = 0;

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "backends/gtk/web/BrokerProtocol.h"
+#include "backends/gtk/web/EngineUrl.h"
 #include "backends/gtk/web/GtkUrlLoading.h"
 #include "platform/Log.h"
 
@@ -98,7 +99,7 @@ void decideWithHeaders(WebKitURISchemeRequest* request, gpointer data) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const char* colon = uri ? std::strchr(uri, ':') : nullptr;
   char* original = colon ? g_uri_unescape_string(colon + 1, nullptr) : nullptr;
-  auto url = original ? Url::parse(original) : std::nullopt;
+  auto url = original ? readEngineUrl(original) : std::nullopt;
   g_free(original);
   if (!url) {
     answerEmpty(request, 400);
@@ -166,16 +167,17 @@ GtkWebEngine::GtkWebEngine(const std::filesystem::path& library, const SandboxFo
   reach.readOnly.push_back(extensionDirectory_);
   reach.readOnly.push_back(broker_.socketFolder());
   sandboxed_ = WebProcessSandbox::apply(context_, reach, whyNotSandboxed_);
-  // Each web process learns where the broker listens, its own number (the upper half of its
-  // request ids), and which requests it must send to the host's scheme with their headers (as
-  // the handlers registered by then say).
+  // Each web process learns where the broker listens, the secret that its hello names, its own
+  // number (the upper half of its request ids), and which requests it must send to the host's
+  // scheme with their headers (as the handlers registered by then say).
   g_signal_connect(context_, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* context, GtkWebEngine* self) {
                      GVariantBuilder paths;
                      g_variant_builder_init(&paths, G_VARIANT_TYPE("as"));
                      for (const auto& path : self->loading_.pathsDecidedByHeaders())
                        g_variant_builder_add(&paths, "s", path.c_str());
                      webkit_web_context_set_web_extensions_initialization_user_data(
-                         context, g_variant_new("(stas)", self->broker_.socketPath().c_str(),
+                         context, g_variant_new("(sstas)", self->broker_.socketPath().c_str(),
+                                                self->broker_.secret().c_str(),
                                                 static_cast<guint64>(++self->webProcesses_), &paths));
                    }),
                    this);

@@ -1,7 +1,8 @@
 #include "backends/gtk/web/RequestBroker.h"
 
-#include <poll.h>
+#include <sys/random.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <glib.h>
@@ -11,13 +12,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "backends/gtk/web/BrokerProtocol.h"
+#include "backends/gtk/web/EngineUrl.h"
 #include "backends/gtk/web/GtkUrlLoading.h"
+#include "platform/Log.h"
 
 namespace vyr::gtk {
 namespace {
 
 constexpr std::size_t kMaxClaimedWaiting = 4096;
+// A connection that has not said hello by then is dropped.
+constexpr int kHelloSeconds = 5;
+// Log lines name a URL or a web process's line up to this length.
+constexpr std::size_t kLoggedTextLimit = 1024;
 
 bool readAll(int fd, char* out, std::size_t n) {
   while (n > 0) {
@@ -32,14 +38,66 @@ bool readAll(int fd, char* out, std::size_t n) {
   return true;
 }
 
+// One message body; the memory for it grows with the bytes that came, not with the length that
+// the message announced.
 std::optional<std::string> readMessage(int fd) {
   unsigned char length[4];
   if (!readAll(fd, reinterpret_cast<char*>(length), 4)) return std::nullopt;
   std::uint32_t n = length[0] | (length[1] << 8) | (length[2] << 16) | (static_cast<std::uint32_t>(length[3]) << 24);
   if (n == 0 || n > broker::kMaxMessage) return std::nullopt;
-  std::string body(n, '\0');
-  if (!readAll(fd, body.data(), n)) return std::nullopt;
+  std::string body;
+  char chunk[64 * 1024];
+  while (body.size() < n) {
+    ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, n - body.size()));
+    if (got <= 0) {
+      if (got < 0 && errno == EINTR) continue;
+      return std::nullopt;
+    }
+    body.append(chunk, static_cast<std::size_t>(got));
+  }
   return body;
+}
+
+std::string randomSecret() {
+  unsigned char bytes[32];
+  std::size_t filled = 0;
+  while (filled < sizeof bytes) {
+    ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return {};
+    filled += static_cast<std::size_t>(got);
+  }
+  static constexpr const char* kHex = "0123456789abcdef";
+  std::string secret;
+  for (unsigned char b : bytes) {
+    secret += kHex[b >> 4];
+    secret += kHex[b & 15];
+  }
+  return secret;
+}
+
+// Compares without stopping at the first difference, so the time says nothing of the secret.
+bool sameSecret(const std::string& a, const std::string& b) {
+  if (a.size() != b.size() || a.empty()) return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return difference == 0;
+}
+
+bool peerIsThisUser(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
+
+void setReceiveTimeout(int fd, int seconds) {
+  timeval limit{seconds, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+}
+
+std::string shortened(std::string_view text) {
+  if (text.size() <= kLoggedTextLimit) return std::string(text);
+  return std::string(text.substr(0, kLoggedTextLimit)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 // A new folder of this user only, in the user's runtime folder, or in the temporary folder when
@@ -56,7 +114,8 @@ std::string makeSocketFolder() {
 
 }  // namespace
 
-RequestBroker::RequestBroker(const GtkUrlLoading& loading) : loading_(loading) {
+RequestBroker::RequestBroker(const GtkUrlLoading& loading) : loading_(loading), secret_(randomSecret()) {
+  if (secret_.empty()) return;
   folder_ = makeSocketFolder();
   if (folder_.empty()) return;
   std::string path = folder_ + "/broker";
@@ -84,71 +143,121 @@ RequestBroker::~RequestBroker() {
     std::lock_guard lock(mutex_);
     for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
   }
-  for (auto& t : threads_) t.join();
+  for (auto& [serial, t] : threads_) t.join();
   if (listener_ >= 0) ::close(listener_);
   if (!path_.empty()) ::unlink(path_.c_str());
   if (!folder_.empty()) ::rmdir(folder_.c_str());
 }
 
 void RequestBroker::acceptLoop() {
+  std::uint64_t serial = 0;
   while (!stopping_) {
     int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || errno == ECONNABORTED) continue;
       return;
+    }
+    joinFinished();
+    if (!peerIsThisUser(fd)) {
+      ::close(fd);
+      continue;
     }
     std::lock_guard lock(mutex_);
     if (stopping_) {
       ::close(fd);
       return;
     }
+    if (connections_.size() >= kMaxConnections) {
+      ::close(fd);
+      continue;
+    }
     connections_.push_back(fd);
-    threads_.emplace_back([this, fd] { serve(fd); });
+    ++serial;
+    threads_.emplace(serial, std::thread([this, fd, serial] { serve(fd, serial); }));
   }
 }
 
-void RequestBroker::serve(int fd) {
-  while (auto body = readMessage(fd)) {
-    if (!answer(fd, *body)) break;
-  }
-  // Forgotten before it is closed, so that the number, once reused, is never shut down here.
+void RequestBroker::joinFinished() {
+  std::vector<std::thread> done;
   {
     std::lock_guard lock(mutex_);
-    connections_.erase(std::remove(connections_.begin(), connections_.end(), fd), connections_.end());
+    for (auto serial : finished_) {
+      auto it = threads_.find(serial);
+      if (it == threads_.end()) continue;
+      done.push_back(std::move(it->second));
+      threads_.erase(it);
+    }
+    finished_.clear();
   }
+  for (auto& t : done) t.join();
+}
+
+void RequestBroker::serve(int fd, std::uint64_t serial) {
+  if (helloIsValid(fd)) {
+    ++hellos_;
+    while (auto body = readMessage(fd)) {
+      if (!answer(fd, *body)) break;
+    }
+  }
+  // Forgotten before it is closed, so that the number, once reused, is never shut down here.
+  std::lock_guard lock(mutex_);
+  connections_.erase(std::remove(connections_.begin(), connections_.end(), fd), connections_.end());
   ::close(fd);
+  finished_.push_back(serial);
+}
+
+bool RequestBroker::helloIsValid(int fd) {
+  setReceiveTimeout(fd, kHelloSeconds);
+  auto body = readMessage(fd);
+  if (!body) return false;
+  broker::Reader reader(*body);
+  auto type = reader.type();
+  auto pid = reader.u64();
+  auto secret = reader.text();
+  if (type != broker::kHello || !pid || !secret || !reader.atEnd() || !sameSecret(*secret, secret_)) return false;
+  setReceiveTimeout(fd, 0);
+  return true;
 }
 
 bool RequestBroker::answer(int fd, const std::string& body) {
   broker::Reader reader(body);
   auto type = reader.type();
-  if (type == broker::kHello) {
-    ++hellos_;
+  if (type == broker::kLogLine) {
+    auto line = reader.text();
+    if (!line || !reader.atEnd()) return false;
+    logLine("%@", {shortened(*line)});
     return true;
   }
   if (type != broker::kRequest) return false;
   auto message = broker::decodeRequest(reader);
   if (!message) return false;
-  char verdict = broker::kPass;
-  if (auto url = Url::parse(message->uri)) {
-    platform::UrlRequest request;
-    request.url = *url;
-    request.identifier = message->id;
-    for (auto& [name, value] : message->headers) request.headers[name] = std::move(value);
-    if (!request.header("User-Agent")) {
-      std::lock_guard lock(mutex_);
-      if (auto it = userAgents_.find(message->pageId); it != userAgents_.end()) request.headers["User-Agent"] = it->second;
-    }
-    if (auto handler = loading_.claimer(request)) {
-      verdict = broker::kClaimed;
-      std::lock_guard lock(mutex_);
-      // A page that goes away before its claimed request is sent leaves it here; the oldest
-      // go first once there are many.
-      if (claimed_.size() >= kMaxClaimedWaiting) claimed_.erase(claimed_.begin());
-      claimed_[message->id] = ClaimedRequest{std::move(request), std::move(handler)};
-    }
-  }
+  char verdict = verdictOn(std::move(*message));
   return broker::sendAll(fd, &verdict, 1);
+}
+
+char RequestBroker::verdictOn(broker::RequestMessage message) {
+  // A request the host cannot read could be anything: it is refused, never passed unchecked.
+  auto url = message.uri.size() <= broker::kMaxUri ? readEngineUrl(message.uri) : std::nullopt;
+  if (!url) {
+    logLine("ERROR request refused, its URL cannot be read: url='%@'", {shortened(message.uri)});
+    return broker::kRefused;
+  }
+  platform::UrlRequest request;
+  request.url = std::move(*url);
+  request.identifier = message.id;
+  for (auto& [name, value] : message.headers) request.headers[name] = std::move(value);
+  if (!request.header("User-Agent")) {
+    std::lock_guard lock(mutex_);
+    if (auto it = userAgents_.find(message.pageId); it != userAgents_.end()) request.headers["User-Agent"] = it->second;
+  }
+  auto handler = loading_.claimer(request);
+  if (!handler) return broker::kPass;
+  std::lock_guard lock(mutex_);
+  // A page that goes away before its claimed request is sent leaves it here; the oldest go
+  // first once there are many.
+  if (claimed_.size() >= kMaxClaimedWaiting) claimed_.erase(claimed_.begin());
+  claimed_[message.id] = ClaimedRequest{std::move(request), std::move(handler)};
+  return broker::kClaimed;
 }
 
 void RequestBroker::setUserAgentOfPage(std::uint64_t pageId, const std::string& userAgent) {

@@ -4,6 +4,10 @@
 // on its own threads (never the main thread, which may be waiting for that very web process)
 // and answers at once whether the host answers the request itself. Claimed requests are kept
 // until the host's scheme asks for them by id.
+//
+// The broker serves only the processes that run as this user and name the secret handed to the
+// host's web processes at their start; it keeps a bounded number of connections and reads a
+// message only as its bytes arrive.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -15,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "backends/gtk/web/BrokerProtocol.h"
 #include "platform/UrlLoading.h"
 
 namespace vyr::gtk {
@@ -28,6 +33,9 @@ struct ClaimedRequest {
 
 class RequestBroker {
  public:
+  // More web processes than this at once are not served.
+  static constexpr std::size_t kMaxConnections = 32;
+
   explicit RequestBroker(const GtkUrlLoading& loading);
   ~RequestBroker();
   RequestBroker(const RequestBroker&) = delete;
@@ -37,19 +45,28 @@ class RequestBroker {
   const std::string& socketPath() const { return path_; }
   // The private folder (mode 0700) that holds it, which the web processes must be able to reach.
   const std::string& socketFolder() const { return folder_; }
+  // What a connection's hello must name; handed to the web processes at their start.
+  const std::string& secret() const { return secret_; }
   // How many web processes' extensions have said hello.
   int extensionsAnswered() const { return hellos_.load(); }
   // The user agent a page sends, for requests whose headers do not carry it yet.
   void setUserAgentOfPage(std::uint64_t pageId, const std::string& userAgent);
   std::optional<ClaimedRequest> takeClaimed(std::uint64_t id);
 
+  // The verdict on one request ('C', 'P' or 'X'); a claimed request is kept for the host's
+  // scheme.
+  char verdictOn(broker::RequestMessage message);
+
  private:
   void acceptLoop();
-  void serve(int fd);
+  void serve(int fd, std::uint64_t serial);
+  bool helloIsValid(int fd);
   bool answer(int fd, const std::string& body);
+  void joinFinished();
   const GtkUrlLoading& loading_;
   std::string folder_;
   std::string path_;
+  std::string secret_;
   int listener_ = -1;
   std::atomic<int> hellos_{0};
   std::atomic<bool> stopping_{false};
@@ -57,7 +74,8 @@ class RequestBroker {
   std::map<std::uint64_t, ClaimedRequest> claimed_;
   std::map<std::uint64_t, std::string> userAgents_;
   std::vector<int> connections_;
-  std::vector<std::thread> threads_;
+  std::map<std::uint64_t, std::thread> threads_;
+  std::vector<std::uint64_t> finished_;
   std::thread acceptor_;
 };
 

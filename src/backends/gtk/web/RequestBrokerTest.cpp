@@ -1,12 +1,17 @@
 #include "backends/gtk/web/RequestBroker.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/fsuid.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "backends/gtk/web/BrokerProtocol.h"
 #include "backends/gtk/web/GtkUrlLoading.h"
@@ -40,9 +45,16 @@ class ExtensionSide {
   bool send(const std::string& bytes) {
     return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   }
+  bool hello(const std::string& secret) { return send(broker::Writer(broker::kHello).u64(1234).text(secret).finish()); }
   char verdictFor(const broker::RequestMessage& message) {
     if (!send(broker::encodeRequest(message))) return 0;
+    return read();
+  }
+  // The next byte from the broker; 0 when it hung up (or said nothing for two seconds).
+  char read() {
+    pollfd p{fd_, POLLIN, 0};
     char verdict = 0;
+    if (::poll(&p, 1, 2000) != 1) return 0;
     return ::read(fd_, &verdict, 1) == 1 ? verdict : 0;
   }
   bool connected = false;
@@ -51,20 +63,23 @@ class ExtensionSide {
   int fd_;
 };
 
-TEST(RequestBroker, HandlersDecideEachRequestAndClaimedOnesWaitForTheHostsScheme) {
+class RequestBrokerTest : public ::testing::Test {
+ protected:
+  RequestBrokerTest() : handler(std::make_shared<RefusingHandler>()) { loading.registerHandler(handler); }
   GtkUrlLoading loading;
-  auto handler = std::make_shared<RefusingHandler>();
-  loading.registerHandler(handler);
-  RequestBroker broker(loading);
+  std::shared_ptr<RefusingHandler> handler;
+  RequestBroker broker{loading};
+};
+
+TEST_F(RequestBrokerTest, HandlersDecideEachRequestAndClaimedOnesWaitForTheHostsScheme) {
   ASSERT_FALSE(broker.socketPath().empty());
   broker.setUserAgentOfPage(7, "Agent (42)");
 
   ExtensionSide extension(broker.socketPath());
   ASSERT_TRUE(extension.connected);
-  ASSERT_TRUE(extension.send(broker::Writer(broker::kHello).u64(1234).finish()));
+  ASSERT_TRUE(extension.hello(broker.secret()));
   EXPECT_EQ(extension.verdictFor({11, 7, "https://refused.example/data", {}}), broker::kClaimed);
   EXPECT_EQ(extension.verdictFor({12, 7, "https://allowed.example/data", {{"User-Agent", "Own (5)"}}}), broker::kPass);
-  EXPECT_EQ(extension.verdictFor({13, 8, "not a url", {}}), broker::kPass);
   EXPECT_EQ(broker.extensionsAnswered(), 1);
 
   auto claimed = broker.takeClaimed(11);
@@ -79,15 +94,110 @@ TEST(RequestBroker, HandlersDecideEachRequestAndClaimedOnesWaitForTheHostsScheme
   EXPECT_EQ(handler->askedAgents, (std::vector<std::string>{"Agent (42)", "Own (5)"}));
 }
 
-TEST(RequestBroker, AMalformedMessageEndsThatConnectionOnly) {
-  GtkUrlLoading loading;
-  loading.registerHandler(std::make_shared<RefusingHandler>());
-  RequestBroker broker(loading);
+// A URL with characters that the engine leaves unescaped is decided as the URL it names; a
+// text the host cannot read at all is refused, never passed.
+TEST_F(RequestBrokerTest, UnreadableUrlsAreRefusedAndUnescapedOnesAreDecided) {
+  const struct {
+    const char* uri;
+    char verdict;
+  } rows[] = {
+      {"http://refused.example/pipe|x", broker::kClaimed},   {"http://refused.example/q?a={b}", broker::kClaimed},
+      {"http://refused.example/pct%zz", broker::kClaimed},   {"http://refused.example/br[x]", broker::kClaimed},
+      {"http://allowed.example/pipe|x", broker::kPass},      {"not a url", broker::kRefused},
+      {"http://a@b@refused.example/", broker::kRefused},     {"http://refused.example:70000/", broker::kRefused},
+      {"/relative/path", broker::kRefused},
+  };
+  std::uint64_t id = 100;
+  for (const auto& row : rows) EXPECT_EQ(broker.verdictOn({++id, 1, row.uri, {}}), row.verdict) << row.uri;
+  EXPECT_EQ(broker.verdictOn({++id, 1, "http://refused.example/" + std::string(broker::kMaxUri, 'a'), {}}), broker::kRefused);
+  auto claimed = broker.takeClaimed(101);
+  ASSERT_TRUE(claimed);
+  EXPECT_EQ(claimed->request.url.path(), "/pipe|x");
+}
+
+TEST_F(RequestBrokerTest, AMalformedMessageEndsThatConnectionOnly) {
   ExtensionSide broken(broker.socketPath());
+  ASSERT_TRUE(broken.hello(broker.secret()));
   ASSERT_TRUE(broken.send(broker::Writer(broker::kRequest).u64(1).finish()));  // cut short
   EXPECT_EQ(broken.verdictFor({2, 1, "https://refused.example/", {}}), 0) << "no verdict on a connection that lied";
   ExtensionSide healthy(broker.socketPath());
+  ASSERT_TRUE(healthy.hello(broker.secret()));
   EXPECT_EQ(healthy.verdictFor({3, 1, "https://refused.example/", {}}), broker::kClaimed);
+}
+
+// Only a process that names the secret is served, and a message is read only within the cap.
+TEST_F(RequestBrokerTest, ConnectionsWithoutTheSecretOrOverTheCapAreDropped) {
+  auto lengthOnly = [](std::uint32_t n) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string first;
+  } rows[] = {
+      {"no hello", broker::encodeRequest({1, 1, "https://refused.example/", {}})},
+      {"wrong secret", broker::Writer(broker::kHello).u64(1).text(std::string(broker.secret().size(), '0')).finish()},
+      {"empty secret", broker::Writer(broker::kHello).u64(1).text("").finish()},
+      {"hello without a secret", broker::Writer(broker::kHello).u64(1).finish()},
+      {"a length over the cap", lengthOnly(broker::kMaxMessage + 1)},
+  };
+  for (const auto& row : rows) {
+    ExtensionSide stranger(broker.socketPath());
+    ASSERT_TRUE(stranger.connected);
+    stranger.send(row.first);
+    EXPECT_EQ(stranger.verdictFor({2, 1, "https://refused.example/", {}}), 0) << row.what;
+  }
+  EXPECT_EQ(broker.extensionsAnswered(), 0);
+  // A request within the cap, announced whole and sent in pieces, is read as it arrives.
+  ExtensionSide slow(broker.socketPath());
+  ASSERT_TRUE(slow.hello(broker.secret()));
+  std::string request = broker::encodeRequest({5, 1, "https://refused.example/" + std::string(200000, 'a'), {}});
+  for (std::size_t at = 0; at < request.size(); at += 65536) ASSERT_TRUE(slow.send(request.substr(at, 65536)));
+  EXPECT_EQ(slow.read(), broker::kClaimed);
+}
+
+TEST_F(RequestBrokerTest, AnotherUsersProcessIsNotServed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as root to connect as another user";
+  std::string name = broker.socketPath(), secret = broker.secret();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    // Another user as far as the peer's credentials go, while the files are still opened as
+    // root: the socket's private folder keeps other users out by itself, and here the broker's
+    // own check must do it.
+    if (::setresuid(0, 65534, 0) != 0) ::_exit(3);
+    ::setfsuid(0);
+    ExtensionSide other(name);
+    if (!other.connected) ::_exit(4);
+    other.hello(secret);
+    ::_exit(other.verdictFor({1, 1, "https://refused.example/", {}}) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: served; 3: could not change user; 4: could not connect";
+}
+
+TEST_F(RequestBrokerTest, ConnectionsAreBoundedAndAFreedPlaceServesAgain) {
+  std::vector<std::unique_ptr<ExtensionSide>> open;
+  for (std::size_t i = 0; i < RequestBroker::kMaxConnections; ++i) {
+    open.push_back(std::make_unique<ExtensionSide>(broker.socketPath()));
+    ASSERT_TRUE(open.back()->hello(broker.secret()));
+    ASSERT_EQ(open.back()->verdictFor({i + 1, 1, "https://refused.example/", {}}), broker::kClaimed) << i;
+  }
+  ExtensionSide oneTooMany(broker.socketPath());
+  oneTooMany.hello(broker.secret());
+  EXPECT_EQ(oneTooMany.verdictFor({100, 1, "https://refused.example/", {}}), 0);
+  EXPECT_EQ(open.front()->verdictFor({101, 1, "https://refused.example/", {}}), broker::kClaimed);
+  open.pop_back();
+  char verdict = 0;
+  for (int attempt = 0; attempt < 50 && verdict == 0; ++attempt) {
+    ExtensionSide next(broker.socketPath());
+    next.hello(broker.secret());
+    verdict = next.verdictFor({200, 1, "https://refused.example/", {}});
+    if (verdict == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(verdict, broker::kClaimed);
 }
 
 }  // namespace

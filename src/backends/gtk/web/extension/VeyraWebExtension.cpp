@@ -1,7 +1,9 @@
 // The web-process extension: WebKit loads it into every web process of the host. It hands
 // each request a page is about to send to the UI process's request broker and waits for the
 // verdict; a request the host answers itself is sent to the host's scheme instead, where the
-// UI process replies with the host's own response. The decision is the host's alone.
+// UI process replies with the host's own response. The decision is the host's alone: a
+// request without a verdict (the broker too slow, gone, or the URL too long to ask about) is
+// refused, never let through.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -19,10 +21,12 @@ namespace {
 
 namespace broker = vyr::gtk::broker;
 
-// A verdict that does not come in this time lets the request go on as the engine would.
+// A verdict that does not come in this time refuses the request.
 constexpr int kVerdictTimeoutMs = 5000;
 
 int gSocket = -1;
+std::string gBrokerPath;
+std::string gSecret;
 std::uint64_t gProcessPart = 0;
 std::uint64_t gCounter = 0;
 // URL paths whose requests carry headers the host decides on; this process cannot read them.
@@ -41,31 +45,80 @@ bool hasHeaderPath(const char* uri) {
 
 bool sendAll(const std::string& bytes) { return broker::sendAll(gSocket, bytes.data(), bytes.size()); }
 
-void giveUp() {
+void disconnect() {
   if (gSocket >= 0) ::close(gSocket);
   gSocket = -1;
-  g_warning("veyra: the host's request broker does not answer; requests are no longer checked");
 }
 
-// 'C' or 'P'; none when the broker is gone.
-int verdictFor(const broker::RequestMessage& message) {
-  if (!sendAll(broker::encodeRequest(message))) return -1;
+bool connectToBroker() {
+  disconnect();
+  if (gBrokerPath.empty()) return false;
+  sockaddr_un address;
+  socklen_t size = 0;
+  if (!broker::socketAddress(gBrokerPath, address, size)) return false;
+  gSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (gSocket < 0) return false;
+  if (::connect(gSocket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+      !sendAll(broker::Writer(broker::kHello).u64(static_cast<std::uint64_t>(::getpid())).text(gSecret).finish())) {
+    disconnect();
+    return false;
+  }
+  return true;
+}
+
+// A line for the host's log, sent when the broker can be reached, and this process's own
+// standard error in any case.
+void report(const std::string& line) {
+  g_warning("veyra: %s", line.c_str());
+  if (gSocket >= 0 || connectToBroker()) sendAll(broker::Writer(broker::kLogLine).text(line).finish());
+}
+
+constexpr int kBrokerGone = -1;
+constexpr int kNoVerdictInTime = -2;
+
+// The verdict byte, kBrokerGone or kNoVerdictInTime. A connection without a verdict is given
+// up, so that a late verdict is never taken for the next request's.
+int askOnce(const std::string& request) {
+  if (gSocket < 0 && !connectToBroker()) return kBrokerGone;
+  if (!sendAll(request)) {
+    disconnect();
+    return kBrokerGone;
+  }
   pollfd p{gSocket, POLLIN, 0};
   for (;;) {
     int ready = ::poll(&p, 1, kVerdictTimeoutMs);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return -1;
+    if (ready == 0) {
+      disconnect();
+      return kNoVerdictInTime;
+    }
     char verdict = 0;
-    ssize_t got = ::read(gSocket, &verdict, 1);
+    ssize_t got = ready > 0 ? ::read(gSocket, &verdict, 1) : -1;
     if (got < 0 && errno == EINTR) continue;
-    return got == 1 ? verdict : -1;
+    if (got == 1) return static_cast<unsigned char>(verdict);
+    disconnect();
+    return kBrokerGone;
   }
 }
 
+// The verdict, or why there is none. A connection that the broker closed since the last
+// request is replaced by a new one first.
+int verdictFor(const broker::RequestMessage& message) {
+  std::string request = broker::encodeRequest(message);
+  int verdict = askOnce(request);
+  if (verdict == kBrokerGone) verdict = askOnce(request);
+  return verdict;
+}
+
 gboolean onSendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse*, gpointer) {
-  if (gSocket < 0) return FALSE;
   const char* uri = webkit_uri_request_get_uri(request);
   if (!uri || g_str_has_prefix(uri, broker::kClaimedScheme) || g_str_has_prefix(uri, broker::kDecideScheme)) return FALSE;
+  std::size_t length = std::strlen(uri);
+  if (length > broker::kMaxUri) {
+    report("ERROR request refused, its URL is too long to check: " + std::to_string(length) + " bytes");
+    webkit_uri_request_set_uri(request, broker::kRefusedUri);
+    return FALSE;
+  }
   if (hasHeaderPath(uri)) {
     char* escaped = g_uri_escape_string(uri, nullptr, FALSE);
     std::string decide = std::string(broker::kDecideScheme) + ":" + escaped;
@@ -85,53 +138,90 @@ gboolean onSendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURI
     while (soup_message_headers_iter_next(&it, &name, &value)) message.headers.emplace_back(name, value);
   }
   int verdict = verdictFor(message);
-  if (verdict < 0) {
-    giveUp();
-    return FALSE;
-  }
+  if (verdict == broker::kPass) return FALSE;
   if (verdict == broker::kClaimed) {
     std::string claimed = std::string(broker::kClaimedScheme) + ":" + std::to_string(message.id);
     webkit_uri_request_set_uri(request, claimed.c_str());
+    return FALSE;
   }
+  // The broker logs its own refusals; these it cannot know of.
+  if (verdict == kNoVerdictInTime || verdict == kBrokerGone)
+    report(std::string("ERROR request refused, ") +
+           (verdict == kNoVerdictInTime ? "the host gave no verdict in time" : "the host's request broker cannot be reached") +
+           ": url='" + message.uri.substr(0, 1024) + "'");
+  webkit_uri_request_set_uri(request, broker::kRefusedUri);
   return FALSE;
+}
+
+// The engine asks no one before a WebSocket handshake, so the page's WebSocket constructor is
+// wrapped in every frame before the frame's scripts run: a connection the host refuses throws
+// a SecurityError, as one to a blocked port does. What is checked is what is opened.
+constexpr const char* kSocketGuard = R"JS((function (check) {
+  var Native = window.WebSocket;
+  if (typeof Native !== 'function') return;
+  var guarded = function WebSocket(url, protocols) {
+    if (!new.target) throw new TypeError("Constructor WebSocket requires 'new'");
+    var absolute = String(new URL(url, document.baseURI));
+    if (!check(absolute)) throw new DOMException('The host refused the connection to ' + absolute, 'SecurityError');
+    return arguments.length > 1 ? new Native(absolute, protocols) : new Native(absolute);
+  };
+  guarded.prototype = Native.prototype;
+  ['CONNECTING', 'OPEN', 'CLOSING', 'CLOSED'].forEach(function (name) { guarded[name] = Native[name]; });
+  Object.defineProperty(Native.prototype, 'constructor', { value: guarded, writable: true, configurable: true });
+  Object.defineProperty(window, 'WebSocket', { value: guarded, writable: true, configurable: true });
+}))JS";
+
+gboolean socketIsAllowed(const char* url, gpointer pageId) {
+  if (!url || std::strlen(url) > broker::kMaxUri) return FALSE;
+  broker::RequestMessage message;
+  message.id = gProcessPart | ++gCounter;
+  message.pageId = GPOINTER_TO_SIZE(pageId);
+  message.uri = url;
+  int verdict = verdictFor(message);
+  if (verdict == kNoVerdictInTime || verdict == kBrokerGone)
+    report(std::string("ERROR WebSocket refused, the host gave no verdict: url='") + message.uri.substr(0, 1024) + "'");
+  return verdict == broker::kPass;
+}
+
+void onWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+  JSCValue* check = jsc_value_new_function(context, nullptr, G_CALLBACK(socketIsAllowed),
+                                           GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr, G_TYPE_BOOLEAN, 1,
+                                           G_TYPE_STRING);
+  JSCValue* guard = jsc_context_evaluate(context, kSocketGuard, -1);
+  if (jsc_value_is_function(guard)) g_object_unref(jsc_value_function_call(guard, JSC_TYPE_VALUE, check, G_TYPE_NONE));
+  g_object_unref(guard);
+  g_object_unref(check);
+  g_object_unref(context);
 }
 
 void onPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   g_signal_connect(page, "send-request", G_CALLBACK(onSendRequest), nullptr);
 }
 
-bool connectTo(const char* path) {
-  sockaddr_un address;
-  socklen_t size = 0;
-  if (!broker::socketAddress(path, address, size)) return false;
-  gSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (gSocket < 0) return false;
-  if (::connect(gSocket, reinterpret_cast<sockaddr*>(&address), size) != 0) return false;
-  return sendAll(broker::Writer(broker::kHello).u64(static_cast<std::uint64_t>(::getpid())).finish());
-}
-
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
                                                                                const GVariant* userData) {
-  const char* path = nullptr;
-  guint64 processNumber = 0;
   GVariant* data = const_cast<GVariant*>(userData);
-  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE("(stas)"))) {
+  guint64 processNumber = 0;
+  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE("(sstas)"))) {
+    const char* path = nullptr;
+    const char* secret = nullptr;
     GVariantIter* paths = nullptr;
-    g_variant_get(data, "(&stas)", &path, &processNumber, &paths);
+    g_variant_get(data, "(&s&stas)", &path, &secret, &processNumber, &paths);
+    gBrokerPath = path;
+    gSecret = secret;
     const char* headerPath;
     while (g_variant_iter_next(paths, "&s", &headerPath)) gHeaderPaths.emplace_back(headerPath);
     g_variant_iter_free(paths);
   }
-  if (!path || !*path || !connectTo(path)) {
-    if (gSocket >= 0) ::close(gSocket);
-    gSocket = -1;
-    g_warning("veyra: cannot reach the host's request broker; requests of this web process are not checked");
-    return;
-  }
   // Request ids are unique across the host's web processes: the host's number for this process
   // in the upper half (in the engine's sandbox every web process may have the same process id).
   gProcessPart = static_cast<std::uint64_t>(processNumber) << 32;
+  // Without the broker every request of this process is refused; the host reports at its first
+  // page that no extension answered.
+  if (!connectToBroker()) g_warning("veyra: cannot reach the host's request broker; the requests of this web process are refused");
   g_signal_connect(extension, "page-created", G_CALLBACK(onPageCreated), nullptr);
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(onWindowObjectCleared), nullptr);
 }
