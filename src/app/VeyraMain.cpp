@@ -75,6 +75,9 @@ int runApp(const vyr::Expected<vyr::RunOptions>& parsed) {
   options.screenshot = run.screenshot;
   options.exitAfterLoad = run.exitAfterLoad;
   options.exitAfterSeconds = run.exitAfterSeconds;
+  options.sizeGiven = run.sizeGiven;
+  options.open = run.open;
+  options.newInstance = run.newInstance;
   options.unsafeAllowedFolders = run.unsafeAllowedFolders;
   options.development = run.development;
   options.developmentServer = run.developmentServer;

@@ -123,6 +123,8 @@ GtkWidget* GtkWebView::widget() const { return GTK_WIDGET(view_); }
 void GtkWebView::setAutoresizingMask(int mask) {
   bool flexible = (mask & platform::kAutoresizingFlexibleWidthHeight) == platform::kAutoresizingFlexibleWidthHeight;
   gtk_widget_set_hexpand(GTK_WIDGET(view_), flexible);
+  // A view that follows its container's size keeps no minimum of its own.
+  if (flexible) gtk_widget_set_size_request(GTK_WIDGET(view_), -1, -1);
   gtk_widget_set_vexpand(GTK_WIDGET(view_), flexible);
 }
 
