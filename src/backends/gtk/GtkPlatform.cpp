@@ -177,18 +177,15 @@ void GtkPlatform::launch(platform::ApplicationDelegate& delegate) {
           return G_SOURCE_REMOVE;
         },
         this);
-<<<<<<< HEAD
   if (options_.development) {
     auto www = options_.appDir / "www";
     reloader_ = std::make_unique<DevelopmentReloader>(www, [this](const std::string& path) { reloadPage(path + " changed"); });
     logLine("Development: watching %@; F5 or Ctrl+R reloads the page.", {www.string()});
   }
-=======
   const AppIdentity& identity = window_->identity();
   if (identity.applicationId != identity.bundleIdentifier)
     logLine("The bundle identifier %@ is no valid application id; the desktop knows the app as %@.",
             {identity.bundleIdentifier, identity.applicationId});
->>>>>>> main
   delegate.didFinishLaunching();
   if (options_.open) openLaunchTarget(*options_.open);
 }
@@ -231,7 +228,6 @@ void GtkPlatform::terminate(int status) {
 
 void GtkPlatform::windowShown(GtkWidget* window) {
   GtkScreens::setAppWindow(window);
-<<<<<<< HEAD
   if (options_.development)
     g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, GtkPlatform* self) -> gboolean {
                        bool control = key->state & GDK_CONTROL_MASK;
@@ -241,9 +237,7 @@ void GtkPlatform::windowShown(GtkWidget* window) {
                        return TRUE;
                      }),
                      this);
-=======
   window_->dress(GTK_WINDOW(window), openingSize(*defaults_, {options_.width, options_.height, false}, options_.sizeGiven));
->>>>>>> main
   g_signal_connect(window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, GtkPlatform* self) -> gboolean {
                      self->loop_->enterHost([self] { self->lifecycle_->focusChanged(true); });
                      return FALSE;
@@ -270,9 +264,7 @@ void GtkPlatform::windowShown(GtkWidget* window) {
 }
 
 void GtkPlatform::firstPageLoaded(WebKitWebView* view) {
-<<<<<<< HEAD
   pageView_ = view;
-=======
   window_->pageTitleChanged(webkit_web_view_get_title(view) ? std::optional<std::string>(webkit_web_view_get_title(view))
                                                               : std::nullopt);
   g_signal_connect(view, "notify::title", G_CALLBACK(+[](WebKitWebView* v, GParamSpec*, GtkPlatform* self) {
@@ -282,7 +274,6 @@ void GtkPlatform::firstPageLoaded(WebKitWebView* view) {
                    this);
   // The page's window.close() ends the app as closing its window does.
   g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, GtkPlatform* self) { self->terminate(); }), this);
->>>>>>> main
   if (!options_.screenshot) {
     afterFirstPage();
     return;
