@@ -128,18 +128,14 @@ void GtkWebView::setAutoresizingMask(int mask) {
   gtk_widget_set_vexpand(GTK_WIDGET(view_), flexible);
 }
 
-bool GtkWebView::respondsTo(std::string_view selector) const {
-  // The two media settings have engine equivalents; keyboard, rendering and pagination
-  // settings have none.
-  return selector == "allowsInlineMediaPlayback" || selector == "mediaPlaybackRequiresUserAction";
-}
-
-void GtkWebView::setAllowsInlineMediaPlayback(bool on) {
-  webkit_settings_set_media_playback_allows_inline(webkit_web_view_get_settings(view_), on);
-}
-
-void GtkWebView::setMediaPlaybackRequiresUserAction(bool on) {
-  webkit_settings_set_media_playback_requires_user_gesture(webkit_web_view_get_settings(view_), on);
+void GtkWebView::applyPreferences(const platform::WebViewPreferences& preferences) {
+  // The two media preferences have engine equivalents; keyboard, rendering and pagination
+  // preferences have none.
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  if (preferences.allowsInlineMediaPlayback)
+    webkit_settings_set_media_playback_allows_inline(settings, *preferences.allowsInlineMediaPlayback);
+  if (preferences.mediaPlaybackRequiresUserAction)
+    webkit_settings_set_media_playback_requires_user_gesture(settings, *preferences.mediaPlaybackRequiresUserAction);
 }
 
 void GtkWebView::applyUserAgent() {
@@ -403,9 +399,12 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
   // anything else is the page's only if a page load starts after it.
   Navigation kind = Navigation::Undetermined;
   if (fragmentOnly) kind = Navigation::SameDocument;
-  else if (std::exchange(hostNavigation_, std::string()) == url->absoluteString() || !current_ ||
-           !GtkWebEngine::loadsScheme(url->scheme()))
+  else if (!hostNavigation_.empty() && hostNavigation_ == url->absoluteString()) {
     kind = Navigation::Page;
+    hostNavigation_.clear();
+  } else if (!current_ || !GtkWebEngine::loadsScheme(url->scheme())) {
+    kind = Navigation::Page;
+  }
   auto request = std::make_shared<platform::UrlRequest>();
   request->url = *url;
   // Without a main document the tracker takes the question for a frame's: it decides, and
