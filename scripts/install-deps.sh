@@ -8,10 +8,11 @@ packages=(
   libexpat1-dev libsimdjson-dev liburiparser-dev libpcre2-dev libicu-dev
   libcurl4-openssl-dev libturbojpeg0-dev libpng-dev libcairo2-dev libexif-dev
   libwebkit2gtk-4.1-dev libgtk-3-dev
-  xvfb xauth openbox nodejs imagemagick
+  xvfb xauth openbox nodejs imagemagick dbus
   libvips-tools
   libnm-dev libgeoclue-2-dev geoclue-2.0 python3-dbusmock dbus
   locales
+  xdg-desktop-portal xdg-desktop-portal-gtk desktop-file-utils
 )
 
 # npm comes with some builds of nodejs; Debian's has it apart.

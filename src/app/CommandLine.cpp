@@ -6,8 +6,10 @@ namespace vyr {
 
 const std::vector<CommandInfo>& commands() {
   static const std::vector<CommandInfo> list = {
-      {"run", "APP_DIR [options]", "open the app in a window (WebKitGTK)",
-       "  --size WIDTHxHEIGHT     window size, 390x844 by default\n"
+      {"run", "APP_DIR [URL|FILE] [options]",
+       "open the app in a window (WebKitGTK), or hand the URL or file to its running instance",
+       "  --size WIDTHxHEIGHT     window size; else the size it was left at (390x844 at first)\n"
+       "  --new-instance          run beside a running instance of the app (for development)\n"
        "  --screenshot FILE       write a PNG once the first page has loaded and settled\n"
        "  --exit-after-load       end once the first page has loaded (after the screenshot); the\n"
        "                          status is 1 when the start page is missing or fails to load\n"

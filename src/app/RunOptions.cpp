@@ -65,10 +65,15 @@ Expected<RunOptions> parseRunOptions(const std::vector<std::string>& words) {
     } else if (word == "--size") {
       if (!value(v) || !parseSize(v, options.width, options.height))
         return fail("--size needs WIDTHxHEIGHT, for example 390x844");
+      options.sizeGiven = true;
+    } else if (word == "--new-instance") {
+      options.newInstance = true;
     } else if (word.starts_with("--")) {
       return fail("unknown option " + word);
+    } else if (appDir && options.open) {
+      return fail("one app folder and one URL or file only (" + *options.open + " and " + word + ")");
     } else if (appDir) {
-      return fail("one app folder only (" + appDir->string() + " and " + word + ")");
+      options.open = word;
     } else {
       appDir = word;
     }

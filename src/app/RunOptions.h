@@ -1,5 +1,5 @@
 #pragma once
-// The arguments of `veyra run APP_DIR [options]`.
+// The arguments of `veyra run APP_DIR [URL|FILE] [options]`.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +18,10 @@ struct RunOptions {
   // A phone-like window by default.
   int width = 390;
   int height = 844;
+  bool sizeGiven = false;  // --size wins over the size the user left the window at
+  // A URL or file after the app folder: opened by the app, or by its running instance.
+  std::optional<std::string> open;
+  bool newInstance = false;
   std::optional<std::filesystem::path> logFile;
   // Folders outside the app that the pages' file URLs may reach too: for development only,
   // unsafe (a page, or a script injected into it, reads all they hold). Absolute paths.

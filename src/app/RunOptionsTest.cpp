@@ -14,9 +14,9 @@ TEST(RunOptions, ReadsEveryOption) {
   std::string dir = app.path().string();
   sim::SimAppFolder shared;
   shared.file("lib/x.js", "");
-  auto parsed = parseRunOptions({"--size", "800x600", dir, "--screenshot", "shot.png", "--exit-after", "2.5",
-                                 "--exit-after-load", "--inspect", "--log-file", "run.log", "--unsafe-allow-folder",
-                                 (shared.path() / "lib" / "..").string(), "--unsafe-allow-folder",
+  auto parsed = parseRunOptions({"--size", "800x600", dir, "myapp://item/7", "--screenshot", "shot.png", "--exit-after",
+                                 "2.5", "--exit-after-load", "--inspect", "--log-file", "run.log", "--new-instance",
+                                 "--unsafe-allow-folder", (shared.path() / "lib" / "..").string(), "--unsafe-allow-folder",
                                  (shared.path() / "lib").string()});
   ASSERT_TRUE(parsed) << parsed.error();
   const RunOptions& o = *parsed;
@@ -28,6 +28,9 @@ TEST(RunOptions, ReadsEveryOption) {
   EXPECT_TRUE(o.exitAfterLoad);
   EXPECT_TRUE(o.inspect);
   EXPECT_EQ(o.logFile, std::filesystem::path("run.log"));
+  EXPECT_TRUE(o.sizeGiven);
+  EXPECT_EQ(o.open, "myapp://item/7");
+  EXPECT_TRUE(o.newInstance);
   EXPECT_EQ(o.unsafeAllowedFolders, (std::vector<std::filesystem::path>{shared.path(), shared.path() / "lib"}));
 
   auto plain = parseRunOptions({dir});
@@ -35,6 +38,8 @@ TEST(RunOptions, ReadsEveryOption) {
   EXPECT_EQ(plain->width, 390);
   EXPECT_EQ(plain->height, 844);
   EXPECT_FALSE(plain->exitAfterLoad);
+  EXPECT_FALSE(plain->sizeGiven);
+  EXPECT_EQ(plain->open, std::nullopt);
 }
 
 TEST(RunOptions, SecondsReadWithAPointUnderADecimalCommaLocale) {
@@ -69,7 +74,7 @@ TEST(RunOptions, BadArgumentsGiveOneClearMessage) {
       {{dir, "--unsafe-allow-folder"}, "--unsafe-allow-folder needs an existing folder"},
       {{dir, "--unsafe-allow-folder", (app.path() / "config.xml").string()}, "--unsafe-allow-folder needs an existing folder"},
       {{dir, "--unsafe-allow-folder", (app.path() / "not-there").string()}, "--unsafe-allow-folder needs an existing folder"},
-      {{dir, dir}, "one app folder only (" + dir + " and " + dir + ")"},
+      {{dir, "a.txt", "b.txt"}, "one app folder and one URL or file only (a.txt and b.txt)"},
   };
   for (const auto& row : rows) {
     auto parsed = parseRunOptions(row.words);

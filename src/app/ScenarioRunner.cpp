@@ -7,6 +7,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BuiltInServices.h"
+#include "app/ScenarioDeviceEvents.h"
 #include "backends/sim/SimPlatform.h"
 #include "base/Json.h"
 #include "base/Text.h"
@@ -68,6 +69,10 @@ class Player {
       return settled();
     }
     if (verb == "run") return settled();
+    if (auto played = playDeviceEvent(*sim_, verb, rest)) {
+      VYR_TRY(std::move(*played));
+      return settled();
+    }
     return fail("unknown event '" + verb + "'");
   }
 

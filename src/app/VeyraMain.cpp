@@ -76,6 +76,9 @@ int runApp(const std::vector<std::string>& words) {
   options.screenshot = run.screenshot;
   options.exitAfterLoad = run.exitAfterLoad;
   options.exitAfterSeconds = run.exitAfterSeconds;
+  options.sizeGiven = run.sizeGiven;
+  options.open = run.open;
+  options.newInstance = run.newInstance;
   options.unsafeAllowedFolders = run.unsafeAllowedFolders;
   auto installed = vyr::gtk::GtkPlatform::install(options);
   if (!installed) return fail(installed.error());

@@ -1,6 +1,6 @@
 #include "base/Json.h"
 
-#include "base/ValueTestPrinter.h"
+#include "base/testing/ValueTestPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <sstream>
 
-#include "base/ValueTestPrinter.h"
+#include "base/testing/ValueTestPrinter.h"
 
 namespace vyr {
 namespace {

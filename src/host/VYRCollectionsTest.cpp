@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/ValueTestPrinter.h"
+#include "base/testing/ValueTestPrinter.h"
 
 namespace vyr {
 namespace {

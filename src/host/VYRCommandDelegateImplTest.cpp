@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/Json.h"
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 
 namespace vyr {
 namespace {

@@ -1,7 +1,7 @@
 #include "host/VYRCommandQueue.h"
 
 #include "base/Json.h"
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 #include "host/VYRCommandDelegateImpl.h"
 
 namespace vyr {

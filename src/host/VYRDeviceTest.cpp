@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 
 namespace {
 // What the system's random source gave this program, while recording.

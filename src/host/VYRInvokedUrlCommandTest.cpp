@@ -4,7 +4,7 @@
 
 #include "backends/sim/SimPlatform.h"
 #include "base/Json.h"
-#include "base/ValueTestPrinter.h"
+#include "base/testing/ValueTestPrinter.h"
 
 namespace vyr {
 namespace {

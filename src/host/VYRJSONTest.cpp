@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/sim/SimPlatform.h"
-#include "base/ValueTestPrinter.h"
+#include "base/testing/ValueTestPrinter.h"
 
 namespace vyr {
 namespace {

@@ -1,6 +1,6 @@
 #include "host/VYRLogger.h"
 
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 
 namespace vyr {
 namespace {

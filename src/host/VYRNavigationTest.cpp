@@ -1,6 +1,6 @@
 // The container's navigation decision and the two roads of opened URLs.
 #include "base/Json.h"
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 #include "host/VYRHandleOpenURL.h"
 
 namespace vyr {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "backends/sim/SimPlatform.h"
-#include "base/ValueTestPrinter.h"
+#include "base/testing/ValueTestPrinter.h"
 
 namespace vyr {
 namespace {

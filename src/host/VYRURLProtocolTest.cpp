@@ -1,6 +1,6 @@
 #include "host/VYRURLProtocol.h"
 
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 #include "host/VYRWhitelist.h"
 
 namespace vyr {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "media/TestPictures.h"
+#include "media/testing/TestPictures.h"
 
 namespace vyr::media {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "backends/sim/SimPlatform.h"
-#include "media/TestPictures.h"
+#include "media/testing/TestPictures.h"
 
 namespace vyr::media {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "media/JpegSegments.h"
 #include "media/PictureCodec.h"
-#include "media/TestPictures.h"
+#include "media/testing/TestPictures.h"
 
 namespace vyr::media {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "media/PictureCodec.h"
-#include "media/TestPictures.h"
+#include "media/testing/TestPictures.h"
 
 namespace vyr::media {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "media/JpegProperties.h"
-#include "media/TestPictures.h"
+#include "media/testing/TestPictures.h"
 
 namespace vyr::media {
 namespace {

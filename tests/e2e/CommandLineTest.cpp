@@ -30,7 +30,7 @@ TEST_F(HostStory, HelpVersionAndWrongCommandLines) {
       {{"--help"}, 0, "usage: veyra COMMAND[\\s\\S]*run APP_DIR[\\s\\S]*Exit status: 0", ""},
       {{"-h"}, 0, "usage: veyra COMMAND", ""},
       {{"help"}, 0, "usage: veyra COMMAND", ""},
-      {{"help", "run"}, 0, "usage: veyra run APP_DIR \\[options\\][\\s\\S]*--exit-after-load", ""},
+      {{"help", "run"}, 0, "usage: veyra run APP_DIR \\[URL\\|FILE\\] \\[options\\][\\s\\S]*--exit-after-load", ""},
       {{"run", "--help"}, 0, "usage: veyra run APP_DIR", ""},
       {{"run", appDir.string(), "--size", "1x1", "-h"}, 0, "usage: veyra run APP_DIR", ""},
       {{"create", "--help"}, 0, "usage: veyra create DIR", ""},

@@ -93,6 +93,11 @@ class RecordedPlatform : public gtk::GtkPlatform {
 }  // namespace
 
 void HostStory::start() {
+  launch();
+  ASSERT_TRUE(waitFor("window.veyra !== undefined && document.readyState === 'complete'", 10)) << "the page did not load";
+}
+
+void HostStory::launch() {
   gtk::GtkOptions options;
   options.appDir = appDir;
   options.homeDir = scratch() / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-home");
@@ -107,7 +112,6 @@ void HostStory::start() {
   delegate = std::make_shared<AppDelegate>();
   events = std::make_unique<ApplicationEvents>(delegate);
   platform->launch(*events);
-  ASSERT_TRUE(waitFor("window.veyra !== undefined && document.readyState === 'complete'", 10)) << "the page did not load";
 }
 
 void HostStory::TearDown() {

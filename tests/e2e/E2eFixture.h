@@ -41,6 +41,8 @@ class HostStory : public ::testing::Test {
   void writeFile(const std::string& relativePath, const std::string& content);
   // Starts the host on the app and waits until the page's bridge is ready.
   void start();
+  // Starts the host on the app, and waits for nothing.
+  void launch();
   // Runs the main loop until the script's value is "true", at most `seconds`.
   bool waitFor(const std::string& script, double seconds = 5);
   bool waitUntil(const std::function<bool()>& done, double seconds = 5);

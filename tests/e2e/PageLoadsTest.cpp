@@ -84,5 +84,16 @@ TEST_F(PageLoadStory, FrameNavigatedAfterItsPageFinishedIsNoPageLoad) {
   EXPECT_FALSE(logged("Failed to load webpage with error: "));
 }
 
+TEST_F(HostStory, MissingStartPageShowsItsMessageAsALoadedPage) {
+  writeApp("", "");
+  std::filesystem::remove(appDir / "www" / "index.html");
+  launch();
+  ASSERT_TRUE(waitUntil([&] {
+    auto lines = logLines();
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Finished load of: ", 0) == 0; });
+  })) << "the page the host loads from its text is reported as loaded";
+  EXPECT_EQ(eval("document.body.textContent.trim()"), "ERROR: Start Page at 'www/index.html' was not found.");
+}
+
 }  // namespace
 }  // namespace vyr::e2e

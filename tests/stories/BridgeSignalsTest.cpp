@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "base/Url.h"
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 
 namespace vyr {
 namespace {

@@ -2,7 +2,7 @@
 // navigation, a frame navigation and a request through the interceptor. None may reach an
 // origin or path the configuration does not allow.
 #include "base/Url.h"
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 #include "host/VYRWhitelist.h"
 
 namespace vyr {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 #include "host/VYRCommandDelegateImpl.h"
 
 namespace vyr {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "base/Json.h"
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 
 namespace vyr {
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 #include "media/PictureCodec.h"
 #include "plugins/camera/VYRCamera.h"
 #include "plugins/image-picker/LumoAlbumPickerController.h"

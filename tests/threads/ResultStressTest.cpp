@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 
 namespace vyr {
 namespace {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "backends/gtk/window/AppIdentity.h"
+#include "backends/gtk/window/DesktopWindow.h"
 #include "backends/gtk/web/GtkUrlLoading.h"
 #include "backends/gtk/web/GtkWebEngine.h"
 #include "backends/gtk/window/GeoClueLocation.h"
@@ -20,11 +22,13 @@
 #include "backends/gtk/window/GtkNetworkRoute.h"
 #include "backends/gtk/window/GtkProviders.h"
 #include "backends/gtk/window/GtkScreens.h"
-#include "backends/gtk/window/GtkShareMenus.h"
+#include "backends/gtk/window/GtkDocumentMenus.h"
+#include "backends/gtk/window/GtkShareSheet.h"
 #include "backends/gtk/window/IioAccelerometer.h"
 #include "backends/gtk/window/LifecycleTracker.h"
 #include "backends/gtk/window/SensorProxyCompass.h"
 #include "platform/Fatal.h"
+#include "backends/gtk/window/SingleInstance.h"
 
 namespace vyr::gtk {
 namespace {
@@ -84,9 +88,9 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       compass_(std::make_unique<SensorProxyHeadingServices>()),
       motion_(std::make_unique<IioMotionServices>()),
       network_(std::make_unique<GtkReachabilityServices>()),
-      shareSheet_(std::make_unique<GtkShareSheet>()),
       composers_(std::make_unique<GtkComposers>(*loop_)),
-      composeSheets_(std::make_unique<GtkComposeSheets>()),
+      shareSheet_(std::make_unique<GtkShareSheet>(*loop_, *composers_)),
+      composeSheets_(std::make_unique<GtkComposeSheets>(*loop_)),
       documents_(std::make_unique<GtkDocumentInteraction>(*loop_)),
       contentTypes_(std::make_unique<GtkContentTypes>()) {
   // `install` reports an identifier that is no folder name; a platform made directly stops.
@@ -94,6 +98,12 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
   if (!home) throw platform::FatalAssertion(home.error(), platform::SourceLocation::current());
   home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(defaultHome(home->name)));
   defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (home->name + ".plist"));
+  AppIdentity identity = AppIdentity::of(*bundle_);
+  // The window's class and the application id are one name, so a desktop file named after it
+  // matches the running window.
+  g_set_prgname(identity.applicationId.c_str());
+  gdk_set_program_class(identity.applicationId.c_str());
+  window_ = std::make_unique<DesktopWindow>(std::move(identity), *defaults_);
   SandboxFolders sandbox{{bundle_->bundlePath()}, {home_->home()}};
   sandbox.readOnly.insert(sandbox.readOnly.end(), options.unsafeAllowedFolders.begin(), options.unsafeAllowedFolders.end());
   engine_ = std::make_unique<GtkWebEngine>(home_->library(), sandbox, *urlLoading_, options.inspector);
@@ -128,6 +138,12 @@ platform::DocumentInteraction& GtkPlatform::documentInteraction() { return *docu
 platform::ContentTypes& GtkPlatform::contentTypes() { return *contentTypes_; }
 
 int GtkPlatform::run(platform::ApplicationDelegate& delegate) {
+  SingleInstance instance(window_->identity().applicationId, options_.newInstance);
+  if (instance.claim(options_.open) == SingleInstance::Role::HandedOver) return 0;
+  instance.onOpen = [this](const std::string& url) { openLaunchTarget(url); };
+  instance.onActivate = [] {
+    if (GtkWindow* window = GtkScreens::appWindow()) gtk_window_present(window);
+  };
   launch(delegate);
   loop_->run();
   return finish();
@@ -161,11 +177,32 @@ void GtkPlatform::launch(platform::ApplicationDelegate& delegate) {
           return G_SOURCE_REMOVE;
         },
         this);
+  const AppIdentity& identity = window_->identity();
+  if (identity.applicationId != identity.bundleIdentifier)
+    logLine("The bundle identifier %@ is no valid application id; the desktop knows the app as %@.",
+            {identity.bundleIdentifier, identity.applicationId});
   delegate.didFinishLaunching();
+  if (options_.open) openLaunchTarget(*options_.open);
+}
+
+void GtkPlatform::openLaunchTarget(const std::string& target) {
+  // A file named on the command line becomes its file URL, as a desktop hands files over.
+  GFile* file = g_file_new_for_commandline_arg(target.c_str());
+  gchar* uri = g_file_get_uri(file);
+  g_object_unref(file);
+  auto url = Url::parse(uri ? uri : target);
+  g_free(uri);
+  if (!url) {
+    logLine("Cannot open %@: not a URL.", {target});
+    return;
+  }
+  if (GtkWindow* window = GtkScreens::appWindow()) gtk_window_present(window);
+  loop_->enterHost([this, url] { delegate_->openUrl(url); });
 }
 
 int GtkPlatform::finish() {
   if (lifecycle_) lifecycle_->terminate();
+  window_->saveSize();
   if (memory_) {
     g_signal_handlers_disconnect_by_data(memory_, this);
     g_object_unref(memory_);
@@ -186,6 +223,7 @@ void GtkPlatform::terminate(int status) {
 
 void GtkPlatform::windowShown(GtkWidget* window) {
   GtkScreens::setAppWindow(window);
+  window_->dress(GTK_WINDOW(window), openingSize(*defaults_, {options_.width, options_.height, false}, options_.sizeGiven));
   g_signal_connect(window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, GtkPlatform* self) -> gboolean {
                      self->loop_->enterHost([self] { self->lifecycle_->focusChanged(true); });
                      return FALSE;
@@ -212,6 +250,15 @@ void GtkPlatform::windowShown(GtkWidget* window) {
 }
 
 void GtkPlatform::firstPageLoaded(WebKitWebView* view) {
+  window_->pageTitleChanged(webkit_web_view_get_title(view) ? std::optional<std::string>(webkit_web_view_get_title(view))
+                                                              : std::nullopt);
+  g_signal_connect(view, "notify::title", G_CALLBACK(+[](WebKitWebView* v, GParamSpec*, GtkPlatform* self) {
+                     const char* title = webkit_web_view_get_title(v);
+                     self->window_->pageTitleChanged(title ? std::optional<std::string>(title) : std::nullopt);
+                   }),
+                   this);
+  // The page's window.close() ends the app as closing its window does.
+  g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, GtkPlatform* self) { self->terminate(); }), this);
   if (!options_.screenshot) {
     afterFirstPage();
     return;

@@ -37,6 +37,7 @@ class GtkDocumentInteraction;
 class GtkContentTypes;
 class GtkWebEngine;
 class LifecycleTracker;
+class DesktopWindow;
 
 struct GtkOptions {
   std::filesystem::path appDir;
@@ -51,6 +52,12 @@ struct GtkOptions {
   std::optional<std::filesystem::path> screenshot;
   bool exitAfterLoad = false;
   std::optional<double> exitAfterSeconds;
+  // The size above was asked for: it wins over the one the user left the window at.
+  bool sizeGiven = false;
+  // A URL or a file to open, handed to the running instance when there is one.
+  std::optional<std::string> open;
+  // Runs beside a running instance instead of handing over to it (for development).
+  bool newInstance = false;
   // Folders outside the app that file URLs may reach too: for development only, unsafe.
   std::vector<std::filesystem::path> unsafeAllowedFolders;
 };
@@ -104,6 +111,7 @@ class GtkPlatform : public platform::Platform {
 
  private:
   void windowShown(GtkWidget* window);
+  void openLaunchTarget(const std::string& target);
   void firstPageLoaded(WebKitWebView* view);
   void startPageFailed();
   void takeScreenshot(WebKitWebView* view);
@@ -128,14 +136,15 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<SensorProxyHeadingServices> compass_;
   std::unique_ptr<IioMotionServices> motion_;
   std::unique_ptr<GtkReachabilityServices> network_;
-  std::unique_ptr<GtkShareSheet> shareSheet_;
   std::unique_ptr<GtkComposers> composers_;
+  std::unique_ptr<GtkShareSheet> shareSheet_;
   std::unique_ptr<GtkComposeSheets> composeSheets_;
   std::unique_ptr<GtkDocumentInteraction> documents_;
   std::unique_ptr<GtkContentTypes> contentTypes_;
   std::unique_ptr<GtkWebEngine> engine_;
   std::unique_ptr<GtkApplication> application_;
   std::unique_ptr<LifecycleTracker> lifecycle_;
+  std::unique_ptr<DesktopWindow> window_;
   platform::ApplicationDelegate* delegate_ = nullptr;
   GMemoryMonitor* memory_ = nullptr;
   bool terminating_ = false;

@@ -15,16 +15,8 @@ void SimView::sendSubviewToBack(const platform::View* view) {
 }
 
 SimWebView::SimWebView(platform::Rect frame, std::string baseUserAgent)
-    : selectors{"allowsInlineMediaPlayback",           "mediaPlaybackRequiresUserAction",
-                "setKeyboardDisplayRequiresUserAction:", "setSuppressesIncrementalRendering:",
-                "setGapBetweenPages:",                  "setPageLength:",
-                "setPaginationBreakingMode:",           "setPaginationMode:"},
-      view_(frame) {
+: view_(frame) {
   page_.userAgent = std::move(baseUserAgent);
-}
-
-bool SimWebView::respondsTo(std::string_view selector) const {
-  return std::find(selectors.begin(), selectors.end(), selector) != selectors.end();
 }
 
 std::vector<platform::ScrollView*> SimWebView::subviewScrollViews() {
@@ -69,9 +61,9 @@ std::string SimWebView::evaluateScript(std::string_view script) {
 bool SimWebView::postScriptMessage(std::string message) {
   if (!scriptMessageHandler_) return false;
   auto self = weak_from_this();
-  platform::current().runLoop().post([self, message = std::move(message)] {
+  platform::current().runLoop().post([self, message = std::move(message)]() mutable {
     auto me = self.lock();
-    if (me && me->scriptMessageHandler_) me->scriptMessageHandler_(message);
+    if (me && me->scriptMessageHandler_) me->scriptMessageHandler_(std::move(message));
   });
   return true;
 }

@@ -71,15 +71,14 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
     calls_.push_back(std::move(call));
     done(evaluateScript(script));
   }
-  void setScriptMessageHandler(std::function<void(const std::string&)> handler) override {
+  void setScriptMessageHandler(std::function<void(std::string)> handler) override {
     scriptMessageHandler_ = std::move(handler);
   }
+  std::string userAgent() const override { return page_.userAgent; }
   platform::UrlRequestPtr currentRequest() const override { return current_; }
   void setScalesPageToFit(bool on) override { scalesPageToFit = on; }
-  bool respondsTo(std::string_view selector) const override;
-  void setAllowsInlineMediaPlayback(bool on) override { allowsInlineMediaPlayback = on; }
-  void setMediaPlaybackRequiresUserAction(bool on) override { mediaPlaybackRequiresUserAction = on; }
-  void setValueForKey(std::string_view key, const Value& value) override { valuesForKeys[std::string(key)] = value; }
+  // A simulated view has every preference.
+  void applyPreferences(const platform::WebViewPreferences& applied) override { preferences = applied; }
   platform::ScrollView* scrollView() override { return hasOwnScrollView ? &scrollView_ : nullptr; }
   std::vector<platform::ScrollView*> subviewScrollViews() override;
 
@@ -93,11 +92,7 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   SimView& view() { return view_; }
 
   bool scalesPageToFit = false;
-  bool allowsInlineMediaPlayback = false;
-  bool mediaPlaybackRequiresUserAction = true;
-  std::map<std::string, Value> valuesForKeys;
-  // Setters the web view answers; by default those of a current system.
-  std::vector<std::string> selectors;
+  platform::WebViewPreferences preferences;
   bool hasOwnScrollView = true;
   std::vector<std::shared_ptr<SimScrollView>> subviewScrolls;
   // When false, loads stop after the navigation question; the test reports start/finish/failure.
@@ -125,7 +120,7 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   SimScrollView scrollView_;
   SimPage page_;
   std::weak_ptr<platform::WebViewDelegate> delegate_;
-  std::function<void(const std::string&)> scriptMessageHandler_;
+  std::function<void(std::string)> scriptMessageHandler_;
   platform::UrlRequestPtr current_;
   std::vector<SimLoad> loads_;
   std::vector<std::string> scripts_;

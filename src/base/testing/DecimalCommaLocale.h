@@ -1,12 +1,13 @@
 #pragma once
-// Test support: the calling thread writes and reads numbers as a German locale does ("0,5"),
-// for as long as the object lives. The locale is made from the system's locale sources into
-// a scratch folder, so the machine needs none installed.
+// Test support: the process writes and reads numbers as a German locale does ("0,5"), as GTK's
+// start-up sets it from such an environment, for as long as the object lives. The locale is
+// made from the system's locale sources (package locales) into a scratch folder, so the
+// machine needs none generated.
 #include <gtest/gtest.h>
-#include <locale.h>
-#include <stdlib.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -21,14 +22,11 @@ class DecimalCommaLocale {
     std::string command = "localedef -i de_DE -f UTF-8 '" + (folder_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     (void)std::system(command.c_str());
     setenv("LOCPATH", folder_.c_str(), 1);
-    locale_ = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", duplocale(LC_GLOBAL_LOCALE));
-    if (locale_) previous_ = uselocale(locale_);
+    if (const char* current = std::setlocale(LC_NUMERIC, nullptr)) previous_ = current;
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
   }
   ~DecimalCommaLocale() {
-    if (locale_) {
-      uselocale(previous_);
-      freelocale(locale_);
-    }
+    std::setlocale(LC_NUMERIC, previous_.c_str());
     unsetenv("LOCPATH");
     std::error_code ec;
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
@@ -45,8 +43,7 @@ class DecimalCommaLocale {
 
  private:
   std::filesystem::path folder_;
-  locale_t locale_ = static_cast<locale_t>(0);
-  locale_t previous_ = static_cast<locale_t>(0);
+  std::string previous_ = "C";
 };
 
 }  // namespace vyr::testing

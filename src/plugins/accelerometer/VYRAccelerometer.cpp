@@ -60,8 +60,11 @@ void VYRAccelerometer::endReplacedStream() {
 }
 
 void VYRAccelerometer::returnAccelInfo() {
-  auto result = VYRPluginResult::messageAsDictionary(
-      VYRCommandStatus::Ok, Object{{"x", x * kGravity}, {"y", y * kGravity}, {"z", z * kGravity}, {"timestamp", timestamp}});
+  // + 0.0 turns a still axis's -0 into the 0 a page expects to read.
+  auto result = VYRPluginResult::messageAsDictionary(VYRCommandStatus::Ok, Object{{"x", x * kGravity + 0.0},
+                                                                                   {"y", y * kGravity + 0.0},
+                                                                                   {"z", z * kGravity + 0.0},
+                                                                                   {"timestamp", timestamp}});
   result->setKeepCallbackAsBool(true);
   if (auto delegate = commandDelegate()) delegate->sendPluginResult(*result, callbackId);
 }

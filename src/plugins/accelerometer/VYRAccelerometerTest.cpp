@@ -1,7 +1,7 @@
 #include "plugins/accelerometer/VYRAccelerometer.h"
 
 #include "base/Json.h"
-#include "plugins/SensorServiceTestSupport.h"
+#include "plugins/testing/SensorServiceTestSupport.h"
 
 namespace vyr {
 namespace {

@@ -1,23 +1,23 @@
 #include "plugins/app-version/AppVersion.h"
 
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 
 namespace vyr {
 namespace {
 
-using testing::ContainerTest;
+using testing::ServiceTest;
 
-class AppVersionTest : public ContainerTest {
+class AppVersionTest : public ServiceTest {
  protected:
   void SetUp() override {
-    ContainerTest::SetUp();
-    VYRServiceRegistry::shared().add<AppVersion>("AppVersion");
-    app.config(R"(<feature name="AppVersion"><param name="ios-package" value="AppVersion"/></feature>)");
+    ServiceTest::SetUp();
+    declareService<AppVersion>("AppVersion", "AppVersion");
+    app.config(declaredFeatures());
   }
   // The message JSON of the answer to one action, which must be status 1.
   std::string ask(const std::string& action) {
     sim->clearLog();
-    sendTo("AppVersion", "AppVersion1", action);
+    call("AppVersion", "AppVersion1", action);
     const auto& callbacks = page().callbacks();
     if (callbacks.empty()) return "(no answer)";
     EXPECT_EQ(callbacks.back().status, 1) << action;

@@ -4,7 +4,7 @@
 
 #include "host/VYRJSON.h"
 #include "media/CropScaleOrientation.h"
-#include "plugins/pictures/PictureServiceTestSupport.h"
+#include "plugins/testing/PictureServiceTestSupport.h"
 
 namespace vyr {
 namespace {

@@ -1,6 +1,6 @@
 #include "plugins/compass/VYRCompass.h"
 
-#include "plugins/SensorServiceTestSupport.h"
+#include "plugins/testing/SensorServiceTestSupport.h"
 
 namespace vyr {
 namespace {

@@ -7,7 +7,7 @@
 #include "plugins/image-picker/LumoAssetCell.h"
 #include "plugins/image-picker/LumoAssetTablePicker.h"
 #include "plugins/image-picker/LumoImagePickerController.h"
-#include "plugins/pictures/PictureServiceTestSupport.h"
+#include "plugins/testing/PictureServiceTestSupport.h"
 
 namespace vyr {
 namespace {

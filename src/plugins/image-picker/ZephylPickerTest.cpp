@@ -4,7 +4,7 @@
 
 #include "plugins/image-picker/LumoAlbumPickerController.h"
 #include "plugins/image-picker/LumoImagePickerController.h"
-#include "plugins/pictures/PictureServiceTestSupport.h"
+#include "plugins/testing/PictureServiceTestSupport.h"
 
 namespace vyr {
 namespace {

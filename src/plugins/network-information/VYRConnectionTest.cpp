@@ -1,6 +1,6 @@
 #include "plugins/network-information/VYRConnection.h"
 
-#include "plugins/SensorServiceTestSupport.h"
+#include "plugins/testing/SensorServiceTestSupport.h"
 
 namespace vyr {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/sim/SimPlatform.h"
-#include "plugins/pictures/PictureServiceTestSupport.h"
+#include "plugins/testing/PictureServiceTestSupport.h"
 
 namespace vyr {
 namespace {

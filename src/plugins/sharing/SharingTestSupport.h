@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/Base64.h"
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 #include "media/PictureCodec.h"
 #include "plugins/app-launcher/AppAvailability.h"
 #include "plugins/app-launcher/AppLauncher.h"

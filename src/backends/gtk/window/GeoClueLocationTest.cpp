@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "backends/gtk/PrivateBusTestSupport.h"
+#include "backends/gtk/testing/PrivateBusTestSupport.h"
 
 namespace vyr::gtk {
 namespace {

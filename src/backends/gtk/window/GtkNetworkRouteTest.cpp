@@ -1,6 +1,6 @@
 #include "backends/gtk/window/GtkNetworkRoute.h"
 
-#include "backends/gtk/PrivateBusTestSupport.h"
+#include "backends/gtk/testing/PrivateBusTestSupport.h"
 
 namespace vyr::gtk {
 namespace {

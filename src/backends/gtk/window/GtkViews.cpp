@@ -66,6 +66,7 @@ void GtkPlainView::sendSubviewToBack(const platform::View* view) {
 void GtkPlainView::setAutoresizingMask(int mask) {
   bool flexible = (mask & platform::kAutoresizingFlexibleWidthHeight) == platform::kAutoresizingFlexibleWidthHeight;
   gtk_widget_set_hexpand(overlay_, flexible);
+  if (flexible) gtk_widget_set_size_request(overlay_, -1, -1);
   gtk_widget_set_vexpand(overlay_, flexible);
 }
 
@@ -89,16 +90,21 @@ void GtkAppWindow::setRootView(std::shared_ptr<platform::View> view, std::functi
   root_ = std::move(view);
   viewDidLoad_ = std::move(viewDidLoad);
   loaded_ = false;
-  if (GtkWidget* child = widgetOf(root_.get())) gtk_container_add(GTK_CONTAINER(window_), child);
+  if (GtkWidget* child = widgetOf(root_.get())) {
+    // The root fills the window, whose size the user chooses: its frame is no minimum.
+    gtk_widget_set_size_request(child, -1, -1);
+    gtk_container_add(GTK_CONTAINER(window_), child);
+  }
 }
 
 void GtkAppWindow::makeKeyAndVisible() {
-  gtk_widget_show_all(window_);
-  gtk_window_present(GTK_WINDOW(window_));
+  // Before the first show, so the window maps with its name, icon and size.
   if (onShown_) {
     auto shown = std::move(onShown_);
     shown(window_);
   }
+  gtk_widget_show_all(window_);
+  gtk_window_present(GTK_WINDOW(window_));
   if (!loaded_ && viewDidLoad_) {
     loaded_ = true;
     viewDidLoad_();

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <map>
 
-#include "backends/gtk/PrivateBusTestSupport.h"
+#include "backends/gtk/testing/PrivateBusTestSupport.h"
 
 namespace vyr::gtk {
 namespace {

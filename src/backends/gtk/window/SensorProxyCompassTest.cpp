@@ -1,6 +1,6 @@
 #include "backends/gtk/window/SensorProxyCompass.h"
 
-#include "backends/gtk/PrivateBusTestSupport.h"
+#include "backends/gtk/testing/PrivateBusTestSupport.h"
 #include "platform/Location.h"
 
 namespace vyr::gtk {

@@ -1,10 +1,12 @@
 #pragma once
-// Test support: an app folder on the simulated platform, a container started from it, and a
-// small service that answers the way the tests need. Included by test programs only.
+// Test support: an app folder on the simulated platform, a container started from it, a small
+// service that answers the way the tests need, and the fixture for a service under test.
+// Included by test programs only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "backends/sim/SimAppFolder.h"
 #include "backends/sim/SimPlatform.h"
@@ -99,6 +101,34 @@ class ContainerTest : public ::testing::Test {
   sim::SimAppFolder app;
   std::shared_ptr<sim::SimPlatform> sim;
   std::shared_ptr<VYRViewController> vc;
+};
+
+// A service under test: the app declares the services the test names, the page calls them and
+// the test reads what reached the page.
+class ServiceTest : public ContainerTest {
+ protected:
+  // Registers the class under its name and declares it as `feature` (see declaredFeatures).
+  template <class Service>
+  void declareService(const std::string& feature, const std::string& className) {
+    VYRServiceRegistry::shared().add<Service>(className);
+    features_ += R"(<feature name=")" + feature + R"("><param name="ios-package" value=")" + className + R"("/></feature>)";
+  }
+  // The <feature> elements of every service declared so far, for app.config.
+  const std::string& declaredFeatures() const { return features_; }
+  // The page calls the action; everything that follows without the user runs.
+  void call(const std::string& service, const std::string& id, const std::string& action, Array args = {}) {
+    sendTo(service, id, action, std::move(args));
+  }
+  // The answers that reached the page for the callback, in order.
+  std::vector<sim::PageCallback> answers(const std::string& id) {
+    std::vector<sim::PageCallback> found;
+    for (const auto& callback : page().callbacks())
+      if (callback.callbackId == id) found.push_back(callback);
+    return found;
+  }
+
+ private:
+  std::string features_;
 };
 
 }  // namespace vyr::testing

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "host/HostTestFixture.h"
+#include "host/testing/HostTestFixture.h"
 #include "media/PictureCodec.h"
 #include "platform/ImagePicker.h"
 #include "plugins/camera/VYRCamera.h"
@@ -82,35 +82,17 @@ inline void tapThumbnail(LumoAssetCell& cell, std::size_t index) {
   cell.tapped({frame.x + frame.width / 2, frame.y + frame.height / 2});
 }
 
-class PictureServiceTest : public ContainerTest {
+class PictureServiceTest : public ServiceTest {
  protected:
   void SetUp() override {
-    ContainerTest::SetUp();
-    VYRServiceRegistry::shared().add<VYRCamera>("VYRCamera");
-    VYRServiceRegistry::shared().add<ZephylPicker>("ZephylPicker");
+    ServiceTest::SetUp();
+    declareService<VYRCamera>("Camera", "VYRCamera");
+    declareService<ZephylPicker>("ImagePicker", "ZephylPicker");
   }
   // Writes the configuration (with the extra widget content) and starts the container.
   void startApp(const std::string& extraConfig = "", sim::SimDeviceFacts device = {}) {
-    app.config(R"(<feature name="Camera"><param name="ios-package" value="VYRCamera"/></feature>)"
-               R"(<feature name="ImagePicker"><param name="ios-package" value="ZephylPicker"/></feature>)" +
-               extraConfig);
+    app.config(declaredFeatures() + extraConfig);
     start(device);
-  }
-  // The page calls the action; everything that follows without the user runs.
-  void call(const std::string& service, const std::string& id, const std::string& action, Array args = {}) {
-    page().queueCommand(Value(id), service, action, std::move(args));
-    auto request = std::make_shared<platform::UrlRequest>();
-    request->url = *Url::parse("tandle://ready");
-    request->mainDocumentUrl = request->url;
-    web().navigate(request, platform::NavigationType::Other);
-    sim->loop().drain();
-  }
-  // The answers that reached the page for the callback, in order.
-  std::vector<sim::PageCallback> answers(const std::string& id) {
-    std::vector<sim::PageCallback> found;
-    for (const auto& callback : page().callbacks())
-      if (callback.callbackId == id) found.push_back(callback);
-    return found;
   }
   // The one answer for the callback; fails the test when there is none or more than one.
   sim::PageCallback answer(const std::string& id) {
