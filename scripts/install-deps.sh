@@ -12,6 +12,7 @@ packages=(
   libvips-tools
   libnm-dev libgeoclue-2-dev geoclue-2.0 python3-dbusmock dbus
   locales
+  xdg-desktop-portal xdg-desktop-portal-gtk desktop-file-utils
 )
 
 # npm comes with some builds of nodejs; Debian's has it apart.

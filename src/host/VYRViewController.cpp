@@ -16,36 +16,13 @@
 #include "host/VYRUserAgentUtil.h"
 #include "host/VYRWebViewDelegate.h"
 #include "host/VYRWhitelist.h"
+#include "host/WebViewPreferences.h"
 #include "platform/Fatal.h"
 #include "platform/Platform.h"
 #include "platform/ThreadChecks.h"
 
 namespace vyr {
 namespace {
-
-bool settingIsTrue(const Value* v, bool whenAbsent) {
-  if (!v) return whenAbsent;
-  if (v->isString()) return textBoolValue(v->asString());
-  return v->asBool();
-}
-
-double settingNumber(const Value* v) {
-  if (!v) return 0;
-  if (v->isString()) return textDoubleValue(v->asString());
-  return v->asDouble();
-}
-
-// Position of the lower-cased text value in the list; 0 when absent, not text or not listed.
-int positionInList(const Value* v, std::initializer_list<const char*> list) {
-  if (!v || !v->isString()) return 0;
-  std::string lower = toLower(v->asString());
-  int i = 0;
-  for (const char* item : list) {
-    if (lower == item) return i;
-    ++i;
-  }
-  return 0;
-}
 
 platform::Platform& os() { return platform::current(); }
 
@@ -187,13 +164,7 @@ void VYRViewController::viewDidLoad() {
   });
   VYRURLProtocol::registerViewController(shared_from_this());
 
-  bool enableViewportScale = settingIsTrue(settingForKey("EnableViewportScale"), false);
-  bool allowInlineMediaPlayback = settingIsTrue(settingForKey("AllowInlineMediaPlayback"), false);
-  bool mediaPlaybackRequiresUserAction = settingIsTrue(settingForKey("MediaPlaybackRequiresUserAction"), true);
-  webView->setScalesPageToFit(enableViewportScale);
-  if (allowInlineMediaPlayback && webView->respondsTo("allowsInlineMediaPlayback")) webView->setAllowsInlineMediaPlayback(true);
-  if (!mediaPlaybackRequiresUserAction && webView->respondsTo("mediaPlaybackRequiresUserAction"))
-    webView->setMediaPlaybackRequiresUserAction(false);
+  webView->setScalesPageToFit(settingIsTrue(settingForKey("EnableViewportScale"), false));
 
   const Value* disallowOverscroll = settingForKey("DisallowOverscroll");
   const Value* bounce = settingForKey("UIWebViewBounce");
@@ -207,28 +178,7 @@ void VYRViewController::viewDidLoad() {
   if (!(deceleration && deceleration->isString() && deceleration->asString() == "fast"))
     if (auto* scroll = webView->scrollView()) scroll->setDecelerationRate(platform::kScrollDecelerationRateNormal);
 
-  auto& device = os().device();
-  if (platform::systemVersionAtLeast(device, "6.0")) {
-    if (webView->respondsTo("setKeyboardDisplayRequiresUserAction:"))
-      webView->setValueForKey("keyboardDisplayRequiresUserAction",
-                              Value(settingIsTrue(settingForKey("KeyboardDisplayRequiresUserAction"), true)));
-    if (webView->respondsTo("setSuppressesIncrementalRendering:"))
-      webView->setValueForKey("suppressesIncrementalRendering",
-                              Value(settingIsTrue(settingForKey("SuppressesIncrementalRendering"), false)));
-  }
-  if (platform::systemVersionAtLeast(device, "7.0")) {
-    if (webView->respondsTo("setGapBetweenPages:"))
-      webView->setValueForKey("gapBetweenPages", Value(settingNumber(settingForKey("GapBetweenPages"))));
-    if (webView->respondsTo("setPageLength:"))
-      webView->setValueForKey("pageLength", Value(settingNumber(settingForKey("PageLength"))));
-    if (webView->respondsTo("setPaginationBreakingMode:"))
-      webView->setValueForKey("paginationBreakingMode",
-                              Value(positionInList(settingForKey("PaginationBreakingMode"), {"page", "column"})));
-    if (webView->respondsTo("setPaginationMode:"))
-      webView->setValueForKey("paginationMode",
-                              Value(positionInList(settingForKey("PaginationMode"),
-                                                   {"unpaginated", "lefttoright", "toptobottom", "bottomtotop", "righttoleft"})));
-  }
+  webView->applyPreferences(webViewPreferencesFrom(settings, os().device()));
 
   if (!startupPluginNames.empty()) {
     VYRTimer::start("TotalPluginStartup");

@@ -122,15 +122,16 @@ TEST_F(ContainerTest, PreferencesReachTheWebView) {
   start();
   auto& w = web();
   EXPECT_TRUE(w.scalesPageToFit);
-  EXPECT_TRUE(w.allowsInlineMediaPlayback);
-  EXPECT_FALSE(w.mediaPlaybackRequiresUserAction);
+  EXPECT_EQ(w.preferences.allowsInlineMediaPlayback, true);
+  EXPECT_EQ(w.preferences.mediaPlaybackRequiresUserAction, false);
   EXPECT_EQ(w.scrollView()->decelerationRate(), platform::kScrollDecelerationRateNormal) << "only exact \"fast\" keeps the rate";
   EXPECT_TRUE(w.scrollView()->bounces()) << "DisallowOverscroll is present and decides";
-  EXPECT_EQ(w.valuesForKeys.at("paginationMode"), Value(2));
-  EXPECT_EQ(w.valuesForKeys.at("paginationBreakingMode"), Value(0));
-  EXPECT_EQ(w.valuesForKeys.at("gapBetweenPages"), Value(12.5));
-  EXPECT_EQ(w.valuesForKeys.at("keyboardDisplayRequiresUserAction"), Value(true));
-  EXPECT_EQ(w.valuesForKeys.at("suppressesIncrementalRendering"), Value(false));
+  EXPECT_EQ(w.preferences.paginationMode, 2);
+  EXPECT_EQ(w.preferences.paginationBreakingMode, 0);
+  EXPECT_EQ(w.preferences.gapBetweenPages, 12.5);
+  EXPECT_EQ(w.preferences.pageLength, 0);
+  EXPECT_EQ(w.preferences.keyboardDisplayRequiresUserAction, true);
+  EXPECT_EQ(w.preferences.suppressesIncrementalRendering, false);
   EXPECT_EQ(*vc->settingForKey("backupwebstorage"), Value("cloud"));
 }
 
@@ -139,7 +140,7 @@ TEST_F(ContainerTest, OlderSystemsSkipNewerPreferencesAndWarn) {
   sim::SimDeviceFacts device;
   device.systemVersion = "5.1";
   start(device);
-  EXPECT_TRUE(web().valuesForKeys.empty());
+  EXPECT_EQ(web().preferences, platform::WebViewPreferences{});
   EXPECT_FALSE(web().scrollView()->bounces());
   EXPECT_TRUE(logged("CRITICAL: For Veyra 3.5.0 and above, you will need to upgrade to at least iOS 6.0 or greater. Your current version of iOS is 5.1."));
 }

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "base/Format.h"
-#include "platform/Platform.h"
+#include "platform/ThreadChecks.h"
 
 namespace vyr::platform {
 namespace {
@@ -33,7 +33,8 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
 }  // namespace
 
 FetchResult fetchRemote(const std::string& url, const FetchLimits& limits) {
-  if (isInstalled() && current().runLoop().isMainThread()) return {std::nullopt, "fetch refused on the main thread"};
+  // A fetch can take a minute: the main thread would freeze the app that long.
+  if (onMainThread()) return {std::nullopt, "fetch refused on the main thread"};
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);

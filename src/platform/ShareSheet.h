@@ -11,7 +11,7 @@
 namespace vyr::platform {
 
 struct ShareItem {
-  enum class Kind { Null, Text, Image, File, Url };
+  enum class Kind { Null, Text, Picture, File, Url };
   Kind kind = Kind::Null;
   // The text, the image's or file's path, or the URL text.
   std::string value;

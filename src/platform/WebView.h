@@ -31,6 +31,20 @@ class WebViewDelegate {
   virtual void didFailLoad(const Error& error) = 0;
 };
 
+// The preferences a web view may have beyond loading pages, each set only when the host sets
+// it. A view applies those it has and keeps its own behaviour for the rest.
+struct WebViewPreferences {
+  std::optional<bool> allowsInlineMediaPlayback;
+  std::optional<bool> mediaPlaybackRequiresUserAction;
+  std::optional<bool> keyboardDisplayRequiresUserAction;
+  std::optional<bool> suppressesIncrementalRendering;
+  std::optional<double> gapBetweenPages;
+  std::optional<double> pageLength;
+  std::optional<int> paginationBreakingMode;  // 0 page, 1 column
+  std::optional<int> paginationMode;  // 0 unpaginated, 1 left to right, 2 top to bottom, 3 bottom to top, 4 right to left
+  bool operator==(const WebViewPreferences&) const = default;
+};
+
 inline constexpr double kScrollDecelerationRateNormal = 0.998;
 inline constexpr double kScrollDecelerationRateFast = 0.99;
 
@@ -85,11 +99,7 @@ class WebView : public View {
   virtual UrlRequestPtr currentRequest() const = 0;
 
   virtual void setScalesPageToFit(bool on) = 0;
-  // Whether the web view has the named property / answers the named setter, and setting it.
-  virtual bool respondsTo(std::string_view selector) const = 0;
-  virtual void setAllowsInlineMediaPlayback(bool on) = 0;
-  virtual void setMediaPlaybackRequiresUserAction(bool on) = 0;
-  virtual void setValueForKey(std::string_view key, const Value& value) = 0;
+  virtual void applyPreferences(const WebViewPreferences& preferences) = 0;
   // The web view's own scroll view, or nullptr when it has none; then the scroll views
   // among its direct subviews are the ones to configure.
   virtual ScrollView* scrollView() = 0;

@@ -22,7 +22,8 @@
 #include "backends/gtk/window/GtkNetworkRoute.h"
 #include "backends/gtk/window/GtkProviders.h"
 #include "backends/gtk/window/GtkScreens.h"
-#include "backends/gtk/window/GtkShareMenus.h"
+#include "backends/gtk/window/GtkDocumentMenus.h"
+#include "backends/gtk/window/GtkShareSheet.h"
 #include "backends/gtk/window/IioAccelerometer.h"
 #include "backends/gtk/window/LifecycleTracker.h"
 #include "backends/gtk/window/SensorProxyCompass.h"
@@ -87,9 +88,9 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
       compass_(std::make_unique<SensorProxyHeadingServices>()),
       motion_(std::make_unique<IioMotionServices>()),
       network_(std::make_unique<GtkReachabilityServices>()),
-      shareSheet_(std::make_unique<GtkShareSheet>()),
       composers_(std::make_unique<GtkComposers>(*loop_)),
-      composeSheets_(std::make_unique<GtkComposeSheets>()),
+      shareSheet_(std::make_unique<GtkShareSheet>(*loop_, *composers_)),
+      composeSheets_(std::make_unique<GtkComposeSheets>(*loop_)),
       documents_(std::make_unique<GtkDocumentInteraction>(*loop_)),
       contentTypes_(std::make_unique<GtkContentTypes>()) {
   // `install` reports an identifier that is no folder name; a platform made directly stops.

@@ -136,8 +136,8 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<SensorProxyHeadingServices> compass_;
   std::unique_ptr<IioMotionServices> motion_;
   std::unique_ptr<GtkReachabilityServices> network_;
-  std::unique_ptr<GtkShareSheet> shareSheet_;
   std::unique_ptr<GtkComposers> composers_;
+  std::unique_ptr<GtkShareSheet> shareSheet_;
   std::unique_ptr<GtkComposeSheets> composeSheets_;
   std::unique_ptr<GtkDocumentInteraction> documents_;
   std::unique_ptr<GtkContentTypes> contentTypes_;

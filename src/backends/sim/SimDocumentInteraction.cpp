@@ -14,14 +14,17 @@ SimDocumentInteraction::Menu SimDocumentInteraction::record(Menu::Kind kind, pla
   return menu;
 }
 
-void SimDocumentInteraction::presentOpenInMenu(platform::DocumentOffer offer,
+bool SimDocumentInteraction::presentOpenInMenu(platform::DocumentOffer offer,
                                                std::function<void(const std::string&)> willSendToApplication,
                                                std::function<void()> didDismiss) {
+  Menu menu = record(Menu::Kind::OpenIn, std::move(offer));
+  if (menu.applications.empty()) return false;
   // A menu still up is replaced: it goes first.
   closeMenu();
-  menus_.push_back(record(Menu::Kind::OpenIn, std::move(offer)));
+  menus_.push_back(std::move(menu));
   willSend_ = std::move(willSendToApplication);
   didDismiss_ = std::move(didDismiss);
+  return true;
 }
 
 bool SimDocumentInteraction::presentOptionsMenu(platform::DocumentOffer offer) {

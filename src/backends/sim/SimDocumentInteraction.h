@@ -14,7 +14,7 @@ namespace vyr::sim {
 
 class SimDocumentInteraction : public platform::DocumentInteraction {
  public:
-  void presentOpenInMenu(platform::DocumentOffer offer, std::function<void(const std::string&)> willSendToApplication,
+  bool presentOpenInMenu(platform::DocumentOffer offer, std::function<void(const std::string&)> willSendToApplication,
                          std::function<void()> didDismiss) override;
   // Shown when some app takes the type; the system's own actions (print, copy) are offered
   // only beside an app here.

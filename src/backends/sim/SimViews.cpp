@@ -15,16 +15,8 @@ void SimView::sendSubviewToBack(const platform::View* view) {
 }
 
 SimWebView::SimWebView(platform::Rect frame, std::string baseUserAgent)
-    : selectors{"allowsInlineMediaPlayback",           "mediaPlaybackRequiresUserAction",
-                "setKeyboardDisplayRequiresUserAction:", "setSuppressesIncrementalRendering:",
-                "setGapBetweenPages:",                  "setPageLength:",
-                "setPaginationBreakingMode:",           "setPaginationMode:"},
-      view_(frame) {
+: view_(frame) {
   page_.userAgent = std::move(baseUserAgent);
-}
-
-bool SimWebView::respondsTo(std::string_view selector) const {
-  return std::find(selectors.begin(), selectors.end(), selector) != selectors.end();
 }
 
 std::vector<platform::ScrollView*> SimWebView::subviewScrollViews() {

@@ -76,10 +76,8 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   }
   platform::UrlRequestPtr currentRequest() const override { return current_; }
   void setScalesPageToFit(bool on) override { scalesPageToFit = on; }
-  bool respondsTo(std::string_view selector) const override;
-  void setAllowsInlineMediaPlayback(bool on) override { allowsInlineMediaPlayback = on; }
-  void setMediaPlaybackRequiresUserAction(bool on) override { mediaPlaybackRequiresUserAction = on; }
-  void setValueForKey(std::string_view key, const Value& value) override { valuesForKeys[std::string(key)] = value; }
+  // A simulated view has every preference.
+  void applyPreferences(const platform::WebViewPreferences& applied) override { preferences = applied; }
   platform::ScrollView* scrollView() override { return hasOwnScrollView ? &scrollView_ : nullptr; }
   std::vector<platform::ScrollView*> subviewScrollViews() override;
 
@@ -93,11 +91,7 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   SimView& view() { return view_; }
 
   bool scalesPageToFit = false;
-  bool allowsInlineMediaPlayback = false;
-  bool mediaPlaybackRequiresUserAction = true;
-  std::map<std::string, Value> valuesForKeys;
-  // Setters the web view answers; by default those of a current system.
-  std::vector<std::string> selectors;
+  platform::WebViewPreferences preferences;
   bool hasOwnScrollView = true;
   std::vector<std::shared_ptr<SimScrollView>> subviewScrolls;
   // When false, loads stop after the navigation question; the test reports start/finish/failure.

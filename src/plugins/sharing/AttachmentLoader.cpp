@@ -11,6 +11,7 @@
 #include "media/PictureCodec.h"
 #include "platform/Platform.h"
 #include "platform/RemoteFetch.h"
+#include "platform/ThreadChecks.h"
 
 namespace vyr {
 namespace {
@@ -62,6 +63,7 @@ std::string AttachmentLoader::mimeTypeFor(const std::string& fileName) const {
 }
 
 std::optional<Attachment> AttachmentLoader::load(const Value& source) {
+  platform::assertBackgroundThread();
   if (source.isNull()) return std::nullopt;
   if (!source.isString()) {
     logLine("Attachment skipped: a source must be a text");

@@ -139,7 +139,7 @@ void Sharing::share(const VYRInvokedUrlCommand& command) {
         for (const auto& source : arrayArgument(f.command, 2)) {
           auto attachment = f.loader->load(source);
           if (!attachment) continue;
-          f.items.push_back({attachment->isPicture ? platform::ShareItem::Kind::Image : platform::ShareItem::Kind::File,
+          f.items.push_back({attachment->isPicture ? platform::ShareItem::Kind::Picture : platform::ShareItem::Kind::File,
                              attachment->path});
         }
         if (auto url = textArgument(f.command, 3)) {
@@ -308,7 +308,7 @@ void Sharing::shareViaInternal(const VYRInvokedUrlCommand& command, const std::s
 }
 
 void Sharing::handOverToApp(const std::shared_ptr<ShareFlow>& flow, const std::string& fileName,
-                            const std::string& typeIdentifier, Object annotation) {
+                            const std::string& typeIdentifier, const std::string& scheme, Object annotation) {
   // The picture goes as a JPEG of best quality into this share's own folder.
   auto picture = media::decodePictureFile(flow->pictures.front().path);
   std::optional<Bytes> jpeg = picture ? media::encodeJpeg(*picture, 1.0) : std::nullopt;
@@ -318,10 +318,12 @@ void Sharing::handOverToApp(const std::shared_ptr<ShareFlow>& flow, const std::s
     flow->answer(*failure(kNoValidImage));
     return;
   }
-  platform::current().documentInteraction().presentOpenInMenu(
-      {*path, typeIdentifier, std::move(annotation)},
+  bool shown = platform::current().documentInteraction().presentOpenInMenu(
+      {*path, typeIdentifier, std::move(annotation), scheme},
       [](const std::string& application) { logLine("Sharing app selected: %@", {application}); },
       [flow] { flow->answer(*ok()); });
+  // No app takes the picture: nothing was handed over.
+  if (!shown) flow->answer(*failure(kNotAvailable));
 }
 
 void Sharing::shareViaWhatsApp(const VYRInvokedUrlCommand& command) {
@@ -338,7 +340,7 @@ void Sharing::shareViaWhatsApp(const VYRInvokedUrlCommand& command) {
       },
       [](Sharing& me, const std::shared_ptr<ShareFlow>& f) {
         if (!f->pictures.empty()) {
-          me.handOverToApp(f, "whatsAppTmp.wai", "net.whatsapp.image", {});
+          me.handOverToApp(f, "whatsAppTmp.wai", "net.whatsapp.image", "whatsapp", {});
           return;
         }
         auto text = whatsAppText(textArgument(f->command, 0), textArgument(f->command, 3));
@@ -370,7 +372,7 @@ void Sharing::shareViaInstagram(const VYRInvokedUrlCommand& command) {
           annotation.set("InstagramCaption", *caption);
           platform::current().application().setPasteboardValue(*caption, "public.text");
         }
-        me.handOverToApp(f, "instagram.igo", "com.instagram.exclusivegram", std::move(annotation));
+        me.handOverToApp(f, "instagram.igo", "com.instagram.exclusivegram", "instagram", std::move(annotation));
       });
 }
 

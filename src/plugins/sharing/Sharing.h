@@ -58,7 +58,7 @@ class Sharing : public VYRPlugin, public platform::AlertDelegate, public std::en
                        std::function<void(Sharing&, const std::shared_ptr<ShareFlow>&)> present);
   void shareViaInternal(const VYRInvokedUrlCommand& command, const std::string& serviceType);
   void handOverToApp(const std::shared_ptr<ShareFlow>& flow, const std::string& fileName, const std::string& typeIdentifier,
-                     Object annotation);
+                     const std::string& scheme, Object annotation);
   void send(const VYRPluginResult& result, const std::optional<std::string>& callbackId);
 
   std::optional<std::string> _popupCoordinates;

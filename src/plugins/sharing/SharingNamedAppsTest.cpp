@@ -121,6 +121,10 @@ TEST_F(SharingNamedAppsTest, WhatsAppPictureGoesThroughTheMenuAndIsAnsweredWhenI
 
 TEST_F(SharingNamedAppsTest, InstagramHandsOverOnlyThisSharesPicture) {
   startWithPicture();
+  share("I0", "shareViaInstagram", {"caption", nullptr, Array{"www/pic.png"}});
+  EXPECT_EQ(answer("I0"), "9 \"not available\"") << "no app takes the picture";
+  EXPECT_TRUE(tmpFiles().empty());
+  sim->documents().applicationsForType["com.instagram.exclusivegram"] = {"com.burbn.instagram"};
   share("I1", "shareViaInstagram", {"caption", nullptr, Array{"www/pic.png"}});
   ASSERT_TRUE(sim->documents().openInMenuShowing());
   EXPECT_EQ(lastMenu().offer.typeIdentifier, "com.instagram.exclusivegram");
@@ -146,6 +150,7 @@ TEST_F(SharingNamedAppsTest, HandOversBeforeVersionNineNeedTheAppsProbe) {
   EXPECT_EQ(answer("W1"), "9 \"not available\"");
   EXPECT_EQ(answer("I1"), "9 \"not available\"");
   sim->app().otherAppSchemes = {"instagram"};
+  sim->documents().applicationsForType["com.instagram.exclusivegram"] = {"com.burbn.instagram"};
   share("I2", "shareViaInstagram", {nullptr, nullptr, Array{"www/pic.png"}});
   EXPECT_TRUE(sim->documents().openInMenuShowing());
 }

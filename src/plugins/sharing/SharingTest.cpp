@@ -33,7 +33,7 @@ TEST_F(SharingTest, ShareSheetGetsTextPicturesFilesAndLinkThenAnswersTheComplete
   const auto& request = sim->sheet().presented().back();
   ASSERT_EQ(request.items.size(), 5u);
   EXPECT_EQ(request.items[0], (ShareItem{ShareItem::Kind::Text, "hello"}));
-  EXPECT_EQ(request.items[1], (ShareItem{ShareItem::Kind::Image, picPath()}));
+  EXPECT_EQ(request.items[1], (ShareItem{ShareItem::Kind::Picture, picPath()}));
   EXPECT_EQ(request.items[2].kind, ShareItem::Kind::File);
   EXPECT_EQ(fs::path(request.items[2].value).filename(), "report.pdf");
   // A data: PDF is written under the name file.pdf, in a folder of this share.
@@ -220,6 +220,7 @@ TEST_F(SharingTest, MessagesSplitRecipientsAttachThePictureAndAnswerSent) {
 
 TEST_F(SharingTest, OverlappingFlowsAnswerTheirOwnCallbacksOnce) {
   startWithFiles();
+  sim->documents().applicationsForType["net.whatsapp.image"] = {"net.whatsapp.WhatsApp"};
   share("M1", "shareViaEmail", {"mail"});
   share("T1", "shareViaSMS", {Object{{"message", "text"}}, nullptr});
   share("W1", "shareViaWhatsApp", {nullptr, nullptr, Array{"www/img/pic.png"}});

@@ -88,7 +88,7 @@ class PrivateBus {
     return waitUntil([&] {
       GVariant* reply = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
                              g_variant_new("(s)", name.c_str()));
-      bool owned = false;
+      gboolean owned = FALSE;  // "(b)" writes a gboolean: a bool here would overflow
       if (reply) {
         g_variant_get(reply, "(b)", &owned);
         g_variant_unref(reply);

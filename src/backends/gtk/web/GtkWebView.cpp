@@ -128,18 +128,14 @@ void GtkWebView::setAutoresizingMask(int mask) {
   gtk_widget_set_vexpand(GTK_WIDGET(view_), flexible);
 }
 
-bool GtkWebView::respondsTo(std::string_view selector) const {
-  // The two media settings have engine equivalents; keyboard, rendering and pagination
-  // settings have none.
-  return selector == "allowsInlineMediaPlayback" || selector == "mediaPlaybackRequiresUserAction";
-}
-
-void GtkWebView::setAllowsInlineMediaPlayback(bool on) {
-  webkit_settings_set_media_playback_allows_inline(webkit_web_view_get_settings(view_), on);
-}
-
-void GtkWebView::setMediaPlaybackRequiresUserAction(bool on) {
-  webkit_settings_set_media_playback_requires_user_gesture(webkit_web_view_get_settings(view_), on);
+void GtkWebView::applyPreferences(const platform::WebViewPreferences& preferences) {
+  // The two media preferences have engine equivalents; keyboard, rendering and pagination
+  // preferences have none.
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  if (preferences.allowsInlineMediaPlayback)
+    webkit_settings_set_media_playback_allows_inline(settings, *preferences.allowsInlineMediaPlayback);
+  if (preferences.mediaPlaybackRequiresUserAction)
+    webkit_settings_set_media_playback_requires_user_gesture(settings, *preferences.mediaPlaybackRequiresUserAction);
 }
 
 void GtkWebView::applyUserAgent() {

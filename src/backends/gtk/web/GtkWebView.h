@@ -55,10 +55,7 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   void setScriptMessageHandler(std::function<void(const std::string&)> handler) override;
   platform::UrlRequestPtr currentRequest() const override { return current_; }
   void setScalesPageToFit(bool) override {}
-  bool respondsTo(std::string_view selector) const override;
-  void setAllowsInlineMediaPlayback(bool on) override;
-  void setMediaPlaybackRequiresUserAction(bool on) override;
-  void setValueForKey(std::string_view, const Value&) override {}
+  void applyPreferences(const platform::WebViewPreferences& preferences) override;
   platform::ScrollView* scrollView() override { return nullptr; }
   std::vector<platform::ScrollView*> subviewScrollViews() override { return {}; }
 

@@ -1,6 +1,7 @@
 #include "backends/gtk/window/GtkComposers.h"
 
 #include "backends/gtk/window/GtkDesktopHandlers.h"
+#include "backends/gtk/window/GtkMailPortal.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "base/Url.h"
 
@@ -43,11 +44,17 @@ std::string smsUri(const platform::MessageDraft& draft) {
   return "sms:" + joined(draft.recipients) + query.text;
 }
 
-bool GtkComposers::canSendMail() { return hasSchemeHandler("mailto"); }
+bool GtkComposers::canSendMail() { return hasSchemeHandler("mailto") || mailPortalAvailable(); }
 
 bool GtkComposers::canSendText() { return hasSchemeHandler("sms"); }
 
 void GtkComposers::presentMail(platform::MailDraft draft, std::function<void(platform::MailResult)> outcome) {
+  if (mailPortalAvailable()) {
+    composeEmailThroughPortal(loop_, draft, [outcome = std::move(outcome)](bool handed) {
+      outcome(handed ? platform::MailResult::Sent : platform::MailResult::Failed);
+    });
+    return;
+  }
   bool handed = launchUri(mailtoUri(draft));
   loop_.post([outcome = std::move(outcome), handed] { outcome(handed ? platform::MailResult::Sent : platform::MailResult::Failed); });
 }
@@ -56,6 +63,34 @@ void GtkComposers::presentMessage(platform::MessageDraft draft, std::function<vo
   bool handed = launchUri(smsUri(draft));
   loop_.post([outcome = std::move(outcome), handed] {
     outcome(handed ? platform::MessageResult::Sent : platform::MessageResult::Failed);
+  });
+}
+
+std::string schemeOfServiceType(const std::string& serviceType) {
+  if (serviceType == platform::kServiceTypeFacebook) return "fb";
+  if (serviceType == platform::kServiceTypeTwitter) return "twitter";
+  if (serviceType == platform::kServiceTypeSinaWeibo) return "sinaweibo";
+  if (serviceType == platform::kServiceTypeTencentWeibo) return "tencentweibo";
+  return "";
+}
+
+std::string postUri(const std::string& scheme, const platform::ComposeDraft& draft) {
+  Query query;
+  if (draft.initialText) query.add("message", *draft.initialText);
+  for (const auto& url : draft.urls) query.add("url", url);
+  return scheme + "://post" + query.text;
+}
+
+bool GtkComposeSheets::isAvailableForServiceType(const std::string& serviceType) {
+  std::string scheme = schemeOfServiceType(serviceType);
+  return !scheme.empty() && hasSchemeHandler(scheme);
+}
+
+void GtkComposeSheets::present(const std::string& serviceType, platform::ComposeDraft draft, std::function<void(int)> completion) {
+  // Pictures cannot travel in a URL: the post carries its text and links.
+  bool handed = launchUri(postUri(schemeOfServiceType(serviceType), draft));
+  loop_.post([completion = std::move(completion), handed] {
+    completion(handed ? platform::kComposeResultDone : platform::kComposeResultCancelled);
   });
 }
 

@@ -38,6 +38,9 @@ std::optional<std::filesystem::path> addPicture(const std::filesystem::path& fol
   ::close(fd);
   const char* extension = isPng(bytes) ? "PNG" : "JPG";
   for (int n = 1; written && n < 100000; ++n) {
+    // One sequence of numbers for both kinds, as an album counts its pictures.
+    std::error_code missing;
+    if (std::filesystem::exists(folder / format("IMG_%04d.%@", {n, isPng(bytes) ? "JPG" : "PNG"}), missing)) continue;
     auto target = folder / format("IMG_%04d.%@", {n, extension});
     // Never replaces a picture that is there.
     if (::renameat2(AT_FDCWD, temp.data(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
