@@ -348,62 +348,85 @@ int main() {
   }
   bench.bridge(16, false);  // warm-up
 
-  double seq16 = bench.bridge(16, false);
-  double con16 = bench.bridge(16, true);
+  // Each bridge row runs in turn with its bare-engine rows, several times, and the medians
+  // count: a machine shared with other work slows whichever row it meets, not one side.
+  std::vector<double> seq16s, con16s, seq64s, con64s, evals, ping16s, pingCon16s, ping64s, pingCon64s, latency, burst64;
+  for (int i = 0; i < 5; ++i) {
+    seq16s.push_back(bench.bridge(16, false));
+    evals.push_back(bench.evaluations());
+    ping16s.push_back(bench.ping(16, false));
+    con16s.push_back(bench.bridge(16, true));
+    pingCon16s.push_back(bench.ping(16, true));
+    latency.push_back(seq16s.back() / evals.back());
+  }
   // The process's own peak so far: nothing of 64 KiB has run before.
   long before64 = bench::statusKilobytes("VmRSS");
-  double seq64 = bench.bridge(65536, false, kCalls, 0);
-  double con64 = bench.bridge(65536, true, kCalls, 0);
+  for (int i = 0; i < 3; ++i) {
+    seq64s.push_back(bench.bridge(65536, false, kCalls, 0));
+    ping64s.push_back(bench.ping(65536, false));
+    con64s.push_back(bench.bridge(65536, true, kCalls, 0));
+    pingCon64s.push_back(bench.ping(65536, true));
+    burst64.push_back(con64s.back() / pingCon64s.back());
+  }
   long peak64 = bench::statusKilobytes("VmHWM");
-
-  double evals = bench.evaluations();
-  double ping16 = bench.ping(16, false);
-  double ping64 = bench.ping(65536, false);
-  double pingCon16 = bench.ping(16, true);
-  double pingCon64 = bench.ping(65536, true);
   double xhr = bench.schemeXhr();
 
-  // Growth over many results, from after a first round to after the last one. The allocator
-  // gives its free pages back before each reading, so that what is counted is what is held,
-  // not what the allocator happened to keep cached.
+  // Growth over many results: the trend of the resident set over rounds of them (least
+  // squares), times the rounds, so that what comes and goes within the engine is not taken for
+  // growth. The allocator gives its free pages back before each reading, so that what is
+  // counted is what is held, not what it happened to keep cached.
   auto held = [] {
     ::malloc_trim(0);
-    return bench::statusKilobytes("VmRSS");
+    return mebibytes(bench::statusKilobytes("VmRSS"));
   };
   auto growth = [&](int bytes, int perRound, int rounds) {
     bench.bridge(bytes, true, perRound, 0);
-    long start = held();
-    for (int i = 0; i < rounds; ++i) bench.bridge(bytes, true, perRound, 0);
-    return mebibytes(held() - start);
+    double sumX = 0, sumY = 0, sumXY = 0, sumXX = 0;
+    for (int i = 0; i < rounds; ++i) {
+      bench.bridge(bytes, true, perRound, 0);
+      double y = held();
+      sumX += i;
+      sumY += y;
+      sumXY += i * y;
+      sumXX += static_cast<double>(i) * i;
+    }
+    double slope = (rounds * sumXY - sumX * sumY) / (rounds * sumXX - sumX * sumX);
+    return slope * rounds;
   };
-  double growth64 = growth(65536, kCalls, 10);
+  double growth64 = growth(65536, 500, 40);
   double growth16 = growth(16, 10000, 100);
   platform->finish();
 
-  std::printf("WebKitGTK bridge, echo service, signal: script message; rows of %d calls, repeated to %d ms, host clock\n", kCalls,
-              kMinRunMs);
-  row("sequential, 16 B", seq16, "calls/s");
-  row("sequential, 64 KiB", seq64, "calls/s");
-  row("concurrent, 16 B", con16, "calls/s");
-  row("concurrent, 64 KiB", con64, "calls/s");
+  std::printf("WebKitGTK bridge, echo service, signal: script message; rows of %d calls or more, at least %d ms, host clock;\n"
+              "medians of 5 (16 B) and 3 (64 KiB) runs, each bridge row in turn with its bare rows\n",
+              kCalls, kMinRunMs);
+  row("sequential, 16 B", median(seq16s), "calls/s");
+  row("sequential, 64 KiB", median(seq64s), "calls/s");
+  row("concurrent, 16 B", median(con16s), "calls/s");
+  row("concurrent, 64 KiB", median(con64s), "calls/s");
   std::printf("bare engine, same run\n");
-  row("evaluation round trip (evaluate and wait)", evals, "/s");
-  row("script message answered, 16 B, sequential", ping16, "/s");
-  row("script message answered, 64 KiB, sequential", ping64, "/s");
-  row("script message answered, 16 B, concurrent", pingCon16, "/s");
-  row("script message answered, 64 KiB, concurrent", pingCon64, "/s");
+  row("evaluation round trip (evaluate and wait)", median(evals), "/s");
+  row("script message answered, 16 B, sequential", median(ping16s), "/s");
+  row("script message answered, 64 KiB, sequential", median(ping64s), "/s");
+  row("script message answered, 16 B, concurrent", median(pingCon16s), "/s");
+  row("script message answered, 64 KiB, concurrent", median(pingCon64s), "/s");
   row("XHR to a scheme handler, sequential", xhr, "/s");
-  std::printf("bridge / bare engine\n");
-  ratio("sequential 16 B / evaluation round trip", seq16 / evals);
-  ratio("sequential 16 B / message answered", seq16 / ping16);
-  ratio("sequential 64 KiB / message answered", seq64 / ping64);
-  ratio("concurrent 16 B / message answered", con16 / pingCon16);
-  ratio("concurrent 64 KiB / message answered", con64 / pingCon64);
+  std::printf("bridge / bare engine (medians of the runs' ratios)\n");
+  auto ratios = [](const std::vector<double>& over, const std::vector<double>& under) {
+    std::vector<double> out;
+    for (std::size_t i = 0; i < over.size(); ++i) out.push_back(over[i] / under[i]);
+    return median(out);
+  };
+  ratio("sequential 16 B / evaluation round trip", median(latency));
+  ratio("sequential 16 B / message answered", ratios(seq16s, ping16s));
+  ratio("sequential 64 KiB / message answered", ratios(seq64s, ping64s));
+  ratio("concurrent 16 B / message answered", ratios(con16s, pingCon16s));
+  ratio("concurrent 64 KiB / message answered", median(burst64));
   std::printf("memory of this (the UI) process\n");
   row("before the 64 KiB rows", mebibytes(before64), "MiB");
   row("peak of the process over the 64 KiB rows", mebibytes(peak64), "MiB");
-  std::printf("  %-50s %10.1f MiB\n", "growth over 20,000 results of 64 KiB", growth64);
-  std::printf("  %-50s %10.1f MiB\n", "growth over 1,000,000 results of 16 B", growth16);
+  std::printf("  %-50s %10.1f MiB\n", "growth over 20,000 results of 64 KiB (trend)", growth64);
+  std::printf("  %-50s %10.1f MiB\n", "growth over 1,000,000 results of 16 B (trend)", growth16);
   std::printf("start-up, process start to first page loaded\n");
   row("first launch in a fresh home, median of 3", median(firsts), "ms");
   row("later launch, median of 5", median(laters), "ms");
@@ -411,8 +434,8 @@ int main() {
   target("leak: growth over 20,000 x 64 KiB", growth64, "<=", 5, "MiB");
   target("leak: growth over 1,000,000 x 16 B", growth16, "<=", 5, "MiB");
   target("memory: peak of the process, 64 KiB rows", mebibytes(peak64), "<=", 360, "MiB");
-  target("latency: sequential 16 B / evaluation round trip", seq16 / evals, ">=", 1.0, "x");
-  target("throughput: concurrent 64 KiB / message answered", con64 / pingCon64, ">=", 1.3 * kConcurrent64BeforeRatio, "x");
+  target("latency: sequential 16 B / evaluation round trip", median(latency), ">=", 1.0, "x");
+  target("throughput: concurrent 64 KiB / message answered", median(burst64), ">=", 1.3 * kConcurrent64BeforeRatio, "x");
   target("start-up: first launch / later launch", median(firsts) / median(laters), "<=", 1.1, "x");
   return 0;
 }

@@ -9,6 +9,11 @@
 #include "platform/ThreadChecks.h"
 
 namespace vyr {
+namespace {
+
+constexpr std::string_view kNativeCallback = "veyra.require('veyra/exec').nativeCallback";
+
+}  // namespace
 
 VYRCommandDelegateImpl::VYRCommandDelegateImpl(const std::shared_ptr<VYRViewController>& viewController)
     : _viewController(viewController), _commandQueue(viewController->commandQueue()) {}
@@ -29,15 +34,21 @@ void VYRCommandDelegateImpl::sendPluginResult(const VYRPluginResult& result, con
     return;
   }
   auto message = result.argumentsAsJSON();
-  int status = static_cast<int>(result.status());
-  int keep = result.keepCallback() ? 1 : 0;
-  // The identifier holds no character that needs escaping in JSON; the page reads "(null)" as
-  // null, which JSON writes as such.
-  platform::PageCall call{"veyra.require('veyra/exec').nativeCallback",
-                          format("[\"%@\",%d,%@,%d]", {*callbackId, status, message ? FormatArg(*message) : FormatArg("null"), keep})};
-  evalJsHelper(format("veyra.require('veyra/exec').nativeCallback('%@',%d,%@,%d)",
-                      {*callbackId, status, message ? FormatArg(*message) : FormatArg(nullptr), keep}),
-               std::move(call));
+  std::string status = std::to_string(static_cast<int>(result.status()));
+  const char* keep = result.keepCallback() ? "1" : "0";
+  // The message is encoded once and each form written into a buffer of its final size; the web
+  // view keeps only the form it sends. The identifier holds no character that needs escaping
+  // in JSON; the page reads "(null)" as null, which JSON writes as such.
+  std::string_view written = message ? std::string_view(*message) : std::string_view("(null)");
+  std::string script;
+  script.reserve(kNativeCallback.size() + callbackId->size() + status.size() + written.size() + 8);
+  script.append(kNativeCallback).append("('").append(*callbackId).append("',").append(status).append(",");
+  script.append(written).append(",").append(keep).append(")");
+  std::string arguments;
+  arguments.reserve(callbackId->size() + status.size() + written.size() + 10);
+  arguments.append("[\"").append(*callbackId).append("\",").append(status).append(",");
+  arguments.append(message ? written : std::string_view("null")).append(",").append(keep).append("]");
+  evalJsHelper(std::move(script), platform::PageCall{std::string(kNativeCallback), std::move(arguments)});
 }
 
 void VYRCommandDelegateImpl::evalJs(const std::string& js) { evalJs(js, true); }
@@ -47,7 +58,7 @@ void VYRCommandDelegateImpl::evalJs(const std::string& js, bool scheduledOnRunLo
       "try{veyra.require('veyra/exec').nativeEvalAndFetch(function(){%@})}catch(e){console.log('exeption nativeEvalAndFetch : '+e);};",
       {js});
   if (scheduledOnRunLoop) evalJsHelper(std::move(wrapped));
-  else evalJsHelper2(wrapped);
+  else evalJsHelper2(std::move(wrapped));
 }
 
 void VYRCommandDelegateImpl::evalJsHelper(std::string js, std::optional<platform::PageCall> call) {
@@ -56,31 +67,31 @@ void VYRCommandDelegateImpl::evalJsHelper(std::string js, std::optional<platform
   if (platform.runLoop().isMainThread() && !_delayResponses) {
     auto queue = _commandQueue.lock();
     if (queue && queue->currentlyExecuting()) {
-      evalJsHelper2(js, call);
+      evalJsHelper2(std::move(js), std::move(call));
       return;
     }
   }
   std::weak_ptr<VYRCommandDelegateImpl> self = weak_from_this();
-  platform.runLoop().post([self, js = std::move(js), call = std::move(call)] {
-    if (auto me = self.lock()) me->evalJsHelper2(js, call);
+  platform.runLoop().post([self, js = std::move(js), call = std::move(call)]() mutable {
+    if (auto me = self.lock()) me->evalJsHelper2(std::move(js), std::move(call));
   });
 }
 
-void VYRCommandDelegateImpl::evalJsHelper2(const std::string& js, const std::optional<platform::PageCall>& call) {
+void VYRCommandDelegateImpl::evalJsHelper2(std::string js, std::optional<platform::PageCall> call) {
   auto vc = _viewController.lock();
   auto webView = vc ? vc->webView : nullptr;
   std::weak_ptr<VYRCommandQueue> weakQueue = _commandQueue;
-  auto enqueue = [weakQueue](const std::string& commands) {
+  auto enqueue = [weakQueue](std::string commands) {
     auto queue = weakQueue.lock();
     if (!queue) return;
-    queue->enqueueCommandBatch(commands);
+    queue->enqueueCommandBatch(std::move(commands));
     queue->executePending();
   };
   // The value is only ever a batch to enqueue, so the web view need not make the caller wait
   // for it: scripts reach the page in order either way.
   if (!webView) enqueue(std::string());
-  else if (call) webView->evaluateCallForBatch(js, *call, enqueue);
-  else webView->evaluateScriptForBatch(js, enqueue);
+  else if (call) webView->evaluateCallForBatch(std::move(js), std::move(*call), enqueue);
+  else webView->evaluateScriptForBatch(std::move(js), enqueue);
 }
 
 void VYRCommandDelegateImpl::flushCommandQueueWithDelayedJs() {

@@ -29,7 +29,7 @@ class VYRCommandDelegateImpl : public VYRCommandDelegate, public std::enable_sha
   static bool isValidCallbackId(const std::optional<std::string>& callbackId);
   // `call`, when given, is the same script in pieces (see platform::PageCall).
   void evalJsHelper(std::string js, std::optional<platform::PageCall> call = std::nullopt);
-  void evalJsHelper2(const std::string& js, const std::optional<platform::PageCall>& call = std::nullopt);
+  void evalJsHelper2(std::string js, std::optional<platform::PageCall> call = std::nullopt);
 
  private:
   std::weak_ptr<VYRViewController> _viewController;

@@ -27,7 +27,7 @@ void VYRCommandQueue::dispose() { _viewController.reset(); }
 
 void VYRCommandQueue::resetRequestId() { _lastCommandQueueFlushRequestId = 0; }
 
-void VYRCommandQueue::enqueueCommandBatch(const std::string& batchJSON) {
+void VYRCommandQueue::enqueueCommandBatch(std::string batchJSON) {
   platform::assertMainThread();
   if (batchJSON.empty()) return;
   auto holder = std::make_shared<BatchHolder>();
@@ -41,10 +41,12 @@ void VYRCommandQueue::enqueueCommandBatch(const std::string& batchJSON) {
   std::weak_ptr<VYRCommandQueue> self = weak_from_this();
   auto& platform = platform::current();
   platform::RunLoop& loop = platform.runLoop();
-  platform.backgroundQueue().submit([self, holder, &loop, text = batchJSON] {
+  platform.backgroundQueue().submit([self, holder, &loop, text = std::move(batchJSON)]() mutable {
     platform::assertBackgroundThread();
     std::vector<RejectedCommand> rejected;
     auto batch = commandBatchFromJson(text, &rejected);
+    // The parsed batch is the one copy kept: the text goes now, not when the task does.
+    std::string().swap(text);
     {
       std::lock_guard lock(holder->lock);
       holder->batch = std::move(batch);
@@ -104,7 +106,7 @@ void VYRCommandQueue::executePending() {
       // The holder leaves the queue before its last command runs, so a re-entered run
       // started by that command never sees it.
       if (holder->next == batch->size()) _queue.pop_front();
-      if (auto command = VYRInvokedUrlCommand::commandFromJson(entry)) execute(*command);
+      if (auto command = VYRInvokedUrlCommand::commandFromJson(std::move(entry))) execute(*command);
       if (!_queue.empty() && nowSeconds() - _startExecutionTime > kTimeSlice) {
         std::weak_ptr<VYRCommandQueue> self = weak_from_this();
         platform::current().runLoop().post([self] {

@@ -23,7 +23,7 @@ class VYRCommandQueue : public std::enable_shared_from_this<VYRCommandQueue> {
 
   void dispose();
   void resetRequestId();
-  void enqueueCommandBatch(const std::string& batchJSON);
+  void enqueueCommandBatch(std::string batchJSON);
   void processXhrExecBridgePoke(std::int64_t requestId);
   void fetchCommandsFromJs();
   void executePending();

@@ -63,7 +63,7 @@ std::string VYRUserAgentUtil::originalUserAgent() {
   // An empty text is no user agent: asking again next launch beats keeping it for good.
   if (!s.cachedPlatformUserAgent || s.cachedPlatformUserAgent->empty() || storedVersion != version) {
     auto webView = p.application().createWebView({});
-    s.cachedPlatformUserAgent = webView->evaluateScript("navigator.userAgent");
+    s.cachedPlatformUserAgent = webView->userAgent();
     if (!s.cachedPlatformUserAgent->empty()) {
       defaults.setObject("Veyra-User-Agent", Value(*s.cachedPlatformUserAgent));
       defaults.setObject("Veyra-User-Agent-Version", Value(version));

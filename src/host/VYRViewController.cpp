@@ -156,9 +156,9 @@ void VYRViewController::viewDidLoad() {
   // The page's fourth signal: a script message carrying the batch, taken like an exec
   // request's "cmds".
   std::weak_ptr<VYRCommandQueue> queue = _commandQueue;
-  webView->setScriptMessageHandler([queue](const std::string& batch) {
+  webView->setScriptMessageHandler([queue](std::string batch) {
     if (auto q = queue.lock()) {
-      q->enqueueCommandBatch(batch);
+      q->enqueueCommandBatch(std::move(batch));
       q->executePending();
     }
   });

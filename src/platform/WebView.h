@@ -93,10 +93,12 @@ class WebView : public View {
     evaluateScriptForBatch(std::move(script), std::move(done));
   }
   // The receiver of the page's script messages (a batch of commands posted by the page), on
-  // the main thread; an empty function removes it.
-  virtual void setScriptMessageHandler(std::function<void(const std::string& message)> handler) = 0;
+  // the main thread, given the text to keep; an empty function removes it.
+  virtual void setScriptMessageHandler(std::function<void(std::string message)> handler) = 0;
   // The request of the page currently shown, or none.
   virtual UrlRequestPtr currentRequest() const = 0;
+  // What the web view's pages report as navigator.userAgent, told without loading a page.
+  virtual std::string userAgent() const = 0;
 
   virtual void setScalesPageToFit(bool on) = 0;
   virtual void applyPreferences(const WebViewPreferences& preferences) = 0;

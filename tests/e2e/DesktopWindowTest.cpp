@@ -144,6 +144,9 @@ bool logHas(const fs::path& log, const std::string& text, double seconds = 10) {
 
 // The display's top-level client windows of one class, as the window manager lists them.
 struct X11 {
+  // A window may go while it is looked at (an ended launch's): its errors are answers, not the
+  // end of the test program, which Xlib's own handler would make them.
+  X11() { XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }); }
   Display* display = XOpenDisplay(nullptr);
   ~X11() {
     if (display) XCloseDisplay(display);
@@ -253,6 +256,9 @@ TEST_F(DesktopLaunchStory, TheWindowComesBackAtTheSizeItWasLeftAt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(app.stop(), 0);
   }
+  // The window manager lists an ended window a little longer; its id may come back for the next.
+  for (int i = 0; i < 100 && !x.clientsOfClass("org.veyra.e2e").empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   {
     Launch app(run(log("second.log")), "");
     auto window = x.waitForClient("org.veyra.e2e");

@@ -170,6 +170,9 @@ TEST_F(FileAccessStory, EverythingElseIsRefusedEveryWayAndLogged) {
   }
   EXPECT_EQ(eval("window.ran.length"), "0") << "no refused script ran";
 
+  // Spelled with what the engine leaves unescaped.
+  EXPECT_EQ(read("xhr", "file:///etc/hostname?a|b"), "401 ERROR whitelist rejection: url='file:///etc/hostname?a%7Cb'");
+  EXPECT_EQ(read("img", secret + "/probe.png?{|}"), "failed");
   // A file of the system, as text and as a script.
   EXPECT_EQ(read("xhr", "file:///etc/hostname"), "401 ERROR whitelist rejection: url='file:///etc/hostname'");
   EXPECT_EQ(read("script", "file:///etc/hostname"), "failed");

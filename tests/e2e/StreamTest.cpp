@@ -1,4 +1,6 @@
-// Many commands at once: 10,000 calls whose results stream back arrive complete and in order.
+// Many commands at once: 10,000 calls whose results stream back arrive complete and in order;
+// short and long results of one turn, which reach the page in one call with the long ones'
+// arguments as texts of their own, arrive intact and in order.
 #include "tests/e2e/E2eFixture.h"
 
 namespace vyr::e2e {
@@ -23,6 +25,34 @@ TEST_F(HostStory, TenThousandResultsArriveCompleteAndInOrder) {
   EXPECT_EQ(eval("window.received.length"), "10000");
   EXPECT_EQ(eval("window.failures"), "0");
   EXPECT_EQ(eval("inOrder()"), "true");
+}
+
+TEST_F(HostStory, ShortAndLongResultsOfOneTurnArriveIntactAndInOrder) {
+  writeApp("", R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body><script>
+    // Around the length where arguments start to travel as a text of their own, with
+    // characters that need escaping on the way.
+    var lengths = [16, 8180, 8200, 70000, 3];
+    var piece = 'a\u00e9"\\\u2028\u{1F600}/';
+    window.sent = [];
+    window.received = [];
+    window.failures = 0;
+    for (var i = 0; i < 60; i++) window.sent.push(i + ':' + piece.repeat(lengths[i % lengths.length] / piece.length + 1));
+    window.sendAll = function () {
+      window.sent.forEach(function (text) {
+        veyra.exec(function (r) { window.received.push(r); }, function () { window.failures++; }, 'Echo', 'echo', [text]);
+      });
+    };
+    window.intact = function () {
+      if (window.received.length !== window.sent.length) return 'count ' + window.received.length;
+      for (var i = 0; i < window.sent.length; i++) if (window.received[i] !== window.sent[i]) return 'differs at ' + i;
+      return 'intact';
+    };
+  </script></body></html>)");
+  start();
+  eval("sendAll(); 'sent'");
+  ASSERT_TRUE(waitFor("window.received.length + window.failures >= window.sent.length", 20)) << eval("window.received.length");
+  EXPECT_EQ(eval("window.failures"), "0");
+  EXPECT_EQ(eval("intact()"), "intact");
 }
 
 }  // namespace

@@ -61,9 +61,9 @@ std::string SimWebView::evaluateScript(std::string_view script) {
 bool SimWebView::postScriptMessage(std::string message) {
   if (!scriptMessageHandler_) return false;
   auto self = weak_from_this();
-  platform::current().runLoop().post([self, message = std::move(message)] {
+  platform::current().runLoop().post([self, message = std::move(message)]() mutable {
     auto me = self.lock();
-    if (me && me->scriptMessageHandler_) me->scriptMessageHandler_(message);
+    if (me && me->scriptMessageHandler_) me->scriptMessageHandler_(std::move(message));
   });
   return true;
 }

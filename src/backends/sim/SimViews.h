@@ -71,9 +71,10 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
     calls_.push_back(std::move(call));
     done(evaluateScript(script));
   }
-  void setScriptMessageHandler(std::function<void(const std::string&)> handler) override {
+  void setScriptMessageHandler(std::function<void(std::string)> handler) override {
     scriptMessageHandler_ = std::move(handler);
   }
+  std::string userAgent() const override { return page_.userAgent; }
   platform::UrlRequestPtr currentRequest() const override { return current_; }
   void setScalesPageToFit(bool on) override { scalesPageToFit = on; }
   // A simulated view has every preference.
@@ -119,7 +120,7 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   SimScrollView scrollView_;
   SimPage page_;
   std::weak_ptr<platform::WebViewDelegate> delegate_;
-  std::function<void(const std::string&)> scriptMessageHandler_;
+  std::function<void(std::string)> scriptMessageHandler_;
   platform::UrlRequestPtr current_;
   std::vector<SimLoad> loads_;
   std::vector<std::string> scripts_;

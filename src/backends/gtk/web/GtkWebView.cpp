@@ -18,28 +18,28 @@ namespace {
 // A wait for the engine's answer ends after this; the caller then sees no value.
 constexpr double kEvaluationTimeout = 10.0;
 constexpr const char* kMessageHandler = "veyra";
-// Scripts this long or longer are evaluated one by one rather than together.
+// Plain scripts this long or longer are evaluated one by one rather than together; calls
+// with arguments this long have them passed as a text of their own rather than within the
+// calls' common text.
 constexpr std::size_t kCombinedScriptLimit = 8192;
+constexpr std::size_t kGroupLimit = 1u << 20;
 
 // Each entry runs by itself, in order, in its own try/catch, so that a throwing one gives ""
 // and does not stop the next. Plain scripts come as the dictionary s (keyed by position: the
 // engine takes numbers, texts and dictionaries as arguments, no lists) and run in global
 // scope; calls come together as the JSON text c of [position, function, arguments] entries,
-// the functions as the dictionary f of expressions naming them. The answers go back as one
-// JSON text.
+// a call with long arguments as [position, function] with its arguments' text in the
+// dictionary b under its position, the functions as the dictionary f of expressions naming
+// them. The answers go back as one JSON text.
 constexpr const char* kBatchBody =
     "const fn=[];for(const k in f){try{fn[+k]=(0,eval)(f[k]);}catch(e){}}"
     "const calls=JSON.parse(c);let ci=0;const r=new Array(n);"
     "for(let i=0;i<n;i++){let v;try{"
-    "if(ci<calls.length&&calls[ci][0]===i){const e=calls[ci++];v=fn[e[1]].apply(null,e[2]);}"
+    "if(ci<calls.length&&calls[ci][0]===i){const e=calls[ci++];v=fn[e[1]].apply(null,e.length>2?e[2]:JSON.parse(b[i]));}"
     "else v=(0,eval)(s[i]);"
     "}catch(e){v=undefined;}"
     "r[i]=(v===undefined||v===null)?'':String(v);}"
     "return JSON.stringify(r);";
-// One call {f, a} by itself.
-constexpr const char* kCallBody =
-    "const v=((0,eval)(f)).apply(null,JSON.parse(a));"
-    "return (v===undefined||v===null)?'':String(v);";
 
 std::string textOf(JSCValue* value) {
   if (!value) return "";
@@ -72,6 +72,17 @@ struct Callback {
   std::vector<std::function<void(std::string)>> done;
   void (*deliver)(Callback*, std::vector<std::string>) = nullptr;
 };
+
+// A string value over the text's own buffer, which it keeps until the engine lets go of it:
+// a long text is handed over, not copied.
+GVariant* stringValue(std::string text) {
+  auto* held = new std::string(std::move(text));
+  GBytes* bytes = g_bytes_new_with_free_func(held->c_str(), held->size() + 1,
+                                             [](gpointer data) { delete static_cast<std::string*>(data); }, held);
+  GVariant* value = g_variant_new_from_bytes(G_VARIANT_TYPE_STRING, bytes, TRUE);
+  g_bytes_unref(bytes);
+  return value;
+}
 
 // The builder's value is floating and the engine only borrows it: own it for the call and
 // let go after, or every payload stays alive.
@@ -146,6 +157,13 @@ void GtkWebView::applyUserAgent() {
   engine_.broker().setUserAgentOfPage(webkit_web_view_get_page_id(view_), *userAgent);
 }
 
+std::string GtkWebView::userAgent() const {
+  // The settings hold what the pages send and show; asking a page instead would start a web
+  // process and wait for it.
+  const char* agent = webkit_settings_get_user_agent(webkit_web_view_get_settings(view_));
+  return agent ? agent : "";
+}
+
 void GtkWebView::loadRequest(platform::UrlRequestPtr request) {
   flushBatchScripts();
   applyUserAgent();
@@ -198,6 +216,8 @@ void GtkWebView::evaluateScriptForBatch(std::string script, std::function<void(s
 }
 
 void GtkWebView::evaluateCallForBatch(std::string script, platform::PageCall call, std::function<void(std::string)> done) {
+  // Long arguments always travel as a value: the script text, as long, need not wait with them.
+  if (call.argumentsJson.size() >= kCombinedScriptLimit) std::string().swap(script);
   queueBatchScript({std::move(script), std::move(call), std::move(done)});
 }
 
@@ -237,11 +257,18 @@ void GtkWebView::flushBatchScripts() {
   if (batch_.empty()) return;
   auto scripts = std::move(batch_);
   batch_.clear();
-  // Small scripts travel together; a large one goes by itself, where the engine reads it
-  // once instead of as an argument to copy, check and then evaluate.
+  // Calls and small scripts travel together; a large plain script goes by itself, where the
+  // engine reads it once instead of as an argument to copy, check and then evaluate.
   std::vector<BatchScript> group;
+  std::size_t groupSize = 0;
   for (auto& script : scripts) {
-    if (script.size() >= kCombinedScriptLimit) {
+    if (groupSize >= kGroupLimit) {
+      sendScripts(std::move(group));
+      group.clear();
+      groupSize = 0;
+    }
+    groupSize += script.size();
+    if (!script.call && script.size() >= kCombinedScriptLimit) {
       sendScripts(std::move(group));
       group.clear();
       std::vector<BatchScript> alone;
@@ -267,9 +294,11 @@ void GtkWebView::sendScripts(std::vector<BatchScript> scripts) {
     auto* self = cb->view;
     values.resize(cb->done.size());
     auto done = std::move(cb->done);
+    auto alive = cb->alive;
     delete cb;
-    self->loop_.enterHost([done = std::move(done), values = std::move(values)] {
-      for (std::size_t i = 0; i < done.size(); ++i) done[i](values[i]);
+    self->loop_.enterHost([self, alive, done = std::move(done), values = std::move(values)]() mutable {
+      for (std::size_t i = 0; i < done.size(); ++i) done[i](std::move(values[i]));
+      if (!alive.expired()) self->flushBatchScripts();
     });
   };
   static constexpr auto deliverOne = +[](GObject* source, GAsyncResult* result, gpointer data) {
@@ -280,52 +309,45 @@ void GtkWebView::sendScripts(std::vector<BatchScript> scripts) {
     cb->deliver(cb, std::move(values));
   };
   callback->deliver = deliver;
-  static constexpr auto deliverCall = +[](GObject* source, GAsyncResult* result, gpointer data) {
-    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-    std::vector<std::string> values{textOf(value)};
-    if (value) g_object_unref(value);
-    auto* cb = static_cast<Callback*>(data);
-    cb->deliver(cb, std::move(values));
-  };
-  // A small script alone is cheapest as it is; a large call is cheaper with its arguments
-  // passed as a value than parsed as script.
-  if (scripts.size() == 1 && scripts.front().call && scripts.front().size() >= kCombinedScriptLimit) {
-    const platform::PageCall& call = *scripts.front().call;
-    GVariantBuilder arguments;
-    g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&arguments, "{sv}", "f", g_variant_new_string(call.function.c_str()));
-    g_variant_builder_add(&arguments, "{sv}", "a", g_variant_new_string(call.argumentsJson.c_str()));
-    callFunction(view_, kCallBody, g_variant_builder_end(&arguments), deliverCall, callback);
-    return;
-  }
-  if (scripts.size() == 1) {
+  // A small script alone is cheapest as it is.
+  if (scripts.size() == 1 && !scripts.front().script.empty()) {
     const std::string& script = scripts.front().script;
     webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
                                         deliverOne, callback);
     return;
   }
-  GVariantBuilder plain, functions;
+  GVariantBuilder plain, functions, longArguments;
   g_variant_builder_init(&plain, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_init(&functions, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_init(&longArguments, G_VARIANT_TYPE("a{sv}"));
   std::map<std::string, std::size_t> functionIndex;
   std::string calls = "[";
   for (std::size_t i = 0; i < scripts.size(); ++i) {
-    const auto& call = scripts[i].call;
+    auto& call = scripts[i].call;
+    std::string position = std::to_string(i);
     if (!call) {
-      g_variant_builder_add(&plain, "{sv}", std::to_string(i).c_str(), g_variant_new_string(scripts[i].script.c_str()));
+      g_variant_builder_add(&plain, "{sv}", position.c_str(), stringValue(std::move(scripts[i].script)));
       continue;
     }
     auto [it, added] = functionIndex.emplace(call->function, functionIndex.size());
     if (added) g_variant_builder_add(&functions, "{sv}", std::to_string(it->second).c_str(), g_variant_new_string(call->function.c_str()));
     if (calls.size() > 1) calls += ',';
-    calls += '[' + std::to_string(i) + ',' + std::to_string(it->second) + ',' + call->argumentsJson + ']';
+    calls += '[' + position + ',' + std::to_string(it->second);
+    if (call->argumentsJson.size() >= kCombinedScriptLimit) {
+      g_variant_builder_add(&longArguments, "{sv}", position.c_str(), stringValue(std::move(call->argumentsJson)));
+    } else {
+      calls += ',';
+      calls += call->argumentsJson;
+    }
+    calls += ']';
   }
   calls += ']';
   GVariantBuilder arguments;
   g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&arguments, "{sv}", "s", g_variant_builder_end(&plain));
   g_variant_builder_add(&arguments, "{sv}", "f", g_variant_builder_end(&functions));
-  g_variant_builder_add(&arguments, "{sv}", "c", g_variant_new_string(calls.c_str()));
+  g_variant_builder_add(&arguments, "{sv}", "b", g_variant_builder_end(&longArguments));
+  g_variant_builder_add(&arguments, "{sv}", "c", stringValue(std::move(calls)));
   g_variant_builder_add(&arguments, "{sv}", "n", g_variant_new_int32(static_cast<gint32>(scripts.size())));
   callFunction(
       view_, kBatchBody, g_variant_builder_end(&arguments),
@@ -341,7 +363,7 @@ void GtkWebView::sendScripts(std::vector<BatchScript> scripts) {
       callback);
 }
 
-void GtkWebView::setScriptMessageHandler(std::function<void(const std::string&)> handler) {
+void GtkWebView::setScriptMessageHandler(std::function<void(std::string)> handler) {
   scriptMessageHandler_ = std::move(handler);
 }
 
@@ -357,10 +379,11 @@ void GtkWebView::onScriptMessage(void*, void* result, GtkWebView* self) {
     g_free(json);
   }
   std::weak_ptr<bool> alive = self->alive_;
-  self->loop_.enterHost([self, alive, text = std::move(text)] {
+  self->loop_.enterHost([self, alive, text = std::move(text)]() mutable {
     if (alive.expired() || !self->scriptMessageHandler_) return;
     auto handler = self->scriptMessageHandler_;
-    handler(text);
+    handler(std::move(text));
+    if (!alive.expired()) self->flushBatchScripts();
   });
 }
 

@@ -8,8 +8,10 @@
 // - Reports of top-level loads map onto start, finish and failure; WebKit's cancellation is
 //   reported with the platform's code for it.
 // - "Evaluate now" waits for the engine's answer in a nested wait (see GtkRunLoop);
-//   evaluations that only feed a batch are gathered and carried to the engine together, once
-//   per main-loop turn, each still in its own try/catch and in order.
+//   evaluations that only feed a batch are gathered and carried to the engine together, each
+//   still in its own try/catch and in order: at the end of the page's message or answer that
+//   led to them, so an answer leaves without waiting for another turn of the loop, and
+//   otherwise once per main-loop turn.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,8 +54,9 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   std::string evaluateScript(std::string_view script) override;
   void evaluateScriptForBatch(std::string script, std::function<void(std::string)> done) override;
   void evaluateCallForBatch(std::string script, platform::PageCall call, std::function<void(std::string)> done) override;
-  void setScriptMessageHandler(std::function<void(const std::string&)> handler) override;
+  void setScriptMessageHandler(std::function<void(std::string)> handler) override;
   platform::UrlRequestPtr currentRequest() const override { return current_; }
+  std::string userAgent() const override;
   void setScalesPageToFit(bool) override {}
   void applyPreferences(const platform::WebViewPreferences& preferences) override;
   platform::ScrollView* scrollView() override { return nullptr; }
@@ -103,7 +106,7 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   platform::Rect frame_;
   WebKitWebView* view_;
   std::weak_ptr<platform::WebViewDelegate> delegate_;
-  std::function<void(const std::string&)> scriptMessageHandler_;
+  std::function<void(std::string)> scriptMessageHandler_;
   std::vector<std::shared_ptr<platform::View>> subviews_;
   platform::UrlRequestPtr current_;
   platform::UrlRequestPtr allowed_;  // the top-level request allowed last, until it commits
