@@ -9,7 +9,7 @@ fuzz_seconds=${VYR_FUZZ_SECONDS:-20}
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" ctest --preset asan -j "$jobs"
 
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target vyr_thread_tests

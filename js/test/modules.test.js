@@ -160,3 +160,71 @@ test('each file in js/services defines the module its file is named after', () =
     assert.deepEqual(defined, [path.basename(file, '.js')], file);
   }
 });
+
+test("sharing's options become the service's positional arguments, lists as lists", () => {
+  const N = null;
+  const rows = [
+    { call: (s) => s.share(), sent: ['share', [N, N, N, N]] },
+    { call: (s) => s.share({ message: 'hi', files: 'www/a.png', url: 'https://x.org' }), sent: ['share', ['hi', N, ['www/a.png'], 'https://x.org']] },
+    { call: (s) => s.shareViaEmail({ to: ['a@x.org', 'b@x.org'], subject: 'S', files: [] }), sent: ['shareViaEmail', [N, 'S', ['a@x.org', 'b@x.org'], N, N, []]] },
+    { call: (s) => s.shareViaSMS({ message: 'm', phoneNumbers: ['+1', '+2'] }), sent: ['shareViaSMS', [{ message: 'm' }, '+1,+2']] },
+    { call: (s) => s.shareViaSMS(), sent: ['shareViaSMS', [{}, N]] },
+    { call: (s) => s.canShareVia('WhatsApp'), sent: ['canShareVia', [N, N, N, N, 'WhatsApp']] },
+    { call: (s) => s.shareVia(s.Service.Twitter, { message: 'm' }), sent: ['shareVia', ['m', N, N, N, 'com.apple.social.twitter']] },
+    { call: (s) => s.shareViaFacebookWithPasteMessageHint({ message: 'm', hint: 'Paste!' }), sent: ['shareViaFacebookWithPasteMessageHint', ['m', N, N, N, 'Paste!']] },
+    { call: (s) => s.shareViaInstagram({ message: 'caption', files: ['www/p.jpg'] }), sent: ['shareViaInstagram', ['caption', N, ['www/p.jpg'], N]] },
+    { call: (s) => s.saveToPhotoAlbum('www/p.jpg'), sent: ['saveToPhotoAlbum', [['www/p.jpg']]] },
+    { call: (s) => s.setIPadPopupCoordinates(1, 2, 3, 4), sent: ['setIPadPopupCoordinates', ['1,2,3,4']] },
+  ];
+  const page = openPage();
+  for (const { call, sent } of rows) {
+    call(page.veyra().sharing);
+    const [command, ...more] = page.fetchCommands();
+    assert.equal(more.length, 0);
+    assert.deepEqual(command.slice(1), ['Sharing', ...sent], String(call));
+  }
+});
+
+test('questions answer no as false, other refusals reject', async () => {
+  const page = openPage();
+  const v = page.veyra();
+  const rows = [
+    { ask: () => v.sharing.canShareViaEmail(), status: 9, message: 'not available', expected: false },
+    { ask: () => v.sharing.canShareVia('sms'), status: 1, message: null, expected: true },
+    { ask: () => v.sharing.available(), status: 1, message: 0, expected: false },
+    { ask: () => v.appLauncher.canOpen('twitter://x'), status: 9, message: false, expected: false },
+    { ask: () => v.appLauncher.open('twitter://x'), status: 1, message: true, expected: true },
+  ];
+  for (const { ask, status, message, expected } of rows) {
+    const asked = ask();
+    answer(page, page.fetchCommands()[0], status, message);
+    assert.equal(await asked, expected, String(ask));
+  }
+  const cancelled = v.sharing.shareViaTwitter({ message: 'm' });
+  answer(page, page.fetchCommands()[0], 9, 'cancelled');
+  await assert.rejects(cancelled, (reason) => reason === 'cancelled');
+  const missing = v.fileOpener.open('file:///x.pdf');
+  const [command] = page.fetchCommands();
+  assert.deepEqual(command.slice(1), ['FileOpener', 'open', ['file:///x.pdf']]);
+  answer(page, command, 9, { status: '9', message: 'File does not exist' });
+  await assert.rejects(missing, (reason) => reason.message === 'File does not exist');
+  v.fileOpener.open('file:///x.pdf', 'application/pdf');
+  assert.deepEqual(page.fetchCommands()[0][3], ['file:///x.pdf', 'application/pdf']);
+});
+
+test('bad sharing arguments throw a TypeError naming them, and send nothing', () => {
+  const rows = [
+    { call: (v) => v.sharing.share({ files: [1] }), error: /share: option "files" must be a text or a list of texts/ },
+    { call: (v) => v.sharing.share({ mesage: 'x' }), error: /share: unknown option "mesage"/ },
+    { call: (v) => v.sharing.shareViaEmail({ to: 'a', subject: 3 }), error: /"subject" must be a text/ },
+    { call: (v) => v.sharing.shareViaSMS({ phoneNumbers: 5 }), error: /"phoneNumbers" must be a text or a list of texts/ },
+    { call: (v) => v.sharing.canShareVia(), error: /canShareVia: the target must be a text/ },
+    { call: (v) => v.fileOpener.open(), error: /open: the file URL must be a text/ },
+    { call: (v) => v.appLauncher.canOpen(7), error: /canOpen: the URL must be a text/ },
+  ];
+  const page = openPage();
+  for (const { call, error } of rows) {
+    assert.throws(() => call(page.veyra()), (e) => e.name === 'TypeError' && error.test(e.message), String(error));
+    assert.equal(page.fetchCommands().length, 0);
+  }
+});

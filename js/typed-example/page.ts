@@ -1,5 +1,5 @@
 // A page as an ES module: the package's default export and its named modules.
-import veyra, { camera, imagePicker, device, geolocation, compass, accelerometer, networkInformation } from 'veyra';
+import veyra, { camera, imagePicker, device, geolocation, compass, accelerometer, networkInformation, sharing, fileOpener, appLauncher } from 'veyra';
 
 async function showDevice(target: HTMLElement): Promise<void> {
   const info: Veyra.DeviceInfo = await device.getInfo();
@@ -58,7 +58,36 @@ document.addEventListener('deviceready', () => {
   veyra.setBridgeMode('exec');
 });
 
+async function shareThings(): Promise<void> {
+  const completed: boolean = await sharing.share({ message: 'Look', files: ['www/pic.png'], url: 'https://example.org' });
+  if (await sharing.canShareViaEmail()) {
+    const sent: boolean = await sharing.shareViaEmail({ to: 'a@example.org', subject: 'Report', files: 'www/report.pdf' });
+    void sent;
+  }
+  if (await sharing.canShareVia(sharing.Service.Twitter)) await sharing.shareVia(sharing.Service.Twitter, { message: 'hi' });
+  await sharing.shareViaSMS({ message: 'hi', phoneNumbers: ['+1', '+2'] });
+  await sharing.saveToPhotoAlbum('www/pic.png');
+  try {
+    await fileOpener.open('file:///app/www/report.pdf', 'application/pdf');
+  } catch (reason) {
+    const why = reason as Veyra.FileOpenerError;
+    console.log(why.message);
+  }
+  const opened: boolean = (await appLauncher.canOpen('mailto:')) && (await appLauncher.open('mailto:a@example.org'));
+  void completed;
+  void opened;
+}
+
+document.addEventListener('deviceready', () => void shareThings());
+
 // What the types refuse.
+// @ts-expect-error: files are texts
+void sharing.share({ files: [1] });
+// @ts-expect-error: no such target
+void sharing.canShareVia('carrier-pigeon');
+// @ts-expect-error: the open answers whether it opened
+const launched: Promise<string> = appLauncher.open('x://');
+void launched;
 // @ts-expect-error: an option the camera does not know
 void camera.getPicture({ qualty: 80 });
 // @ts-expect-error: quality is a number

@@ -4,35 +4,22 @@ namespace vyr::sim {
 
 std::shared_ptr<platform::HeadingSource> SimHeadingServices::createHeadingSource() {
   auto source = std::make_shared<SimHeadingSource>(available);
-  sources_.push_back(source);
+  sources_.add(source);
   return source;
 }
 
-std::vector<std::shared_ptr<SimHeadingSource>> SimHeadingServices::sources() const {
-  std::vector<std::shared_ptr<SimHeadingSource>> alive;
-  for (const auto& weak : sources_)
-    if (auto source = weak.lock()) alive.push_back(source);
-  return alive;
-}
-
-int SimHeadingServices::deliverHeading(const platform::Heading& heading) {
+template <class Report>
+int SimHeadingServices::tellUpdating(const Report& report) {
   int told = 0;
   for (const auto& source : sources()) {
     if (!source->updating) continue;
-    if (auto delegate = source->delegate()) delegate->headingSource(*source, heading);
+    if (auto delegate = source->delegate()) delegate->headingSource(*source, report);
     ++told;
   }
   return told;
 }
 
-int SimHeadingServices::failWithError(const platform::Error& error) {
-  int told = 0;
-  for (const auto& source : sources()) {
-    if (!source->updating) continue;
-    if (auto delegate = source->delegate()) delegate->headingSource(*source, error);
-    ++told;
-  }
-  return told;
-}
+int SimHeadingServices::deliverHeading(const platform::Heading& heading) { return tellUpdating(heading); }
+int SimHeadingServices::failWithError(const platform::Error& error) { return tellUpdating(error); }
 
 }  // namespace vyr::sim

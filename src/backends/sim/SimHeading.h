@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "backends/sim/SimInstances.h"
 #include "platform/Heading.h"
 
 namespace vyr::sim {
@@ -37,7 +38,7 @@ class SimHeadingServices : public platform::HeadingServices {
  public:
   std::shared_ptr<platform::HeadingSource> createHeadingSource() override;
   // The sources still alive, oldest first.
-  std::vector<std::shared_ptr<SimHeadingSource>> sources() const;
+  std::vector<std::shared_ptr<SimHeadingSource>> sources() const { return sources_.alive(); }
   // Each updating source's delegate hears of the heading or the failure; the number told.
   int deliverHeading(const platform::Heading& heading);
   int failWithError(const platform::Error& error);
@@ -45,7 +46,9 @@ class SimHeadingServices : public platform::HeadingServices {
   bool available = true;  // whether the device has a compass
 
  private:
-  std::vector<std::weak_ptr<SimHeadingSource>> sources_;
+  template <class Report>
+  int tellUpdating(const Report& report);
+  SimInstances<SimHeadingSource> sources_;
 };
 
 }  // namespace vyr::sim

@@ -4,15 +4,8 @@ namespace vyr::sim {
 
 std::shared_ptr<platform::LocationManager> SimLocationServices::createLocationManager() {
   auto manager = std::make_shared<SimLocationManager>();
-  managers_.push_back(manager);
+  managers_.add(manager);
   return manager;
-}
-
-std::vector<std::shared_ptr<SimLocationManager>> SimLocationServices::managers() const {
-  std::vector<std::shared_ptr<SimLocationManager>> alive;
-  for (const auto& weak : managers_)
-    if (auto manager = weak.lock()) alive.push_back(manager);
-  return alive;
 }
 
 int SimLocationServices::deliverLocation(const platform::Location& location) {

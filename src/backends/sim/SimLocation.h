@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "backends/sim/SimInstances.h"
 #include "platform/Location.h"
 
 namespace vyr::sim {
@@ -42,7 +43,7 @@ class SimLocationServices : public platform::LocationServices {
   int authorizationStatus() override { return authorization; }
 
   // The managers still alive, oldest first.
-  std::vector<std::shared_ptr<SimLocationManager>> managers() const;
+  std::vector<std::shared_ptr<SimLocationManager>> managers() const { return managers_.alive(); }
   // Each updating manager's delegate hears of the fix (with the manager's previous one) or the
   // failure. The number of managers told.
   int deliverLocation(const platform::Location& location);
@@ -54,7 +55,7 @@ class SimLocationServices : public platform::LocationServices {
   int authorization = platform::kAuthorizationStatusAuthorizedWhenInUse;
 
  private:
-  std::vector<std::weak_ptr<SimLocationManager>> managers_;
+  SimInstances<SimLocationManager> managers_;
 };
 
 }  // namespace vyr::sim

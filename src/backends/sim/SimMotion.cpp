@@ -31,15 +31,8 @@ void SimMotionManager::scheduleSample(std::uint64_t run) {
 
 std::shared_ptr<platform::MotionManager> SimMotionServices::createMotionManager() {
   auto manager = std::make_shared<SimMotionManager>(*this, loop_);
-  managers_.push_back(manager);
+  managers_.add(manager);
   return manager;
-}
-
-std::vector<std::shared_ptr<SimMotionManager>> SimMotionServices::managers() const {
-  std::vector<std::shared_ptr<SimMotionManager>> alive;
-  for (const auto& weak : managers_)
-    if (auto manager = weak.lock()) alive.push_back(manager);
-  return alive;
 }
 
 }  // namespace vyr::sim

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "backends/sim/SimInstances.h"
 #include "platform/Motion.h"
 
 namespace vyr::sim {
@@ -38,14 +39,14 @@ class SimMotionServices : public platform::MotionServices {
  public:
   explicit SimMotionServices(SimRunLoop& loop) : loop_(loop) {}
   std::shared_ptr<platform::MotionManager> createMotionManager() override;
-  std::vector<std::shared_ptr<SimMotionManager>> managers() const;
+  std::vector<std::shared_ptr<SimMotionManager>> managers() const { return managers_.alive(); }
 
   bool accelerometerAvailable = true;
   platform::Acceleration acceleration{0, 0, -1};  // face up on a table
 
  private:
   SimRunLoop& loop_;
-  std::vector<std::weak_ptr<SimMotionManager>> managers_;
+  SimInstances<SimMotionManager> managers_;
 };
 
 }  // namespace vyr::sim

@@ -10,15 +10,8 @@ bool SimReachabilityWatcher::startNotifier(std::function<void()> changed) {
 std::shared_ptr<platform::ReachabilityWatcher> SimReachabilityServices::reachabilityForInternetConnection() {
   if (refuseWatchers) return nullptr;
   auto watcher = std::make_shared<SimReachabilityWatcher>(currentFlags);
-  watchers_.push_back(watcher);
+  watchers_.add(watcher);
   return watcher;
-}
-
-std::vector<std::shared_ptr<SimReachabilityWatcher>> SimReachabilityServices::watchers() const {
-  std::vector<std::shared_ptr<SimReachabilityWatcher>> alive;
-  for (const auto& weak : watchers_)
-    if (auto watcher = weak.lock()) alive.push_back(watcher);
-  return alive;
 }
 
 void SimReachabilityServices::setFlags(std::optional<std::uint32_t> flags) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "backends/sim/SimInstances.h"
 #include "platform/Reachability.h"
 
 namespace vyr::sim {
@@ -30,7 +31,7 @@ class SimReachabilityWatcher : public platform::ReachabilityWatcher {
 class SimReachabilityServices : public platform::ReachabilityServices {
  public:
   std::shared_ptr<platform::ReachabilityWatcher> reachabilityForInternetConnection() override;
-  std::vector<std::shared_ptr<SimReachabilityWatcher>> watchers() const;
+  std::vector<std::shared_ptr<SimReachabilityWatcher>> watchers() const { return watchers_.alive(); }
   // The route changes; watchers whose notifier runs are told (also when the flags stay the same,
   // as the platform may report).
   void setFlags(std::optional<std::uint32_t> flags);
@@ -41,7 +42,7 @@ class SimReachabilityServices : public platform::ReachabilityServices {
   bool refuseWatchers = false;
 
  private:
-  std::vector<std::weak_ptr<SimReachabilityWatcher>> watchers_;
+  SimInstances<SimReachabilityWatcher> watchers_;
 };
 
 }  // namespace vyr::sim

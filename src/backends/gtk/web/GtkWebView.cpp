@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "backends/gtk/window/GtkMainLoop.h"
+#include "backends/gtk/web/EngineScripts.h"
 #include "backends/gtk/web/GtkWebEngine.h"
 #include "base/Format.h"
 #include "base/Json.h"
@@ -23,23 +24,6 @@ constexpr const char* kMessageHandler = "veyra";
 // calls' common text.
 constexpr std::size_t kCombinedScriptLimit = 8192;
 constexpr std::size_t kGroupLimit = 1u << 20;
-
-// Each entry runs by itself, in order, in its own try/catch, so that a throwing one gives ""
-// and does not stop the next. Plain scripts come as the dictionary s (keyed by position: the
-// engine takes numbers, texts and dictionaries as arguments, no lists) and run in global
-// scope; calls come together as the JSON text c of [position, function, arguments] entries,
-// a call with long arguments as [position, function] with its arguments' text in the
-// dictionary b under its position, the functions as the dictionary f of expressions naming
-// them. The answers go back as one JSON text.
-constexpr const char* kBatchBody =
-    "const fn=[];for(const k in f){try{fn[+k]=(0,eval)(f[k]);}catch(e){}}"
-    "const calls=JSON.parse(c);let ci=0;const r=new Array(n);"
-    "for(let i=0;i<n;i++){let v;try{"
-    "if(ci<calls.length&&calls[ci][0]===i){const e=calls[ci++];v=fn[e[1]].apply(null,e.length>2?e[2]:JSON.parse(b[i]));}"
-    "else v=(0,eval)(s[i]);"
-    "}catch(e){v=undefined;}"
-    "r[i]=(v===undefined||v===null)?'':String(v);}"
-    "return JSON.stringify(r);";
 
 std::string textOf(JSCValue* value) {
   if (!value) return "";

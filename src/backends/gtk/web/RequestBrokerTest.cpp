@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -198,6 +199,22 @@ TEST_F(RequestBrokerTest, ConnectionsAreBoundedAndAFreedPlaceServesAgain) {
     if (verdict == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_EQ(verdict, broker::kClaimed);
+}
+
+// The socket is a file in a folder of this user alone, gone with the broker.
+TEST(RequestBrokerSocket, LivesInAPrivateFolderRemovedWithTheBroker) {
+  namespace fs = std::filesystem;
+  GtkUrlLoading loading;
+  std::string folder;
+  {
+    RequestBroker broker(loading);
+    folder = broker.socketFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(fs::path(broker.socketPath()).parent_path(), fs::path(folder));
+    EXPECT_TRUE(fs::is_socket(broker.socketPath()));
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  }
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 }  // namespace

@@ -166,23 +166,32 @@ class GeoClueLocationManager : public platform::LocationManager, public std::ena
   GClueSimple* simple_ = nullptr;
 };
 
-bool nameCall(GDBusConnection* bus, const char* method, const char* type, GVariant* parameters, std::string_view name) {
-  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
-                                                parameters, G_VARIANT_TYPE(type), G_DBUS_CALL_FLAGS_NONE, kNameWaitMilliseconds,
-                                                nullptr, nullptr);
-  if (!reply) return false;
-  bool found = false;
-  if (std::string_view(type) == "(b)") {
-    gboolean owned = FALSE;
+// A call to the bus itself, bounded; none when it fails.
+GVariant* askBus(GDBusConnection* bus, const char* method, GVariant* parameters, const char* replyType) {
+  return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+                                     parameters, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, kNameWaitMilliseconds,
+                                     nullptr, nullptr);
+}
+
+bool hasOwner(GDBusConnection* bus) {
+  GVariant* reply = askBus(bus, "NameHasOwner", g_variant_new("(s)", kGeoClueName), "(b)");
+  gboolean owned = FALSE;
+  if (reply) {
     g_variant_get(reply, "(b)", &owned);
-    found = owned;
-  } else {
-    GVariantIter* names = nullptr;
-    const char* each = nullptr;
-    g_variant_get(reply, "(as)", &names);
-    while (!found && g_variant_iter_next(names, "&s", &each)) found = name == each;
-    g_variant_iter_free(names);
+    g_variant_unref(reply);
   }
+  return owned;
+}
+
+bool isActivatable(GDBusConnection* bus) {
+  GVariant* reply = askBus(bus, "ListActivatableNames", nullptr, "(as)");
+  if (!reply) return false;
+  GVariantIter* names = nullptr;
+  const char* name = nullptr;
+  bool found = false;
+  g_variant_get(reply, "(as)", &names);
+  while (!found && g_variant_iter_next(names, "&s", &name)) found = std::string_view(name) == kGeoClueName;
+  g_variant_iter_free(names);
   g_variant_unref(reply);
   return found;
 }
@@ -196,8 +205,7 @@ std::shared_ptr<platform::LocationManager> GeoClueLocationServices::createLocati
 bool GeoClueLocationServices::locationServicesEnabled() {
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr);
   if (!bus) return false;
-  bool enabled = nameCall(bus, "NameHasOwner", "(b)", g_variant_new("(s)", kGeoClueName), kGeoClueName) ||
-                 nameCall(bus, "ListActivatableNames", "(as)", nullptr, kGeoClueName);
+  bool enabled = hasOwner(bus) || isActivatable(bus);
   g_object_unref(bus);
   return enabled;
 }
