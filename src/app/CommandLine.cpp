@@ -20,6 +20,11 @@ const std::vector<CommandInfo>& commands() {
        "                          for development only: the pages' file URLs may also reach DIR\n"
        "                          (unsafe: a page reads all it holds); may be given more than once\n"
        "Without a display, a virtual display (Xvfb) of its own is started.\n"},
+      {"dev", "APP_DIR [--url URL] [run options]", "run the app for development, reloading it as www/ changes",
+       "  --url URL               a dev server's URL (http or https) in place of the start page; the\n"
+       "                          whitelist allows its origin for this run only\n"
+       "The inspector is on; every change under www/ reloads the page, as F5 and Ctrl+R do; the\n"
+       "page's uncaught errors and rejections are logged. The options of 'veyra run' apply too.\n"},
       {"create", "DIR", "write a new app (config.xml, Info.plist, www/) that runs at once", ""},
       {"config", "APP_DIR", "print the configuration the host reads from the app folder", ""},
       {"sim", "APP_DIR SCENARIO", "play a scenario on the simulated platform (docs/scenarios.md)", ""},

@@ -85,4 +85,26 @@ Expected<RunOptions> parseRunOptions(const std::vector<std::string>& words) {
   return options;
 }
 
+Expected<RunOptions> parseDevOptions(const std::vector<std::string>& words) {
+  std::vector<std::string> rest;
+  std::optional<Url> server;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] != "--url") {
+      rest.push_back(words[i]);
+      continue;
+    }
+    std::optional<Url> url = i + 1 < words.size() ? Url::parse(words[++i]) : std::nullopt;
+    if (!url || (url->scheme() != "http" && url->scheme() != "https") || !url->host() || url->host()->empty())
+      return vyr::fail("--url needs a dev server's http or https URL, for example http://localhost:5173/");
+    server = url;
+  }
+  auto parsed = parseRunOptions(rest);
+  if (!parsed) return parsed;
+  RunOptions options = std::move(parsed).value();
+  options.development = true;
+  options.inspect = true;
+  options.developmentServer = server;
+  return options;
+}
+
 }  // namespace vyr

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Expected.h"
+#include "base/Url.h"
 
 namespace vyr {
 
@@ -26,9 +27,15 @@ struct RunOptions {
   // Folders outside the app that the pages' file URLs may reach too: for development only,
   // unsafe (a page, or a script injected into it, reads all they hold). Absolute paths.
   std::vector<std::filesystem::path> unsafeAllowedFolders;
+  // `veyra dev`: the inspector on, www/ watched and the page reloaded on a change, and
+  // optionally a dev server's URL (http or https) in place of the start page.
+  bool development = false;
+  std::optional<Url> developmentServer;
 };
 
 // The words after "run", or one line saying what is wrong. An app folder must hold config.xml.
 Expected<RunOptions> parseRunOptions(const std::vector<std::string>& words);
+// The words after "dev": those of "run", and --url URL.
+Expected<RunOptions> parseDevOptions(const std::vector<std::string>& words);
 
 }  // namespace vyr

@@ -83,5 +83,23 @@ TEST(RunOptions, BadArgumentsGiveOneClearMessage) {
   }
 }
 
+TEST(RunOptions, DevelopmentTurnsTheInspectorOnAndTakesADevServer) {
+  sim::SimAppFolder app;
+  app.config("");
+  std::string dir = app.path().string();
+  auto plain = parseDevOptions({dir, "--size", "800x600"});
+  ASSERT_TRUE(plain) << plain.error();
+  EXPECT_TRUE(plain->development);
+  EXPECT_TRUE(plain->inspect);
+  EXPECT_FALSE(plain->developmentServer);
+  EXPECT_EQ(plain->width, 800);
+  auto served = parseDevOptions({"--url", "http://localhost:5173/", dir});
+  ASSERT_TRUE(served) << served.error();
+  EXPECT_EQ(served->developmentServer->absoluteString(), "http://localhost:5173/");
+  for (auto bad : {"localhost:5173", "file:///tmp/x", "http://", "ws://localhost/"})
+    EXPECT_FALSE(parseDevOptions({dir, "--url", bad})) << bad;
+  EXPECT_FALSE(parseRunOptions({dir, "--url", "http://localhost:5173/"})) << "run has no --url";
+}
+
 }  // namespace
 }  // namespace vyr

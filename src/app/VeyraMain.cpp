@@ -55,8 +55,7 @@ int printConfiguration(const std::filesystem::path& appDir) {
   return 0;
 }
 
-int runApp(const std::vector<std::string>& words) {
-  auto parsed = vyr::parseRunOptions(words);
+int runApp(const vyr::Expected<vyr::RunOptions>& parsed) {
   if (!parsed) return usageError(parsed.error());
   const vyr::RunOptions& run = *parsed;
 #ifdef VYR_WITH_GTK
@@ -80,6 +79,8 @@ int runApp(const std::vector<std::string>& words) {
   options.open = run.open;
   options.newInstance = run.newInstance;
   options.unsafeAllowedFolders = run.unsafeAllowedFolders;
+  options.development = run.development;
+  options.developmentServer = run.developmentServer;
   auto installed = vyr::gtk::GtkPlatform::install(options);
   if (!installed) return fail(installed.error());
   std::shared_ptr<vyr::gtk::GtkPlatform> platform = std::move(installed).value();
@@ -134,7 +135,8 @@ int runCommand(const vyr::CommandLine& line) {
       break;
   }
   const std::string& name = line.command->name;
-  if (name == "run") return runApp(line.arguments);
+  if (name == "run") return runApp(vyr::parseRunOptions(line.arguments));
+  if (name == "dev") return runApp(vyr::parseDevOptions(line.arguments));
   if (name == "create") return createCommand(line.arguments);
   if (name == "config") return configCommand(line.arguments);
   if (name == "sim") return simCommand(line.arguments);

@@ -122,6 +122,13 @@ void VYRViewController::loadSettings() {
   }
   pluginsMap = delegate.pluginsDict;
   startupPluginNames = delegate.startupPluginNames;
+  if (const auto& server = os().developmentServer()) {
+    delegate.startPage = server->absoluteString();
+    delegate.whitelistHosts.push_back(server->scheme() + "://" + server->host().value_or("") +
+                                      (server->port() ? ":" + std::to_string(*server->port()) : "") + "/*");
+    logLine("Development: the start page is %@ (a dev server), which the whitelist allows for this run only.",
+            {delegate.startPage.value()});
+  }
   whitelist = std::make_shared<const VYRWhitelist>(delegate.whitelistHosts);
   confineFileUrls();
   for (const auto& [name, value] : delegate.settings) settings.set(name, Value(value));

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "host/VYRWhitelist.h"
 #include "host/testing/HostTestFixture.h"
 #include "platform/Fatal.h"
 
@@ -96,6 +97,30 @@ TEST_F(StartPageFailureTest, AMissingStartPageIsReportedEvenWithAnErrorPage) {
   app.file("www/error.html", "<html>error</html>");
   start();
   EXPECT_EQ(sim->app().startPageFailures, std::vector<std::string>{"ERROR: Start Page at 'www/missing.html' was not found."});
+}
+
+TEST_F(ContainerTest, ADevelopmentServerReplacesTheStartPageAndIsAllowedForThatRun) {
+  app.config(R"(<access origin="https://example.org/*"/>)");
+  sim::SimOptions options;
+  options.appDir = app.path();
+  options.developmentServer = Url::parse("http://localhost:5173/app/?mode=dev");
+  sim = sim::SimPlatform::install(options);
+  start();
+  EXPECT_EQ(loadedUrl(web()), "http://localhost:5173/app/?mode=dev");
+  EXPECT_TRUE(logged("Development: the start page is http://localhost:5173/app/?mode=dev (a dev server), which the "
+                     "whitelist allows for this run only."));
+  struct Case {
+    const char* url;
+    bool allowed;
+  } cases[] = {{"http://localhost:5173/src/main.js", true}, {"http://localhost:5174/", false},
+               {"https://localhost:5173/", false}, {"http://127.0.0.1:5173/", false}, {"https://example.org/a", true}};
+  for (const auto& c : cases) EXPECT_EQ(vc->whitelist->URLIsAllowed(*Url::parse(c.url)), c.allowed) << c.url;
+}
+
+TEST_F(ContainerTest, WithoutADevelopmentServerTheConfigurationHolds) {
+  app.config(R"(<access origin="https://example.org/*"/>)");
+  start();
+  EXPECT_FALSE(vc->whitelist->URLIsAllowed(*Url::parse("http://localhost:5173/")));
 }
 
 TEST_F(ContainerTest, MissingConfigurationIsFatal) {

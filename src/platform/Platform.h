@@ -44,6 +44,9 @@ class Platform {
   // Folders outside the app's own that the user opened to the pages' file URLs, for
   // development only (unsafe: the pages read whatever they hold).
   virtual const std::vector<std::filesystem::path>& unsafeAllowedFolders() const = 0;
+  // For a development run: a dev server's URL that replaces the app's start page, and that the
+  // whitelist allows for this run only.
+  virtual const std::optional<Url>& developmentServer() const = 0;
   virtual UserDefaults& userDefaults() = 0;
   virtual UrlLoading& urlLoading() = 0;
   virtual PhotoLibrary& photoLibrary() = 0;

@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <memory>
-#include <mutex>
 
 #include "base/Format.h"
 #include "platform/ThreadChecks.h"
@@ -30,13 +29,16 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
   return n;
 }
 
+// libcurl wants its global set-up once, before any thread uses it: at program start, on the
+// main thread (the TLS library keeps per-thread state from it, which a worker would strand).
+const bool kCurlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+
 }  // namespace
 
 FetchResult fetchRemote(const std::string& url, const FetchLimits& limits) {
   // A fetch can take a minute: the main thread would freeze the app that long.
   if (onMainThread()) return {std::nullopt, "fetch refused on the main thread"};
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  if (!kCurlReady) return {std::nullopt, "the network library did not start"};
   std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) return {std::nullopt, "no transfer handle"};
   Sink sink;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "backends/gtk/web/DevelopmentReloader.h"
 #include "backends/gtk/window/AppIdentity.h"
 #include "backends/gtk/window/DesktopWindow.h"
 #include "backends/gtk/web/GtkUrlLoading.h"
@@ -177,6 +178,11 @@ void GtkPlatform::launch(platform::ApplicationDelegate& delegate) {
           return G_SOURCE_REMOVE;
         },
         this);
+  if (options_.development) {
+    auto www = options_.appDir / "www";
+    reloader_ = std::make_unique<DevelopmentReloader>(www, [this](const std::string& path) { reloadPage(path + " changed"); });
+    logLine("Development: watching %@; F5 or Ctrl+R reloads the page.", {www.string()});
+  }
   const AppIdentity& identity = window_->identity();
   if (identity.applicationId != identity.bundleIdentifier)
     logLine("The bundle identifier %@ is no valid application id; the desktop knows the app as %@.",
@@ -223,6 +229,15 @@ void GtkPlatform::terminate(int status) {
 
 void GtkPlatform::windowShown(GtkWidget* window) {
   GtkScreens::setAppWindow(window);
+  if (options_.development)
+    g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, GtkPlatform* self) -> gboolean {
+                       bool control = key->state & GDK_CONTROL_MASK;
+                       if (key->keyval != GDK_KEY_F5 && !(control && (key->keyval == GDK_KEY_r || key->keyval == GDK_KEY_R)))
+                         return FALSE;
+                       self->reloadPage(key->keyval == GDK_KEY_F5 ? "F5" : "Ctrl+R");
+                       return TRUE;
+                     }),
+                     this);
   window_->dress(GTK_WINDOW(window), openingSize(*defaults_, {options_.width, options_.height, false}, options_.sizeGiven));
   g_signal_connect(window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, GtkPlatform* self) -> gboolean {
                      self->loop_->enterHost([self] { self->lifecycle_->focusChanged(true); });
@@ -250,6 +265,7 @@ void GtkPlatform::windowShown(GtkWidget* window) {
 }
 
 void GtkPlatform::firstPageLoaded(WebKitWebView* view) {
+  pageView_ = view;
   window_->pageTitleChanged(webkit_web_view_get_title(view) ? std::optional<std::string>(webkit_web_view_get_title(view))
                                                               : std::nullopt);
   g_signal_connect(view, "notify::title", G_CALLBACK(+[](WebKitWebView* v, GParamSpec*, GtkPlatform* self) {
@@ -311,6 +327,12 @@ void GtkPlatform::startPageFailed() {
   if (!options_.exitAfterLoad) return;
   logLine("The start page failed; the run ends (--exit-after-load).");
   loop_->post([this] { terminate(1); });
+}
+
+void GtkPlatform::reloadPage(const std::string& why) {
+  if (!pageView_) return;
+  logLine("Development: %@; reloading the page.", {why});
+  webkit_web_view_reload(pageView_);
 }
 
 void GtkPlatform::afterFirstPage() {

@@ -16,6 +16,7 @@
 namespace vyr::gtk {
 
 class GtkRunLoop;
+class DevelopmentReloader;
 class GtkClock;
 class GtkLog;
 class GtkDevice;
@@ -60,6 +61,11 @@ struct GtkOptions {
   bool newInstance = false;
   // Folders outside the app that file URLs may reach too: for development only, unsafe.
   std::vector<std::filesystem::path> unsafeAllowedFolders;
+  // A development run (veyra dev): www/ is watched and the page reloaded on a change; F5 and
+  // Ctrl+R reload it too.
+  bool development = false;
+  // With it, optionally: the dev server whose URL replaces the start page.
+  std::optional<Url> developmentServer;
 };
 
 class GtkPlatform : public platform::Platform {
@@ -91,6 +97,7 @@ class GtkPlatform : public platform::Platform {
   platform::MotionServices& motionServices() override;
   platform::ReachabilityServices& reachabilityServices() override;
   const std::vector<std::filesystem::path>& unsafeAllowedFolders() const override { return options_.unsafeAllowedFolders; }
+  const std::optional<Url>& developmentServer() const override { return options_.developmentServer; }
   platform::ShareSheet& shareSheet() override;
   platform::Composers& composers() override;
   platform::ComposeSheets& composeSheets() override;
@@ -114,11 +121,14 @@ class GtkPlatform : public platform::Platform {
   void openLaunchTarget(const std::string& target);
   void firstPageLoaded(WebKitWebView* view);
   void startPageFailed();
+  void reloadPage(const std::string& why);
   void takeScreenshot(WebKitWebView* view);
   void afterFirstPage();
 
   GtkOptions options_;
   std::unique_ptr<GtkRunLoop> loop_;
+  std::unique_ptr<DevelopmentReloader> reloader_;
+  WebKitWebView* pageView_ = nullptr;  // the app's web view, once its first page has loaded
   std::unique_ptr<GtkClock> clock_;
   std::unique_ptr<platform::WorkerPool> background_;
   std::unique_ptr<GtkLog> log_;

@@ -100,6 +100,7 @@ SimPlatform::SimPlatform(SimOptions options)
   bundle_ = std::make_unique<platform::Bundle>(appDir);
   home_ = std::make_unique<platform::HomeFolders>(options.homeDir.value_or(scratch_ / "home"));
   unsafeAllowedFolders_ = std::move(options.unsafeAllowedFolders);
+  developmentServer_ = std::move(options.developmentServer);
   auto homeName = bundle_->homeName();
   if (!homeName) throw platform::FatalAssertion(homeName.error(), platform::SourceLocation::current());
   defaults_ = std::make_unique<platform::UserDefaults>(home_->preferences() / (homeName->name + ".plist"));

@@ -54,6 +54,7 @@ struct SimOptions {
   bool echoLog = false;
   // Folders outside the app that file URLs may reach too (development only).
   std::vector<std::filesystem::path> unsafeAllowedFolders;
+  std::optional<Url> developmentServer;
 };
 
 class SimLog : public platform::Log {
@@ -143,6 +144,7 @@ class SimPlatform : public platform::Platform {
   platform::Bundle& bundle() override { return *bundle_; }
   platform::HomeFolders& homeFolders() override { return *home_; }
   const std::vector<std::filesystem::path>& unsafeAllowedFolders() const override { return unsafeAllowedFolders_; }
+  const std::optional<Url>& developmentServer() const override { return developmentServer_; }
   platform::UserDefaults& userDefaults() override { return *defaults_; }
   platform::UrlLoading& urlLoading() override { return urlLoading_; }
   platform::PhotoLibrary& photoLibrary() override { return photos_; }
@@ -210,6 +212,7 @@ class SimPlatform : public platform::Platform {
   std::unique_ptr<platform::Bundle> bundle_;
   std::unique_ptr<platform::HomeFolders> home_;
   std::vector<std::filesystem::path> unsafeAllowedFolders_;
+  std::optional<Url> developmentServer_;
   std::unique_ptr<platform::UserDefaults> defaults_;
 };
 

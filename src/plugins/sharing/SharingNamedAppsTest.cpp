@@ -13,7 +13,7 @@ using testing::smallPng;
 class SharingNamedAppsTest : public testing::SharingServicesTest {
  protected:
   void startWithPicture(sim::SimDeviceFacts device = {}) {
-    app.file("www/pic.png", std::string(reinterpret_cast<const char*>(smallPng().data()), smallPng().size()));
+    app.file("www/pic.png", testing::asText(smallPng()));
     app.file("www/note.txt", "not a picture");
     start(device);
   }
@@ -157,7 +157,8 @@ TEST_F(SharingNamedAppsTest, HandOversBeforeVersionNineNeedTheAppsProbe) {
 
 TEST_F(SharingNamedAppsTest, PhotoAlbumAnswersOncePerPictureAndRefusesWhenThereIsNone) {
   startWithPicture();
-  share("P1", "saveToPhotoAlbum", {Array{"www/pic.png", "www/note.txt", testing::dataUrl("image/png", smallPng())}});
+  // The one argument is a list: a Value, so that the braces do not copy the list itself.
+  share("P1", "saveToPhotoAlbum", {Value(Array{"www/pic.png", "www/note.txt", testing::dataUrl("image/png", smallPng())})});
   auto saved = answers("P1");
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(saved[0].status, 1);
@@ -167,8 +168,8 @@ TEST_F(SharingNamedAppsTest, PhotoAlbumAnswersOncePerPictureAndRefusesWhenThereI
   ASSERT_EQ(sim->photos().savedPhotos().size(), 2u);
   EXPECT_EQ(readText(sim->photos().savedPhotos()[1]), readText(sim->bundle().bundlePath() / "www/pic.png"));
 
-  share("P2", "saveToPhotoAlbum", {Array{"www/note.txt"}});
-  share("P3", "saveToPhotoAlbum", {Array{}});
+  share("P2", "saveToPhotoAlbum", {Value(Array{"www/note.txt"})});
+  share("P3", "saveToPhotoAlbum", {Value(Array{})});
   EXPECT_EQ(answer("P2"), "9 \"no valid image was passed\"");
   EXPECT_EQ(answer("P3"), "9 \"no valid image was passed\"");
   EXPECT_TRUE(tmpFiles().empty());

@@ -17,7 +17,7 @@ using testing::smallPng;
 class SharingTest : public testing::SharingServicesTest {
  protected:
   void startWithFiles() {
-    app.file("www/img/pic.png", std::string(reinterpret_cast<const char*>(smallPng().data()), smallPng().size()));
+    app.file("www/img/pic.png", testing::asText(smallPng()));
     app.file("www/doc/report.pdf", "%PDF-1.4 report");
     start();
   }
@@ -155,7 +155,7 @@ TEST_F(SharingTest, MailCarriesBodyRecipientsAndReadableAttachmentsAndAnswersSen
   struct Row {
     std::string fileName, mimeType, content;
   };
-  const std::string png(reinterpret_cast<const char*>(smallPng().data()), smallPng().size());
+  const std::string png = testing::asText(smallPng());
   const Row expected[] = {{"attachment.png", "image/png", png},
                           {"attachment.png", "image/png", "2"},
                           {"report.pdf", "application/pdf", "%PDF-1.4 report"},

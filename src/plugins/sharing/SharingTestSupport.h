@@ -25,11 +25,15 @@ inline std::string readText(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A 4 by 3 PNG picture.
+// A 4 by 3 PNG picture, the same bytes on every call.
 inline Bytes smallPng() {
   auto bitmap = media::Bitmap::create(4, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) bitmap->setPixel(x, y, media::premultipliedPixel(static_cast<std::uint8_t>(60 * x), 80, 200));
   return *media::encodePng(media::Picture(*bitmap));
 }
+
+inline std::string asText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 inline std::string dataUrl(const std::string& mimeType, const Bytes& bytes) {
   return "data:" + mimeType + ";base64," + base64Encode(bytes);

@@ -17,6 +17,41 @@
 
 namespace vyr::gtk::testing {
 
+// Registers the recorder (a script in `folder` writing its arguments to folder/record) as the
+// default application for `handles` in the given XDG data and config homes.
+inline void registerRecorder(const std::filesystem::path& folder, const std::filesystem::path& dataHome,
+                             const std::filesystem::path& configHome, const std::vector<std::string>& handles) {
+  std::filesystem::create_directories(dataHome / "applications");
+  std::filesystem::create_directories(configHome);
+  auto script = folder / "recorder.sh";
+  std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> " << (folder / "record").string() << "; done\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  std::string types;
+  for (const auto& type : handles) types += type + ";";
+  std::ofstream(dataHome / "applications" / "recorder.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string() << " %U\nMimeType=" << types << "\n";
+  std::ofstream mimeapps(configHome / "mimeapps.list");
+  mimeapps << "[Default Applications]\n";
+  for (const auto& type : handles) mimeapps << type << "=recorder.desktop\n";
+  mimeapps.close();
+  std::string update = "update-desktop-database " + (dataHome / "applications").string();
+  EXPECT_EQ(std::system(update.c_str()), 0) << update;
+}
+
+// The lines the recorder in `folder` wrote, once it has written `count` of them (or after the
+// time is up).
+inline std::vector<std::string> recordedIn(const std::filesystem::path& folder, std::size_t count = 1, double seconds = 10) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  std::vector<std::string> lines;
+  while (true) {
+    lines.clear();
+    std::ifstream in(folder / "record");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (lines.size() >= count || std::chrono::steady_clock::now() > deadline) return lines;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 class DesktopApps {
  public:
   // `handles`: the MIME types and x-scheme-handler/NAME entries the recorder registers for.
@@ -24,8 +59,6 @@ class DesktopApps {
     char dir[] = "/tmp/vyr-desktop-XXXXXX";
     root_ = mkdtemp(dir);
     auto data = root_ / "data", config = root_ / "config", system = root_ / "system";
-    std::filesystem::create_directories(data / "applications");
-    std::filesystem::create_directories(config);
     std::filesystem::create_directories(system);
     std::filesystem::create_directories(root_ / "home");
     // Of the system's data only the MIME database (content types), the settings schemas and
@@ -37,19 +70,7 @@ class DesktopApps {
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("XDG_DATA_DIRS", (data.string() + ":" + system.string()).c_str(), 1);
 
-    auto script = root_ / "recorder.sh";
-    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> " << record().string() << "; done\n";
-    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    std::string types;
-    for (const auto& type : handles) types += type + ";";
-    std::ofstream(data / "applications" / "recorder.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string() << " %U\nMimeType=" << types << "\n";
-    std::ofstream mimeapps(config / "mimeapps.list");
-    mimeapps << "[Default Applications]\n";
-    for (const auto& type : handles) mimeapps << type << "=recorder.desktop\n";
-    mimeapps.close();
-    std::string update = "update-desktop-database " + (data / "applications").string();
-    EXPECT_EQ(std::system(update.c_str()), 0) << update;
+    registerRecorder(root_, data, config, handles);
   }
   ~DesktopApps() { std::filesystem::remove_all(root_); }
   DesktopApps(const DesktopApps&) = delete;
@@ -57,18 +78,7 @@ class DesktopApps {
 
   const std::filesystem::path& root() const { return root_; }
   std::filesystem::path record() const { return root_ / "record"; }
-  // The lines the recorder wrote, once it has written `count` of them (or after the time is up).
-  std::vector<std::string> recorded(std::size_t count = 1, double seconds = 10) const {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    std::vector<std::string> lines;
-    while (true) {
-      lines.clear();
-      std::ifstream in(record());
-      for (std::string line; std::getline(in, line);) lines.push_back(line);
-      if (lines.size() >= count || std::chrono::steady_clock::now() > deadline) return lines;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
+  std::vector<std::string> recorded(std::size_t count = 1, double seconds = 10) const { return recordedIn(root_, count, seconds); }
 
  private:
   std::filesystem::path root_;
