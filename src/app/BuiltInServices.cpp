@@ -13,6 +13,7 @@
 #include "plugins/image-picker/ZephylPicker.h"
 #include "plugins/network-information/VYRConnection.h"
 #include "plugins/sharing/Sharing.h"
+#include "plugins/splash-screen/VYRSplashScreen.h"
 
 namespace vyr {
 
@@ -31,6 +32,7 @@ void registerBuiltInServices() {
   registry.add<FileOpener>("FileOpener");
   registry.add<AppAvailability>("AppAvailability");
   registry.add<AppLauncher>("AppLauncher");
+  registry.add<VYRSplashScreen>("VYRSplashScreen");
 }
 
 }  // namespace vyr
