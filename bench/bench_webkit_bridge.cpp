@@ -371,16 +371,18 @@ int main() {
   long peak64 = bench::statusKilobytes("VmHWM");
   double xhr = bench.schemeXhr();
 
-  // Growth over many results: the trend of the resident set over rounds of them (least
-  // squares), times the rounds, so that what comes and goes within the engine is not taken for
-  // growth. The allocator gives its free pages back before each reading, so that what is
-  // counted is what is held, not what it happened to keep cached.
+  // Growth over many results, after a warm-up: the trend of the resident set over rounds of
+  // them (least squares), times the rounds, so that what comes and goes within the engine is
+  // not taken for growth. The allocator gives its free pages back before each reading, so that
+  // what is counted is what is held, not what it happened to keep cached.
   auto held = [] {
     ::malloc_trim(0);
     return mebibytes(bench::statusKilobytes("VmRSS"));
   };
   auto growth = [&](int bytes, int perRound, int rounds) {
-    bench.bridge(bytes, true, perRound, 0);
+    // The first results fill the engine's and the allocator's pools (about 50 MiB over the
+    // first 200,000 small ones), which is no growth of the steady state.
+    for (int i = 0; i < rounds / 5; ++i) bench.bridge(bytes, true, perRound, 0);
     double sumX = 0, sumY = 0, sumXY = 0, sumXX = 0;
     for (int i = 0; i < rounds; ++i) {
       bench.bridge(bytes, true, perRound, 0);

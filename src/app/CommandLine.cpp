@@ -25,6 +25,11 @@ const std::vector<CommandInfo>& commands() {
        "                          whitelist allows its origin for this run only\n"
        "The inspector is on; every change under www/ reloads the page, as F5 and Ctrl+R do; the\n"
        "page's uncaught errors and rejections are logged. The options of 'veyra run' apply too.\n"},
+      {"package", "APP_DIR --format deb [--out DIR]", "make a Debian package of the app, with the host that runs it",
+       "  --format deb            the package format (deb: dpkg-deb)\n"
+       "  --out DIR               where the package goes, the current folder by default\n"
+       "The package's name, version and desktop entry come from the app's Info.plist:\n"
+       "CFBundleIdentifier, CFBundleShortVersionString, CFBundleDisplayName and CFBundleIconFile (a PNG).\n"},
       {"create", "DIR", "write a new app (config.xml, Info.plist, www/) that runs at once", ""},
       {"config", "APP_DIR", "print the configuration the host reads from the app folder", ""},
       {"sim", "APP_DIR SCENARIO", "play a scenario on the simulated platform (docs/scenarios.md)", ""},

@@ -10,6 +10,7 @@
 #include "app/AppTemplate.h"
 #include "app/BuiltInServices.h"
 #include "app/CommandLine.h"
+#include "app/DebPackage.h"
 #include "app/RunOptions.h"
 #include "app/ScenarioRunner.h"
 #include "backends/sim/SimPlatform.h"
@@ -94,6 +95,33 @@ int runApp(const vyr::Expected<vyr::RunOptions>& parsed) {
 #endif
 }
 
+int packageCommand(const std::vector<std::string>& words) {
+  std::optional<std::string> appDir, format;
+  std::filesystem::path out = ".";
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "--format" && i + 1 < words.size()) {
+      format = words[++i];
+    } else if (words[i] == "--out" && i + 1 < words.size()) {
+      out = words[++i];
+    } else if (words[i].starts_with("--") || appDir) {
+      return wrongArguments("package");
+    } else {
+      appDir = words[i];
+    }
+  }
+  if (!appDir || !format) return wrongArguments("package");
+  if (*format != "deb") return usageError("unknown package format " + *format + " (deb is the one there is)");
+  if (!std::filesystem::is_regular_file(std::filesystem::path(*appDir) / "config.xml"))
+    return usageError("no config.xml in " + *appDir);
+  std::error_code ec;
+  auto host = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return fail("cannot find this program's own file");
+  auto built = vyr::buildDebPackage(*appDir, out, host);
+  if (!built) return fail(built.error());
+  std::cout << "Wrote " << built->string() << "\n";
+  return vyr::kExitOk;
+}
+
 int createCommand(const std::vector<std::string>& words) {
   if (words.size() != 1) return wrongArguments("create");
   if (auto created = vyr::createApp(words[0]); !created) return fail(created.error());
@@ -138,6 +166,7 @@ int runCommand(const vyr::CommandLine& line) {
   if (name == "run") return runApp(vyr::parseRunOptions(line.arguments));
   if (name == "dev") return runApp(vyr::parseDevOptions(line.arguments));
   if (name == "create") return createCommand(line.arguments);
+  if (name == "package") return packageCommand(line.arguments);
   if (name == "config") return configCommand(line.arguments);
   if (name == "sim") return simCommand(line.arguments);
   return usageError("unknown command " + name);

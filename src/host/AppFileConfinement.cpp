@@ -19,16 +19,17 @@ std::optional<fs::path> resolved(const fs::path& path) {
 
 }  // namespace
 
-AppFileConfinement::AppFileConfinement(const std::vector<fs::path>& folders) {
-  for (const auto& folder : folders)
-    if (auto real = resolved(fs::absolute(folder).lexically_normal())) folders_.push_back(*real);
+AppFileConfinement::AppFileConfinement(const std::vector<fs::path>& folders, const std::vector<fs::path>& excluded) {
+  for (const auto& [from, to] : {std::pair{&folders, &folders_}, {&excluded, &excluded_}})
+    for (const auto& folder : *from)
+      if (auto real = resolved(fs::absolute(folder).lexically_normal())) to->push_back(*real);
 }
 
 AppFileConfinement AppFileConfinement::ofApp(const platform::Bundle& bundle, const platform::HomeFolders& home,
                                              const std::vector<fs::path>& unsafeAllowedFolders) {
   std::vector<fs::path> folders{bundle.bundlePath(), home.documents(), home.library(), home.tmp()};
   folders.insert(folders.end(), unsafeAllowedFolders.begin(), unsafeAllowedFolders.end());
-  return AppFileConfinement(folders);
+  return AppFileConfinement(folders, {home.webData(), home.webCaches()});
 }
 
 bool AppFileConfinement::refuses(const Url& url) const {
@@ -41,13 +42,13 @@ bool AppFileConfinement::refuses(const Url& url) const {
   fs::path raw(path);
   for (const auto& reading : {raw.lexically_normal(), raw}) {
     auto real = resolved(reading);
-    if (!real || !inside(*real)) return true;
+    if (!real || !insideAny(*real, folders_) || insideAny(*real, excluded_)) return true;
   }
   return false;
 }
 
-bool AppFileConfinement::inside(const fs::path& resolved) const {
-  for (const auto& folder : folders_) {
+bool AppFileConfinement::insideAny(const fs::path& resolved, const std::vector<fs::path>& folders) {
+  for (const auto& folder : folders) {
     fs::path relative = resolved.lexically_relative(folder);
     if (!relative.empty() && *relative.begin() != "..") return true;
   }

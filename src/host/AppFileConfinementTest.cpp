@@ -32,10 +32,16 @@ class AppFileConfinementTest : public ::testing::Test {
     write("home/Documents/note.txt");
     write("home/Library/Caches/cached.txt");
     write("home/tmp/vyr_photo_001.jpg");
+    fs::create_directories(home->webData());
+    fs::create_directories(home->webCaches());
+    write("home/Library/WebKit/cookies.sqlite");
+    write("home/Library/Caches/WebKit/cached.bin");
     fs::create_symlink(scratch / "outside/secret.txt", scratch / "app/www/secret-link");
     fs::create_symlink(scratch / "outside", scratch / "app/www/outside-link");
     fs::create_symlink(scratch / "home/Documents/note.txt", scratch / "app/www/note-link");
     fs::create_symlink("/etc/hostname", scratch / "app/www/hostname-link");
+    fs::create_symlink(scratch / "home/Library", scratch / "app/www/library-link");
+    write("home/Library/WebKitty.txt");
   }
   void TearDown() override {
     std::error_code ec;
@@ -86,6 +92,13 @@ TEST_F(AppFileConfinementTest, FileUrlsReachOnlyTheAppsFolders) {
       {"FILE:///etc/hostname", true},
       {"file://{s}/outside/secret.txt", true},
       {"file://{s}/home/elsewhere.txt", true},
+      // The engine's own data inside the Library, however spelled.
+      {"file://{s}/home/Library/WebKit/cookies.sqlite", true},
+      {"file://{s}/home/Library/WebKit", true},
+      {"file://{s}/home/Library/Caches/WebKit/cached.bin", true},
+      {"file://{s}/home/Library/Caches/../WebKit/./cookies.sqlite", true},
+      {"file://{s}/app/www/library-link/WebKit/cookies.sqlite", true},
+      {"file://{s}/home/Library/WebKitty.txt", false},
       {"file://{s}/home/Library/../elsewhere.txt", true},
       {"file://{s}/app-sibling/x.txt", true},
       {"file://{s}/app/www/../../outside/secret.txt", true},

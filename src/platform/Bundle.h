@@ -51,6 +51,10 @@ class HomeFolders {
   std::filesystem::path caches() const { return home_ / "Library" / "Caches"; }
   std::filesystem::path preferences() const { return home_ / "Library" / "Preferences"; }
   std::filesystem::path tmp() const { return home_ / "tmp"; }
+  // The web engine's website data (cookies, storage) and its caches: the engine's own, never
+  // the pages' to read as files.
+  std::filesystem::path webData() const { return library() / "WebKit"; }
+  std::filesystem::path webCaches() const { return caches() / "WebKit"; }
 
  private:
   std::filesystem::path home_;

@@ -38,6 +38,8 @@ TEST_F(HostStory, HelpVersionAndWrongCommandLines) {
       {{"dev", appDir.string(), "--url", "ftp://example.org/"}, 2, "", "--url needs a dev server's http or https URL"},
       {{"dev", appDir.string(), "--url"}, 2, "", "--url needs"},
       {{"dev"}, 2, "", "name the app folder"},
+      {{"package", appDir.string()}, 2, "", "usage: veyra package APP_DIR --format deb"},
+      {{"package", appDir.string(), "--format", "rpm"}, 2, "", "unknown package format rpm"},
       {{"--version"}, 0, "^veyra \\d+\\.\\d+", ""},
       {{"frob"}, 2, "", "unknown command frob"},
       {{"help", "frob"}, 2, "", "unknown command frob"},

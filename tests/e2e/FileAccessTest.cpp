@@ -173,6 +173,9 @@ TEST_F(FileAccessStory, EverythingElseIsRefusedEveryWayAndLogged) {
   // Spelled with what the engine leaves unescaped.
   EXPECT_EQ(read("xhr", "file:///etc/hostname?a|b"), "401 ERROR whitelist rejection: url='file:///etc/hostname?a%7Cb'");
   EXPECT_EQ(read("img", secret + "/probe.png?{|}"), "failed");
+  // The engine's own cookie jar, inside the app's Library.
+  std::string jar = fileUrl(platform->homeFolders().webData() / "cookies.sqlite");
+  EXPECT_EQ(read("xhr", jar), "401 ERROR whitelist rejection: url='" + jar + "'");
   // A file of the system, as text and as a script.
   EXPECT_EQ(read("xhr", "file:///etc/hostname"), "401 ERROR whitelist rejection: url='file:///etc/hostname'");
   EXPECT_EQ(read("script", "file:///etc/hostname"), "failed");

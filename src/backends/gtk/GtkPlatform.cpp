@@ -107,7 +107,7 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
   window_ = std::make_unique<DesktopWindow>(std::move(identity), *defaults_);
   SandboxFolders sandbox{{bundle_->bundlePath()}, {home_->home()}};
   sandbox.readOnly.insert(sandbox.readOnly.end(), options.unsafeAllowedFolders.begin(), options.unsafeAllowedFolders.end());
-  engine_ = std::make_unique<GtkWebEngine>(home_->library(), sandbox, *urlLoading_, options.inspector);
+  engine_ = std::make_unique<GtkWebEngine>(*home_, sandbox, *urlLoading_, options.inspector);
   engine_->onFirstPageLoaded = [this](WebKitWebView* view) { firstPageLoaded(view); };
   application_ = std::make_unique<GtkApplication>(
       *engine_, *loop_, *defaults_, [this](GtkWidget* w) { windowShown(w); },

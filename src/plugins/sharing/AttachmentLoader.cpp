@@ -41,9 +41,10 @@ bool isPictureFile(const std::string& path) {
 
 std::shared_ptr<const AppFileConfinement> attachmentConfinement() {
   auto& platform = platform::current();
-  auto folders = AppFileConfinement::ofApp(platform.bundle(), platform.homeFolders(), platform.unsafeAllowedFolders()).folders();
+  auto app = AppFileConfinement::ofApp(platform.bundle(), platform.homeFolders(), platform.unsafeAllowedFolders());
+  auto folders = app.folders();
   folders.push_back(platform.photoLibrary().pictureFolder());
-  return std::make_shared<const AppFileConfinement>(folders);
+  return std::make_shared<const AppFileConfinement>(folders, app.excluded());
 }
 
 AttachmentLoader::AttachmentLoader(std::shared_ptr<ShareFolder> folder, std::shared_ptr<const AppFileConfinement> allowed,

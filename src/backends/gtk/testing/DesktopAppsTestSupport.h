@@ -72,7 +72,16 @@ class DesktopApps {
 
     registerRecorder(root_, data, config, handles);
   }
-  ~DesktopApps() { std::filesystem::remove_all(root_); }
+  // The toolkit may still be writing its own files (recent files, settings) into the home:
+  // removal tries again rather than throwing out of a destructor.
+  ~DesktopApps() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      std::error_code ec;
+      std::filesystem::remove_all(root_, ec);
+      if (!ec) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
   DesktopApps(const DesktopApps&) = delete;
   DesktopApps& operator=(const DesktopApps&) = delete;
 

@@ -146,11 +146,11 @@ void answerClaimed(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-GtkWebEngine::GtkWebEngine(const std::filesystem::path& library, const SandboxFolders& sandbox,
+GtkWebEngine::GtkWebEngine(const platform::HomeFolders& home, const SandboxFolders& sandbox,
                            const GtkUrlLoading& loading, bool inspector)
     : loading_(loading), broker_(loading), extensionDirectory_(findExtensionDirectory()), inspector_(inspector) {
-  auto data = library / "WebKit";
-  auto cache = library / "Caches" / "WebKit";
+  auto data = home.webData();
+  auto cache = home.webCaches();
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(manager);

@@ -11,6 +11,7 @@
 #include "backends/gtk/GtkForward.h"
 #include "backends/gtk/web/RequestBroker.h"
 #include "backends/gtk/web/WebProcessSandbox.h"
+#include "platform/Bundle.h"
 
 namespace vyr::gtk {
 
@@ -19,7 +20,7 @@ class GtkUrlLoading;
 class GtkWebEngine {
  public:
   // `sandbox`: the app's folders that its web processes may reach.
-  GtkWebEngine(const std::filesystem::path& library, const SandboxFolders& sandbox, const GtkUrlLoading& loading,
+  GtkWebEngine(const platform::HomeFolders& home, const SandboxFolders& sandbox, const GtkUrlLoading& loading,
                bool inspector);
   ~GtkWebEngine();
   GtkWebEngine(const GtkWebEngine&) = delete;

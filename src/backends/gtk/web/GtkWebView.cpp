@@ -23,6 +23,8 @@ constexpr const char* kMessageHandler = "veyra";
 // with arguments this long have them passed as a text of their own rather than within the
 // calls' common text.
 constexpr std::size_t kCombinedScriptLimit = 8192;
+// The scripts of a turn go in calls of about this many bytes each: one call for a whole burst
+// of long results would hold all of them in the engine at once and delay the first answers.
 constexpr std::size_t kGroupLimit = 1u << 20;
 
 std::string textOf(JSCValue* value) {

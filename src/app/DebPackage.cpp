@@ -1,0 +1,221 @@
+#include "app/DebPackage.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "base/PropertyList.h"
+
+namespace vyr {
+namespace fs = std::filesystem;
+namespace {
+
+const std::string* text(const Value& info, const char* key) {
+  const Value* value = info.isObject() ? info.asObject().find(key) : nullptr;
+  return value && value->isString() ? &value->asString() : nullptr;
+}
+
+struct Captured {
+  bool ok = false;  // ran and ended with status 0
+  std::string out;
+};
+
+// The program's standard output (its errors are dropped). Arguments go to the program as they
+// are, through no shell.
+Captured capture(const std::vector<std::string>& words) {
+  Captured result;
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return result;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipeFds[1], 1);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    if (std::FILE* null = std::fopen("/dev/null", "w")) ::dup2(::fileno(null), 2);
+    std::vector<char*> argv;
+    for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(pipeFds[1]);
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return result;
+}
+
+// The Debian packages holding the shared libraries these programs name as needed (their own
+// dependencies are those packages' business), found as the dynamic linker finds them.
+std::vector<std::string> libraryPackages(const std::vector<fs::path>& programs) {
+  static const std::regex needed(R"(\(NEEDED\)\s+Shared library: \[(\S+)\])"), found(R"(^\s*(\S+) => (/\S+))");
+  std::vector<std::string> paths;
+  for (const auto& program : programs) {
+    std::set<std::string> names;
+    std::istringstream dynamic(capture({"readelf", "-d", program.string()}).out);
+    for (std::string line; std::getline(dynamic, line);)
+      if (std::smatch m; std::regex_search(line, m, needed)) names.insert(m[1].str());
+    std::istringstream linked(capture({"ldd", program.string()}).out);
+    for (std::string line; std::getline(linked, line);) {
+      std::smatch m;
+      if (!std::regex_search(line, m, found) || !names.count(m[1].str())) continue;
+      std::string path = m[2].str();
+      paths.push_back(path);
+      // Merged /usr: the package may have registered the other spelling.
+      paths.push_back(path.starts_with("/usr/") ? path.substr(4) : "/usr" + path);
+    }
+  }
+  if (paths.empty()) return {};
+  std::vector<std::string> query{"dpkg-query", "-S"};
+  query.insert(query.end(), paths.begin(), paths.end());
+  std::set<std::string> packages;
+  std::istringstream owners(capture(query).out);
+  for (std::string line; std::getline(owners, line);) {
+    std::string name = line.substr(0, line.find_first_of(":,"));
+    if (!name.empty() && line.find(',') > line.find(": ")) packages.insert(name);
+  }
+  return {packages.begin(), packages.end()};
+}
+
+bool writeText(const fs::path& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+  return static_cast<bool>(out.flush());
+}
+
+// A staging folder that is removed with this object.
+struct Scratch {
+  fs::path path;
+  ~Scratch() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+
+}  // namespace
+
+Expected<PackageIdentity> packageIdentity(const Value& info, const fs::path& appDir) {
+  PackageIdentity identity;
+  const std::string* id = text(info, "CFBundleIdentifier");
+  // Debian package names: lower-case letters, digits, "+", "-", "."; two characters at least,
+  // beginning with a letter or digit.
+  static const std::regex packageName("[a-z0-9][a-z0-9.+-]+");
+  std::string lower = id ? *id : "";
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (!id || !std::regex_match(lower, packageName) || !std::regex_match(*id, std::regex("[A-Za-z0-9.-]+")))
+    return fail("Info.plist's CFBundleIdentifier " + (id ? "\"" + *id + "\"" : std::string("is missing; it")) +
+                " must be letters, digits, '.' and '-', two at least, beginning with a letter or digit");
+  identity.package = lower;
+
+  const std::string* version = text(info, "CFBundleShortVersionString");
+  static const std::regex debianVersion("[0-9][A-Za-z0-9.+~]*(-[A-Za-z0-9.+~]+)?");
+  if (!version || !std::regex_match(*version, debianVersion))
+    return fail("Info.plist's CFBundleShortVersionString " + (version ? "\"" + *version + "\"" : std::string("is missing; it")) +
+                " must begin with a digit and hold only letters, digits, '.', '+', '~' (and one '-')");
+  identity.version = *version;
+
+  const std::string* name = text(info, "CFBundleDisplayName");
+  bool carried = name && !name->empty() &&
+                 std::none_of(name->begin(), name->end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+  if (!carried)
+    return fail("Info.plist's CFBundleDisplayName " + (name ? "\"" + *name + "\"" : std::string("is missing; it")) +
+                " must be a text without line breaks or control characters, as a .desktop Name is");
+  identity.name = *name;
+
+  const std::string* icon = text(info, "CFBundleIconFile");
+  if (!icon) return fail("Info.plist's CFBundleIconFile is missing; it names the app's icon, a PNG file in the app folder");
+  fs::path iconPath = appDir / *icon;
+  std::ifstream in(iconPath, std::ios::binary);
+  char signature[8] = {};
+  in.read(signature, 8);
+  if (!in || std::string(signature, 8) != "\x89PNG\r\n\x1a\n")
+    return fail("Info.plist's CFBundleIconFile \"" + *icon + "\": " + iconPath.string() + " is no PNG file");
+  identity.icon = iconPath;
+  return identity;
+}
+
+Expected<fs::path> buildDebPackage(const fs::path& appDir, const fs::path& out, const fs::path& host) {
+  auto info = readPropertyListFile(appDir / "Info.plist");
+  if (!info) return fail("cannot read " + (appDir / "Info.plist").string());
+  auto identity = packageIdentity(*info, appDir);
+  if (!identity) return std::move(identity).failure();
+  const PackageIdentity& id = *identity;
+  fs::path extension = host.parent_path().parent_path() / "lib" / "veyra" / "libveyrawebextension.so";
+  std::error_code ec;
+  if (!fs::is_regular_file(extension, ec)) return fail("the host's web-process extension is missing: " + extension.string());
+  Captured printed = capture({"dpkg", "--print-architecture"});
+  if (!printed.ok) return fail("dpkg cannot be run (is this a Debian system?)");
+  auto architecture = std::make_optional(printed.out.substr(0, printed.out.find_first_of("\n")));
+  fs::create_directories(out, ec);
+  if (ec) return fail("cannot create " + out.string() + ": " + ec.message());
+
+  Scratch staging{out / ("." + id.package + ".staging-" + std::to_string(::getpid()))};
+  fs::remove_all(staging.path, ec);
+  fs::path root = staging.path;
+  fs::path home = root / "usr" / "lib" / id.package;
+  for (const auto& folder : {root / "DEBIAN", home / "bin", home / "lib" / "veyra", root / "usr" / "bin",
+                             root / "usr" / "share" / "applications", root / "usr" / "share" / "pixmaps"})
+    if (fs::create_directories(folder, ec); ec) return fail("cannot create " + folder.string() + ": " + ec.message());
+  // The app as it is installed: links resolved (its pages' file URLs reach only its own folder).
+  fs::copy(appDir, home / "app", fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+  if (!ec) {
+    for (const auto& entry : fs::recursive_directory_iterator(home / "app", ec))
+      if (entry.is_symlink()) {
+        fs::path target = fs::canonical(entry.path(), ec);
+        fs::remove(entry.path(), ec);
+        if (!ec) fs::copy(target, entry.path(), fs::copy_options::recursive, ec);
+        if (ec) break;
+      }
+  }
+  if (!ec) fs::copy_file(host, home / "bin" / "veyra", ec);
+  if (!ec) fs::copy_file(extension, home / "lib" / "veyra" / extension.filename(), ec);
+  if (!ec) fs::copy_file(id.icon, root / "usr" / "share" / "pixmaps" / (id.package + ".png"), ec);
+  if (ec) return fail("cannot copy the app's files: " + ec.message());
+
+  fs::path launcher = root / "usr" / "bin" / id.package;
+  bool written =
+      writeText(launcher, "#!/bin/sh\n# Runs the app with the host it came with, wherever the package was unpacked.\n"
+                          "here=$(dirname \"$(readlink -f \"$0\")\")\n"
+                          "exec \"$here/../lib/" + id.package + "/bin/veyra\" run \"$here/../lib/" + id.package + "/app\" \"$@\"\n") &&
+      writeText(root / "usr" / "share" / "applications" / (id.package + ".desktop"),
+                "[Desktop Entry]\nType=Application\nName=" + id.name + "\nExec=" + id.package + "\nIcon=" + id.package +
+                    "\nCategories=Utility;\n") &&
+      writeText(root / "DEBIAN" / "control",
+                "Package: " + id.package + "\nVersion: " + id.version + "\nArchitecture: " + *architecture +
+                    "\nMaintainer: " + id.name + " <" + id.package + "@localhost>\nSection: misc\nPriority: optional\n" +
+                    [&] {
+                      std::string depends;
+                      for (const auto& p : libraryPackages({host, extension})) depends += (depends.empty() ? "" : ", ") + p;
+                      return depends.empty() ? std::string() : "Depends: " + depends + "\n";
+                    }() +
+                    "Description: " + id.name + "\n The " + id.name + " app, in the Veyra host.\n");
+  if (!written) return fail("cannot write the package's files in " + root.string());
+  fs::permissions(launcher, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+
+  fs::path deb = out / (id.package + "_" + id.version + "_" + *architecture + ".deb");
+  fs::path partial = out / ("." + deb.filename().string() + ".partial");
+  if (!capture({"dpkg-deb", "--root-owner-group", "-Zzstd", "--build", root.string(), partial.string()}).ok) {
+    fs::remove(partial, ec);
+    return fail("dpkg-deb could not build the package");
+  }
+  fs::rename(partial, deb, ec);
+  if (ec) {
+    fs::remove(partial, ec);
+    return fail("cannot write " + deb.string());
+  }
+  return deb;
+}
+
+}  // namespace vyr

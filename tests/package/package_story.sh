@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# `veyra package --format deb`: a new app packaged, the package checked with dpkg-deb (and
+# lintian where installed), unpacked into a scratch root with dpkg -x and run from there; and
+# packages refused, naming the field, with nothing written, for an identity a package or a
+# .desktop entry cannot carry.
+set -euo pipefail
+veyra=$1
+scratch=$(mktemp -d /tmp/veyra-package-XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+failed() { echo "FAILED: $*"; exit 1; }
+
+"$veyra" create app >/dev/null
+# The icon: the PNG the template already holds.
+sed -i 's|<key>CFBundleVersion</key>|<key>CFBundleIconFile</key><string>Overlay.png</string>\n  <key>CFBundleVersion</key>|' app/Info.plist
+"$veyra" package app --format deb --out out > package.log
+deb=out/org.example.app_1.0.0_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || failed "no $deb: $(cat package.log)"
+[ "$(ls -A out)" = "$(basename "$deb")" ] || failed "more than the package in out/: $(ls -A out)"
+
+[ "$(dpkg-deb --field "$deb" Package)" = org.example.app ] || failed "package name"
+[ "$(dpkg-deb --field "$deb" Version)" = 1.0.0 ] || failed "version"
+dpkg-deb --field "$deb" Depends | grep -q 'libwebkit2gtk-4.1-0' || failed "no dependency on WebKitGTK: $(dpkg-deb --field "$deb" Depends)"
+contents=$(dpkg-deb --contents "$deb")
+for path in ./usr/bin/org.example.app ./usr/share/applications/org.example.app.desktop ./usr/share/pixmaps/org.example.app.png \
+            ./usr/lib/org.example.app/bin/veyra ./usr/lib/org.example.app/lib/veyra/libveyrawebextension.so \
+            ./usr/lib/org.example.app/app/www/index.html ./usr/lib/org.example.app/app/www/veyra.js; do
+  grep -q " $path\$" <<<"$contents" || failed "the package lacks $path"
+done
+if command -v lintian >/dev/null; then
+  lintian --no-tag-display-limit "$deb" > lintian.log 2>&1 || true
+  if grep -q '^E:' lintian.log; then cat lintian.log; failed "lintian reports errors"; fi
+fi
+
+dpkg -x "$deb" root
+grep -qx 'Name=app' root/usr/share/applications/org.example.app.desktop || failed "desktop entry name"
+grep -qx 'Exec=org.example.app' root/usr/share/applications/org.example.app.desktop || failed "desktop entry command"
+root/usr/bin/org.example.app --exit-after-load --screenshot shot.png > run.log 2>&1 || { cat run.log; failed "the unpacked app did not run"; }
+grep -q "Finished load of: file://$scratch/root/usr/lib/org.example.app/app/www/index.html" run.log || { cat run.log; failed "the unpacked app's page did not load"; }
+[ -s shot.png ] || failed "no screenshot"
+
+# Refusals: each names its field and leaves the output folder empty.
+refuse() {
+  local key=$1 value=$2 field=$3
+  rm -rf bad refused && cp -r app bad
+  python3 - "$key" "$value" <<'PY'
+import sys, re
+key, value = sys.argv[1], sys.argv[2]
+path = 'bad/Info.plist'
+text = open(path).read()
+text = re.sub(r'(<key>%s</key><string>)[^<]*(</string>)' % key, lambda m: m.group(1) + value + m.group(2), text)
+open(path, 'w').write(text)
+PY
+  if "$veyra" package bad --format deb --out refused > refused.log 2>&1; then failed "packaged with $key=$value"; fi
+  grep -q "$field" refused.log || failed "the refusal of $key=$value does not name $field: $(cat refused.log)"
+  [ -z "$(ls -A refused 2>/dev/null)" ] || failed "something written for $key=$value: $(ls -A refused)"
+}
+refuse CFBundleIdentifier 'org example app' CFBundleIdentifier
+refuse CFBundleIdentifier 'x' CFBundleIdentifier
+refuse CFBundleShortVersionString 'one' CFBundleShortVersionString
+refuse CFBundleShortVersionString '' CFBundleShortVersionString
+refuse CFBundleDisplayName '' CFBundleDisplayName
+refuse CFBundleDisplayName 'two&#10;lines' CFBundleDisplayName
+refuse CFBundleIconFile 'missing.png' CFBundleIconFile
+refuse CFBundleIconFile 'config.xml' CFBundleIconFile
+echo "packaged, checked, unpacked and run; eight refusals named their fields"
