@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -39,6 +40,11 @@ class HostileServer {
     for (auto& t : connections_) t.join();
   }
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  // How many requests asked for the path.
+  int requests(const std::string& path) {
+    std::lock_guard lock(askedMutex_);
+    return static_cast<int>(std::count(asked_.begin(), asked_.end(), path));
+  }
 
  private:
   void acceptAll() {
@@ -67,6 +73,10 @@ class HostileServer {
       request.append(buffer, static_cast<std::size_t>(n));
     }
     std::string path = request.substr(4, request.find(' ', 4) - 4);
+    {
+      std::lock_guard lock(askedMutex_);
+      asked_.push_back(path);
+    }
     respond(fd, path);
     ::close(fd);
   }
@@ -116,6 +126,8 @@ class HostileServer {
   std::thread acceptor_;
   std::mutex mutex_;
   std::vector<std::thread> connections_;
+  std::mutex askedMutex_;  // apart: the destructor joins connections under mutex_
+  std::vector<std::string> asked_;
 };
 
 // A port on which nothing listens.

@@ -123,10 +123,11 @@ TEST_F(SharingTest, FilesOutsideTheAppAndNamesClimbingOutOfTheBundleAreNotAttach
 TEST_F(SharingTest, RemoteSourcesAreFetchedOnceOffTheMainThreadAndFailuresLeaveNothing) {
   testing::HostileServer server;
   start();
-  share("S1", "share", {nullptr, nullptr, Array{server.url("/ok"), server.url("/missing"), server.url("/to-file")}, nullptr});
+  share("S1", "share", {nullptr, nullptr, Array{server.url("/ok"), server.url("/missing"), server.url("/to-file"), server.url("/ok")}, nullptr});
   ASSERT_TRUE(sim->sheet().isShowing());
+  EXPECT_EQ(server.requests("/ok"), 1) << "a source is fetched once per share";
   const auto& items = sim->sheet().presented().back().items;
-  ASSERT_EQ(items.size(), 2u);
+  ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[1].kind, ShareItem::Kind::File);
   EXPECT_EQ(fs::path(items[1].value).filename(), "ok");
   EXPECT_EQ(readText(items[1].value), "hello");
