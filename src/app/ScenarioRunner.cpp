@@ -8,6 +8,7 @@
 #include "app/AppDelegate.h"
 #include "app/BuiltInServices.h"
 #include "app/ScenarioDeviceEvents.h"
+#include "app/ScenarioSharingEvents.h"
 #include "backends/sim/SimPlatform.h"
 #include "base/Json.h"
 #include "base/Text.h"
@@ -77,6 +78,10 @@ class Player {
     }
     if (verb == "run") return settled();
     if (auto played = playDeviceEvent(*sim_, verb, rest)) {
+      VYR_TRY(std::move(*played));
+      return settled();
+    }
+    if (auto played = playSharingEvent(*sim_, verb, rest)) {
       VYR_TRY(std::move(*played));
       return settled();
     }
