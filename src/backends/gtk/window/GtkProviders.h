@@ -1,14 +1,11 @@
 #pragma once
 // What this machine has of a phone's pictures: pictures to choose from its files (the library
 // and the saved-photos album are both the file chooser), no camera (capturing is not built, so
-// the camera is unavailable even where a capture device exists), and a photo library that
-// holds nothing but saves into the Pictures folder.
+// the camera is unavailable even where a capture device exists). The photo library is
+// GtkPhotoLibrary.h.
 #include "platform/ImagePicker.h"
-#include "platform/PhotoLibrary.h"
 
 namespace vyr::gtk {
-
-class GtkRunLoop;
 
 class GtkImageSources : public platform::ImageSources {
  public:
@@ -20,21 +17,6 @@ class GtkImageSources : public platform::ImageSources {
     return {platform::kTypeImage};
   }
   std::optional<int> cameraAuthorizationStatus() override { return std::nullopt; }
-};
-
-class GtkPhotoLibrary : public platform::PhotoLibrary {
- public:
-  explicit GtkPhotoLibrary(GtkRunLoop& loop) : loop_(loop) {}
-  void assetForUrl(const Url& url, std::function<void(platform::PhotoAssetAnswer)> answer) override;
-  std::filesystem::path pictureFolder() const override;
-  int authorizationStatus() const override { return platform::kPhotoAuthorizationAuthorized; }
-  void enumerateGroupsWithTypes(unsigned long types, std::function<void(const std::shared_ptr<platform::LibraryGroup>&)> each,
-                                std::function<void(const platform::Error&)> failure) override;
-  void writeImageDataToSavedPhotosAlbum(
-      Bytes data, std::function<void(std::optional<Url>, std::optional<platform::Error>)> completion) override;
-
- private:
-  GtkRunLoop& loop_;
 };
 
 }  // namespace vyr::gtk
