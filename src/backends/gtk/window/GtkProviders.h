@@ -1,8 +1,9 @@
 #pragma once
 // What this machine has of a phone's pictures: pictures to choose from its files (the library
-// and the saved-photos album are both the file chooser), no camera (capturing is not built, so
-// the camera is unavailable even where a capture device exists), and a photo library that
-// holds nothing but saves into the Pictures folder.
+// and the saved-photos album are both the file chooser), the cameras GStreamer finds (no
+// permission guards them here: authorised), and a photo library that holds nothing but saves
+// into the Pictures folder.
+#include "backends/gtk/window/GtkCameras.h"
 #include "platform/ImagePicker.h"
 #include "platform/PhotoLibrary.h"
 
@@ -13,13 +14,14 @@ class GtkRunLoop;
 class GtkImageSources : public platform::ImageSources {
  public:
   bool isSourceTypeAvailable(long sourceType) override {
+    if (sourceType == platform::kImagePickerSourceCamera) return cameraAvailable();
     return sourceType == platform::kImagePickerSourcePhotoLibrary || sourceType == platform::kImagePickerSourceSavedPhotosAlbum;
   }
   std::vector<std::string> availableMediaTypesForSourceType(long sourceType) override {
     if (!isSourceTypeAvailable(sourceType)) return {};
     return {platform::kTypeImage};
   }
-  std::optional<int> cameraAuthorizationStatus() override { return std::nullopt; }
+  std::optional<int> cameraAuthorizationStatus() override { return platform::kCameraAuthorizationAuthorized; }
 };
 
 class GtkPhotoLibrary : public platform::PhotoLibrary {
