@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# The sanitizer builds: every test under AddressSanitizer+UndefinedBehaviorSanitizer, the
-# threaded stories under ThreadSanitizer, and a short run of every fuzz target.
+# The sanitizer builds: every test under AddressSanitizer+UndefinedBehaviorSanitizer (the
+# WebKitGTK stories too, with the web-process extension checked inside the engine's web
+# processes), the threaded stories and the request broker's threads under ThreadSanitizer
+# (the engine's own threads are not instrumented, so its stories stay out of that build), and
+# a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,8 +15,9 @@ cmake --build --preset asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" ctest --preset asan -j "$jobs"
 
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs" --target vyr_thread_tests
+cmake --build --preset tsan -j "$jobs" --target vyr_thread_tests vyr_gtk_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" -L threads
+TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" -R '^RequestBrokerTest\.'
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"

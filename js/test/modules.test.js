@@ -228,3 +228,21 @@ test('bad sharing arguments throw a TypeError naming them, and send nothing', ()
     assert.equal(page.fetchCommands().length, 0);
   }
 });
+
+test('keyboard: flags travel as the one argument, no callbacks; the host\'s scripts reach keyboard.isVisible', () => {
+  const page = openPage();
+  const v = page.veyra();
+  v.keyboard.hideKeyboardAccessoryBar(true);
+  v.keyboard.disableScroll(false);
+  v.keyboard.close();
+  assert.deepEqual(page.fetchCommands(), [
+    [null, 'Keyboard', 'hideKeyboardAccessoryBar', [true]],
+    [null, 'Keyboard', 'disableScroll', [false]],
+    [null, 'Keyboard', 'close', []],
+  ]);
+  assert.throws(() => v.keyboard.disableScroll('yes'), (e) => e.name === 'TypeError' && /disableScroll: the argument must be true or false/.test(e.message));
+  page.evaluate("veyra.plugins.Keyboard.isVisible = true; veyra.fireWindowEvent('native.keyboardshow', { 'keyboardHeight': 216 }); ");
+  assert.equal(v.keyboard.isVisible, true);
+  page.evaluate("veyra.plugins.Keyboard.isVisible = false; veyra.fireWindowEvent('native.keyboardhide'); ");
+  assert.equal(v.keyboard.isVisible, false);
+});

@@ -1,5 +1,5 @@
 // A page as an ES module: the package's default export and its named modules.
-import veyra, { camera, imagePicker, device, geolocation, compass, accelerometer, networkInformation, sharing, fileOpener, appLauncher } from 'veyra';
+import veyra, { camera, imagePicker, device, geolocation, compass, accelerometer, networkInformation, sharing, fileOpener, appLauncher, keyboard } from 'veyra';
 
 async function showDevice(target: HTMLElement): Promise<void> {
   const info: Veyra.DeviceInfo = await device.getInfo();
@@ -80,7 +80,15 @@ async function shareThings(): Promise<void> {
 
 document.addEventListener('deviceready', () => void shareThings());
 
+window.addEventListener('native.keyboardshow', () => {
+  const up: boolean = keyboard.isVisible;
+  if (up) keyboard.hideKeyboardAccessoryBar(true);
+});
+keyboard.disableScroll(false);
+
 // What the types refuse.
+// @ts-expect-error: the flag is a boolean
+keyboard.disableScroll('yes');
 // @ts-expect-error: files are texts
 void sharing.share({ files: [1] });
 // @ts-expect-error: no such target

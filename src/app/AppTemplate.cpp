@@ -43,6 +43,7 @@ std::string infoPlist(const std::string& id, const std::string& name) {
   <key>CFBundleIdentifier</key><string>)" + id + R"(</string>
   <key>CFBundleShortVersionString</key><string>1.0.0</string>
   <key>CFBundleVersion</key><string>1</string>
+  <key>CFBundleIconFile</key><string>icon.png</string>
   <key>UISupportedInterfaceOrientations</key>
   <array>
     <string>UIInterfaceOrientationPortrait</string>
@@ -104,6 +105,7 @@ Expected<void> createApp(const std::filesystem::path& dir) {
       {dir / "www" / "index.html", indexHtml(name)},
       {dir / "www" / "veyra.js", bridgeScript()},
       {dir / "Overlay.png", overlayPicture()},
+      {dir / "icon.png", appIcon()},
   };
   for (const auto& [path, text] : files)
     if (!write(path, text)) return fail("cannot write " + path.string());

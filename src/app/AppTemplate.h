@@ -17,5 +17,7 @@ const std::string& bridgeScript();
 
 // The PNG the photo grid draws over a selected thumbnail ("Overlay.png" in the app folder).
 const std::string& overlayPicture();
+// The app's icon (PNG), named by the new app's Info.plist as CFBundleIconFile.
+const std::string& appIcon();
 
 }  // namespace vyr

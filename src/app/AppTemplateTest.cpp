@@ -44,6 +44,11 @@ TEST(AppTemplate, NewAppStartsWithItsPageAndTheBridgeScript) {
   auto overlay = platform::imageNamed("Overlay.png");
   ASSERT_TRUE(overlay);
   EXPECT_TRUE(media::decodePicture(*overlay)) << "the overlay is a picture";
+  // The icon a package of the app takes.
+  const Value* icon = sim->bundle().objectForInfoDictionaryKey("CFBundleIconFile");
+  ASSERT_TRUE(icon && icon->isString());
+  EXPECT_EQ(read(app / icon->asString()), appIcon());
+  EXPECT_TRUE(media::decodePicture(Bytes(appIcon().begin(), appIcon().end()))) << "the icon is a picture";
   registerBuiltInServices();
   auto vc = VYRViewController::create();
   vc->viewDidLoad();

@@ -6,6 +6,7 @@
 #include "plugins/app-launcher/AppAvailability.h"
 #include "plugins/app-launcher/AppLauncher.h"
 #include "plugins/app-version/AppVersion.h"
+#include "plugins/keyboard/KivraKeyboard.h"
 #include "plugins/camera/VYRCamera.h"
 #include "plugins/compass/VYRCompass.h"
 #include "plugins/file-opener/FileOpener.h"
@@ -21,6 +22,7 @@ void registerBuiltInServices() {
   registry.add<VYRDevice>("VYRDevice");
   registry.add<VYRLogger>("VYRLogger");
   registry.add<AppVersion>("AppVersion");
+  registry.add<KivraKeyboard>("KivraKeyboard");
   registry.add<VYRCamera>("VYRCamera");
   registry.add<ZephylPicker>("ZephylPicker");
   registry.add<VYRLocation>("VYRLocation");

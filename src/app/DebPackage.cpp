@@ -168,15 +168,13 @@ Expected<fs::path> buildDebPackage(const fs::path& appDir, const fs::path& out, 
                              root / "usr" / "share" / "applications", root / "usr" / "share" / "pixmaps"})
     if (fs::create_directories(folder, ec); ec) return fail("cannot create " + folder.string() + ": " + ec.message());
   // The app as it is installed: links resolved (its pages' file URLs reach only its own folder).
-  fs::copy(appDir, home / "app", fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-  if (!ec) {
-    for (const auto& entry : fs::recursive_directory_iterator(home / "app", ec))
-      if (entry.is_symlink()) {
-        fs::path target = fs::canonical(entry.path(), ec);
-        fs::remove(entry.path(), ec);
-        if (!ec) fs::copy(target, entry.path(), fs::copy_options::recursive, ec);
-        if (ec) break;
-      }
+  fs::create_directories(home / "app", ec);
+  for (auto it = fs::recursive_directory_iterator(appDir, fs::directory_options::follow_directory_symlink, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    fs::path target = home / "app" / it->path().lexically_relative(appDir);
+    if (it->is_directory(ec)) fs::create_directories(target, ec);
+    else fs::copy_file(it->path(), target, ec);
+    if (ec) break;
   }
   if (!ec) fs::copy_file(host, home / "bin" / "veyra", ec);
   if (!ec) fs::copy_file(extension, home / "lib" / "veyra" / extension.filename(), ec);

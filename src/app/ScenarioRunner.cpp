@@ -8,6 +8,7 @@
 #include "app/AppDelegate.h"
 #include "app/BuiltInServices.h"
 #include "app/ScenarioDeviceEvents.h"
+#include "app/ScenarioSharingEvents.h"
 #include "backends/sim/SimPlatform.h"
 #include "base/Json.h"
 #include "base/Text.h"
@@ -46,6 +47,13 @@ class Player {
     if (verb == "app.terminate") return events([](ApplicationEvents& e) { e.willTerminate(); });
     if (verb == "app.memory-warning") return events([](ApplicationEvents& e) { e.didReceiveMemoryWarning(); });
     if (verb == "app.open-url") return openUrl(rest);
+    if (verb == "keyboard.show") {
+      double height = textDoubleValue(rest);
+      if (!(height > 0)) return fail("keyboard.show needs the keyboard's height");
+      auto screen = sim_->device().screenBounds();
+      return events([&](ApplicationEvents& e) { e.keyboardWillShow({0, screen.height - height, screen.width, height}); });
+    }
+    if (verb == "keyboard.hide") return events([](ApplicationEvents& e) { e.keyboardWillHide(); });
     if (verb == "navigate") return navigate(rest);
     if (verb == "request") return request(rest);
     if (verb == "load.start") return loadReport([](sim::SimWebView& w) { w.reportStart(); });
@@ -70,6 +78,10 @@ class Player {
     }
     if (verb == "run") return settled();
     if (auto played = playDeviceEvent(*sim_, verb, rest)) {
+      VYR_TRY(std::move(*played));
+      return settled();
+    }
+    if (auto played = playSharingEvent(*sim_, verb, rest)) {
       VYR_TRY(std::move(*played));
       return settled();
     }

@@ -30,6 +30,12 @@ void ApplicationEvents::didReceiveMemoryWarning() {
   post(notifications::kAppDidReceiveMemoryWarning);
 }
 
+void ApplicationEvents::keyboardWillShow(platform::Rect endFrame) {
+  NotificationCenter::defaultCenter().post(notifications::kKeyboardWillShow, endFrame);
+}
+
+void ApplicationEvents::keyboardWillHide() { post(notifications::kKeyboardWillHide); }
+
 void ApplicationEvents::willResignActive() {
   delegate_->willResignActive();
   post(notifications::kAppWillResignActive);

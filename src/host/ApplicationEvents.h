@@ -26,6 +26,10 @@ class ApplicationEvents : public platform::ApplicationDelegate {
   void willEnterForeground() override;
   void didBecomeActive() override;
   void willTerminate() override;
+  // The on-screen keyboard is about to appear, ending at `endFrame` (screen coordinates), or
+  // about to go: notifications only, no delegate event.
+  void keyboardWillShow(platform::Rect endFrame);
+  void keyboardWillHide();
 
  private:
   std::shared_ptr<platform::ApplicationDelegate> delegate_;

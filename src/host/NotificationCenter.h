@@ -55,6 +55,9 @@ inline constexpr const char* kAppWillEnterForeground = "UIApplicationWillEnterFo
 inline constexpr const char* kAppDidEnterBackground = "UIApplicationDidEnterBackgroundNotification";
 inline constexpr const char* kAppDidReceiveMemoryWarning = "UIApplicationDidReceiveMemoryWarningNotification";
 inline constexpr const char* kLocaleDidChange = "NSCurrentLocaleDidChangeNotification";
+// Their object is the keyboard's end frame (platform::Rect, screen coordinates) when it shows.
+inline constexpr const char* kKeyboardWillShow = "UIKeyboardWillShowNotification";
+inline constexpr const char* kKeyboardWillHide = "UIKeyboardWillHideNotification";
 }  // namespace notifications
 
 }  // namespace vyr

@@ -48,6 +48,15 @@ struct WebViewPreferences {
 inline constexpr double kScrollDecelerationRateNormal = 0.998;
 inline constexpr double kScrollDecelerationRateFast = 0.99;
 
+class ScrollView;
+
+// Told of every scroll movement, the ones the page makes by itself included.
+class ScrollViewDelegate {
+ public:
+  virtual ~ScrollViewDelegate() = default;
+  virtual void scrollViewDidScroll(ScrollView& scrollView) = 0;
+};
+
 class ScrollView {
  public:
   virtual ~ScrollView() = default;
@@ -55,6 +64,12 @@ class ScrollView {
   virtual bool bounces() const = 0;
   virtual void setDecelerationRate(double rate) = 0;
   virtual double decelerationRate() const = 0;
+  // Off: the user cannot scroll the content.
+  virtual void setScrollEnabled(bool on) = 0;
+  virtual bool isScrollEnabled() const = 0;
+  virtual void setScrollDelegate(std::weak_ptr<ScrollViewDelegate> delegate) = 0;
+  virtual std::weak_ptr<ScrollViewDelegate> scrollDelegate() const = 0;
+  virtual void setContentOffset(Point offset) = 0;
 };
 
 inline constexpr int kAutoresizingFlexibleWidthHeight = 18;
@@ -106,6 +121,14 @@ class WebView : public View {
   // among its direct subviews are the ones to configure.
   virtual ScrollView* scrollView() = 0;
   virtual std::vector<ScrollView*> subviewScrollViews() = 0;
+
+  // Ends editing in the page: the focused field lets go, and an on-screen keyboard goes away.
+  virtual void endEditing() = 0;
+  // The bar the web view shows above an on-screen keyboard (previous, next, done): hidden or
+  // shown again at once, also while a keyboard is up. Nothing happens on a web view that shows
+  // no such bar; hidesInputAccessoryView() then stays false.
+  virtual void setHidesInputAccessoryView(bool hide) = 0;
+  virtual bool hidesInputAccessoryView() const = 0;
 };
 
 }  // namespace vyr::platform

@@ -36,6 +36,12 @@ pid_t startWindowManager() {
 
 }  // namespace
 
+#ifdef VYR_ASAN_RUNTIME
+// The engine's libraries keep what they allocate to the end of the process: leaks are left to
+// the other tests.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
@@ -58,6 +64,17 @@ int main(int argc, char** argv) {
   // Nothing of the machine's own session: no session bus, no desktop portals.
   ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   ::setenv("GIO_USE_VFS", "local", 1);
+#ifdef VYR_ASAN_RUNTIME
+  // The engine's web processes are not instrumented; preloaded, the runtime checks the
+  // web-process extension inside them (and the veyra program the stories start).
+  ::setenv("LD_PRELOAD", VYR_ASAN_RUNTIME, 1);
+  ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  // With the runtime preloaded, a session bus started on demand (for the accessibility bus)
+  // hangs until its time limit: such a bus is not reachable at all here. Stories that need
+  // a bus start their own.
+  ::setenv("NO_AT_BRIDGE", "1", 1);
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (scratch / "no-session-bus").string()).c_str(), 1);
+#endif
 
   auto started = vyr::gtk::VirtualDisplay::start(vyr::e2e::kWidth, vyr::e2e::kHeight);
   if (!started) {

@@ -70,6 +70,8 @@ TEST_F(HostStory, ShowcaseShowsEverySignalAndTheRefusedRequest) {
       << eval("document.getElementById('connection').textContent");
   for (const char* sensor : {"position", "heading", "acceleration"})
     EXPECT_NE(eval(std::string("document.getElementById('") + sensor + "').textContent"), "…") << sensor;
+  // No camera on this desktop, and the page says so.
+  EXPECT_EQ(eval("document.getElementById('camera').textContent"), "none here: No camera available");
 }
 
 }  // namespace

@@ -11,8 +11,9 @@ cd "$scratch"
 failed() { echo "FAILED: $*"; exit 1; }
 
 "$veyra" create app >/dev/null
-# The icon: the PNG the template already holds.
-sed -i 's|<key>CFBundleVersion</key>|<key>CFBundleIconFile</key><string>Overlay.png</string>\n  <key>CFBundleVersion</key>|' app/Info.plist
+# A file the app links to from outside its folder (as the showcase does its veyra.js) goes in as a file.
+echo 'window.shared = true;' > shared.js
+ln -s "$scratch/shared.js" app/www/shared.js
 "$veyra" package app --format deb --out out > package.log
 deb=out/org.example.app_1.0.0_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || failed "no $deb: $(cat package.log)"
@@ -27,6 +28,7 @@ for path in ./usr/bin/org.example.app ./usr/share/applications/org.example.app.d
             ./usr/lib/org.example.app/app/www/index.html ./usr/lib/org.example.app/app/www/veyra.js; do
   grep -q " $path\$" <<<"$contents" || failed "the package lacks $path"
 done
+grep -q '^-.* ./usr/lib/org.example.app/app/www/shared.js$' <<<"$contents" || failed "the linked file is not in the package as a file"
 if command -v lintian >/dev/null; then
   lintian --no-tag-display-limit "$deb" > lintian.log 2>&1 || true
   if grep -q '^E:' lintian.log; then cat lintian.log; failed "lintian reports errors"; fi

@@ -29,7 +29,9 @@ TEST_F(SharingThreadsTest, ParallelAlbumSavesAnswerEachOnceOnTheMainThreadAndLea
   std::set<std::string> last;
   for (const auto& callback : page().callbacks()) {
     EXPECT_EQ(callback.status, 1) << callback.callbackId;
-    if (!callback.keepCallback) EXPECT_TRUE(last.insert(callback.callbackId).second) << callback.callbackId;
+    if (!callback.keepCallback) {
+      EXPECT_TRUE(last.insert(callback.callbackId).second) << callback.callbackId;
+    }
   }
   EXPECT_EQ(page().callbacks().size(), 2u * kShares);
   EXPECT_EQ(last.size(), static_cast<std::size_t>(kShares));

@@ -25,6 +25,13 @@ std::vector<platform::ScrollView*> SimWebView::subviewScrollViews() {
   return out;
 }
 
+void SimWebView::setHidesInputAccessoryView(bool hide) {
+  if (!browserViewClass) return;
+  browserViewClass = hide ? kBrowserViewMinusAccessory : kBrowserView;
+  // A keyboard already up loses or regains its bar at once.
+  ++inputViewReloads;
+}
+
 void SimWebView::applyUserAgent() {
   // As the engine does: the process-wide registered default is what the page sends and shows
   // from its next load on.

@@ -37,10 +37,30 @@ class SimScrollView : public platform::ScrollView {
   bool bounces() const override { return bounces_; }
   void setDecelerationRate(double rate) override { rate_ = rate; }
   double decelerationRate() const override { return rate_; }
+  void setScrollEnabled(bool on) override { scrollEnabled_ = on; }
+  bool isScrollEnabled() const override { return scrollEnabled_; }
+  void setScrollDelegate(std::weak_ptr<platform::ScrollViewDelegate> d) override { delegate_ = std::move(d); }
+  std::weak_ptr<platform::ScrollViewDelegate> scrollDelegate() const override { return delegate_; }
+  void setContentOffset(platform::Point offset) override { offset_ = offset; }
+  platform::Point contentOffset() const { return offset_; }
+
+  // The content moves (the user drags, or the page reveals a focused field): the delegate hears
+  // of it. A drag does nothing while scrolling is off.
+  void userScrolls(platform::Point to) {
+    if (scrollEnabled_) moveTo(to);
+  }
+  void pageScrolls(platform::Point to) { moveTo(to); }
 
  private:
+  void moveTo(platform::Point to) {
+    offset_ = to;
+    if (auto d = delegate_.lock()) d->scrollViewDidScroll(*this);
+  }
   bool bounces_ = true;
   double rate_ = platform::kScrollDecelerationRateFast;
+  bool scrollEnabled_ = true;
+  std::weak_ptr<platform::ScrollViewDelegate> delegate_;
+  platform::Point offset_;
 };
 
 struct SimLoad {
@@ -97,6 +117,17 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   std::vector<std::shared_ptr<SimScrollView>> subviewScrolls;
   // When false, loads stop after the navigation question; the test reports start/finish/failure.
   bool autoCompleteLoads = true;
+
+  void endEditing() override { ++editingEnded; }
+  void setHidesInputAccessoryView(bool hide) override;
+  bool hidesInputAccessoryView() const override { return browserViewClass == kBrowserViewMinusAccessory; }
+  // The web view's part that shows the page and takes keyboard input, by its class, which
+  // decides whether a keyboard gets the accessory bar; none for a web view without one.
+  static constexpr const char* kBrowserView = "UIWebBrowserView";
+  static constexpr const char* kBrowserViewMinusAccessory = "UIWebBrowserViewMinusAccessoryView";
+  std::optional<std::string> browserViewClass = std::string(kBrowserView);
+  int inputViewReloads = 0;
+  int editingEnded = 0;
 
   // Navigation as the page or the user starts it: the delegate is asked, as a new event.
   // Returns nothing; the answer shows in the state (allowed navigations become loads).

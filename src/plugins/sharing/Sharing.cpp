@@ -268,9 +268,9 @@ void Sharing::shareViaFacebookWithPasteMessageHint(const VYRInvokedUrlCommand& c
       auto& p = platform::current();
       if (!me || !canOpen("fb://")) return;
       p.application().setPasteboardValue(*message, "public.text");
+      // No buttons and no delegate: the hint goes by itself.
       auto alert = std::make_shared<platform::Alert>();
       alert->message = hint;
-      alert->delegate = self;
       p.alerts().showAlert(alert);
       p.runLoop().postAfter(2.8, [alert] { platform::current().alerts().dismissAlert(*alert, -1, true); });
     });

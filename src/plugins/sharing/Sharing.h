@@ -10,7 +10,6 @@
 #include <string>
 
 #include "host/VYRPlugin.h"
-#include "platform/Alerts.h"
 #include "platform/Geometry.h"
 
 namespace vyr {
@@ -18,7 +17,7 @@ namespace vyr {
 class VYRPluginResult;
 struct ShareFlow;
 
-class Sharing : public VYRPlugin, public platform::AlertDelegate, public std::enable_shared_from_this<Sharing> {
+class Sharing : public VYRPlugin, public std::enable_shared_from_this<Sharing> {
  public:
   using VYRPlugin::VYRPlugin;
   std::string className() const override { return "Sharing"; }
@@ -47,9 +46,6 @@ class Sharing : public VYRPlugin, public platform::AlertDelegate, public std::en
   // Where the tablet sheet points: the page's coordinates, or the bottom centre of the container.
   platform::Rect popupRect();
   std::optional<std::string> getIPadPopupCoordinates();
-
-  // The paste hint's alert has no buttons; it goes by itself.
-  void alertView(const platform::Alert&, long) override {}
 
  private:
   std::shared_ptr<ShareFlow> startFlow(const VYRInvokedUrlCommand& command, std::string dataStem);

@@ -96,6 +96,8 @@ GtkWebView::GtkWebView(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDef
   g_object_unref(content);
   gtk_widget_set_size_request(GTK_WIDGET(view_), static_cast<int>(frame.width), static_cast<int>(frame.height));
 
+  scroll_ = std::make_unique<GtkPageScroll>(view_);
+
   g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
@@ -148,6 +150,11 @@ std::string GtkWebView::userAgent() const {
   // process and wait for it.
   const char* agent = webkit_settings_get_user_agent(webkit_web_view_get_settings(view_));
   return agent ? agent : "";
+}
+
+void GtkWebView::endEditing() {
+  static constexpr char kBlur[] = "if (document.activeElement && document.activeElement.blur) document.activeElement.blur();";
+  webkit_web_view_evaluate_javascript(view_, kBlur, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void GtkWebView::loadRequest(platform::UrlRequestPtr request) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "backends/gtk/GtkForward.h"
+#include "backends/gtk/web/GtkPageScroll.h"
 #include "backends/gtk/window/GtkViews.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
@@ -59,8 +60,12 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   std::string userAgent() const override;
   void setScalesPageToFit(bool) override {}
   void applyPreferences(const platform::WebViewPreferences& preferences) override;
-  platform::ScrollView* scrollView() override { return nullptr; }
+  platform::ScrollView* scrollView() override { return scroll_.get(); }
   std::vector<platform::ScrollView*> subviewScrollViews() override { return {}; }
+  void endEditing() override;
+  // A desktop keyboard has no accessory bar.
+  void setHidesInputAccessoryView(bool) override {}
+  bool hidesInputAccessoryView() const override { return false; }
 
   GtkWidget* widget() const override;
   WebKitWebView* webKitView() const { return view_; }
@@ -105,6 +110,7 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   platform::UserDefaults& defaults_;
   platform::Rect frame_;
   WebKitWebView* view_;
+  std::unique_ptr<GtkPageScroll> scroll_;
   std::weak_ptr<platform::WebViewDelegate> delegate_;
   std::function<void(std::string)> scriptMessageHandler_;
   std::vector<std::shared_ptr<platform::View>> subviews_;

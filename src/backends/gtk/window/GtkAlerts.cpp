@@ -41,7 +41,9 @@ void GtkAlerts::dismissAlert(const platform::Alert& alert, long buttonIndex, boo
 void GtkAlerts::close(const platform::Alert& alert, std::optional<long> buttonIndex) {
   auto it = shown_.find(&alert);
   if (it == shown_.end()) return;
-  auto [answered, dialog] = it->second;
+  // Not a structured binding: clang 14 (the sanitizer builds) cannot capture one.
+  std::shared_ptr<const platform::Alert> answered = it->second.first;
+  GtkWidget* dialog = it->second.second;
   shown_.erase(it);
   gtk_widget_destroy(dialog);
   if (!buttonIndex) return;
