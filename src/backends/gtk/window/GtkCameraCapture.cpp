@@ -262,7 +262,10 @@ GtkWidget* openCameraCapture(const std::shared_ptr<platform::ImagePickerControll
 
   std::string why;
   GtkWidget* preview = buildPipeline(*capture, picker->cameraDevice, why);
-  if (preview) gtk_stack_add_named(GTK_STACK(capture->stack), preview, "preview");
+  if (preview) {
+    gtk_stack_add_named(GTK_STACK(capture->stack), preview, "preview");
+    g_object_unref(preview);  // the sink's widget came with a reference of its own
+  }
   gtk_stack_add_named(GTK_STACK(capture->stack), capture->review, "review");
   gtk_widget_show_all(window);
   gtk_widget_hide(capture->retake);
