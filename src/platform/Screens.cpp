@@ -18,6 +18,21 @@ void ViewController::loadViewIfNeeded() {
 
 void ViewController::setNeedsStatusBarAppearanceUpdate() { current().screens().setNeedsStatusBarAppearanceUpdate(*this); }
 
+void ViewController::setTitle(std::string title) {
+  title_ = std::move(title);
+  current().screens().screenChanged(*this);
+}
+
+void ViewController::setRightBarButtonItem(std::optional<BarButtonItem> item) {
+  rightBarButtonItem_ = std::move(item);
+  current().screens().screenChanged(*this);
+}
+
+Rect Screens::viewBounds(const ViewController&) const {
+  auto screen = current().device().screenBounds();
+  return {0, 0, screen.width, screen.height};
+}
+
 NavigationController::NavigationController(std::shared_ptr<ViewController> root) {
   root->navigationController_ = this;
   stack_.push_back(std::move(root));
@@ -37,6 +52,7 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> co
   controller->navigationController_ = this;
   stack_.push_back(std::move(controller));
   revealTop(animated);
+  current().screens().screenChanged(*this);
 }
 
 void NavigationController::popViewController(bool animated) {
@@ -44,6 +60,7 @@ void NavigationController::popViewController(bool animated) {
   stack_.back()->navigationController_ = nullptr;
   stack_.pop_back();
   revealTop(animated);
+  current().screens().screenChanged(*this);
 }
 
 void NavigationController::popToRootViewController(bool animated) {
@@ -53,6 +70,7 @@ void NavigationController::popToRootViewController(bool animated) {
     stack_.pop_back();
   }
   revealTop(animated);
+  current().screens().screenChanged(*this);
 }
 
 void NavigationController::viewWillAppear(bool animated) { revealTop(animated); }

@@ -36,10 +36,11 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   ViewController(const ViewController&) = delete;
   ViewController& operator=(const ViewController&) = delete;
 
+  // What a screen shows of the controller; the setters tell the platform it changed.
   const std::string& title() const { return title_; }
-  void setTitle(std::string title) { title_ = std::move(title); }
+  void setTitle(std::string title);
   const std::optional<BarButtonItem>& rightBarButtonItem() const { return rightBarButtonItem_; }
-  void setRightBarButtonItem(std::optional<BarButtonItem> item) { rightBarButtonItem_ = std::move(item); }
+  void setRightBarButtonItem(std::optional<BarButtonItem> item);
   // The navigation controller whose stack holds this controller, or nullptr.
   NavigationController* navigationController() const { return navigationController_; }
   // The bounds of the controller's view as the platform lays it out now.
@@ -195,8 +196,12 @@ class Screens {
   // given, runs afterwards, also when the controller was not presented.
   virtual void dismissViewController(const ViewController& controller, bool animated, Task completion) = 0;
   virtual std::unique_ptr<TableView> createTableView(TableViewController& controller) = 0;
-  virtual Rect viewBounds(const ViewController& controller) const = 0;
+  // Screens fill the device's screen unless a platform lays them out otherwise.
+  virtual Rect viewBounds(const ViewController& controller) const;
   virtual void setNeedsStatusBarAppearanceUpdate(const ViewController& controller) = 0;
+  // What the controller shows changed (its title, its button, its navigation stack, its table's
+  // rows). A platform that draws screens redraws what shows it; the default draws nothing.
+  virtual void screenChanged(const ViewController& /*controller*/) {}
 };
 
 }  // namespace vyr::platform

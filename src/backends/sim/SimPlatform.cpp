@@ -92,8 +92,7 @@ SimPlatform::SimPlatform(SimOptions options)
       runLoop_(clock_, background_),
       log_(options.echoLog),
       device_(options.device),
-      application_(device_.facts),
-      display_(device_) {
+      application_(device_.facts) {
   if (!options.appDir || !options.homeDir) scratch_ = makeScratch();
   auto appDir = options.appDir.value_or(scratch_ / "bundle");
   std::filesystem::create_directories(appDir);

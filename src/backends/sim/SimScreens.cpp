@@ -14,30 +14,14 @@ void later(platform::Task task) {
 
 }  // namespace
 
-void SimTableView::reloadData() {
-  ++reloadCount;
-  for (auto& [row, cell] : shown_) reusable_.push_back(cell);
+void SimTableView::recycleShownCells() {
+  for (auto& [row, cell] : shown_) recycle(cell);
   shown_.clear();
-  rows_.clear();
-  int sections = controller_.numberOfSectionsInTableView();
-  for (int s = 0; s < sections; ++s) rows_.push_back(controller_.numberOfRowsInSection(s));
-}
-
-int SimTableView::numberOfRowsInSection(int section) const {
-  return section >= 0 && section < numberOfSections() ? rows_[static_cast<std::size_t>(section)] : 0;
 }
 
 void SimTableView::scrollToRowAtIndexPath(platform::IndexPath indexPath, platform::TableViewScrollPosition position,
                                           bool animated) {
   scrolls.push_back({indexPath, position, animated});
-}
-
-std::shared_ptr<platform::TableViewCell> SimTableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-  auto it = std::find_if(reusable_.begin(), reusable_.end(), [&](const auto& c) { return c->reuseIdentifier() == identifier; });
-  if (it == reusable_.end()) return nullptr;
-  auto cell = *it;
-  reusable_.erase(it);
-  return cell;
 }
 
 std::vector<std::shared_ptr<platform::TableViewCell>> SimTableView::showRows(int section, int first, int count) {
@@ -46,7 +30,7 @@ std::vector<std::shared_ptr<platform::TableViewCell>> SimTableView::showRows(int
     if (inView(it->first)) {
       ++it;
     } else {
-      reusable_.push_back(it->second);
+      recycle(it->second);
       it = shown_.erase(it);
     }
   }
@@ -54,12 +38,7 @@ std::vector<std::shared_ptr<platform::TableViewCell>> SimTableView::showRows(int
   int last = std::min(first + count, numberOfRowsInSection(section));
   for (int row = std::max(first, 0); row < last; ++row) {
     auto& cell = shown_[{section, row}];
-    if (!cell) {
-      platform::IndexPath path{section, row};
-      cell = controller_.cellForRowAtIndexPath(path);
-      cell->setBounds({0, 0, controller_.viewBounds().width, controller_.heightForRowAtIndexPath(path)});
-      cell->layoutSubviews();
-    }
+    if (!cell) cell = cellComingIntoView({section, row});
     cells.push_back(cell);
   }
   return cells;
@@ -96,11 +75,6 @@ void SimScreens::dismissViewController(const platform::ViewController& controlle
 
 std::unique_ptr<platform::TableView> SimScreens::createTableView(platform::TableViewController& controller) {
   return std::make_unique<SimTableView>(controller);
-}
-
-platform::Rect SimScreens::viewBounds(const platform::ViewController&) const {
-  auto screen = device_.screenBounds();
-  return {0, 0, screen.width, screen.height};
 }
 
 void SimScreens::setNeedsStatusBarAppearanceUpdate(const platform::ViewController& controller) {

@@ -12,22 +12,17 @@
 
 #include "platform/Alerts.h"
 #include "platform/ImagePicker.h"
+#include "platform/CountedTableView.h"
 #include "platform/Screens.h"
 
 namespace vyr::sim {
 
-class SimDevice;
 
-class SimTableView : public platform::TableView {
+class SimTableView : public platform::CountedTableView {
  public:
-  explicit SimTableView(platform::TableViewController& controller) : controller_(controller) {}
-  // Counts the rows anew; the cells shown go back to the reuse pool.
-  void reloadData() override;
-  int numberOfSections() const override { return static_cast<int>(rows_.size()); }
-  int numberOfRowsInSection(int section) const override;
+  using CountedTableView::CountedTableView;
   void scrollToRowAtIndexPath(platform::IndexPath indexPath, platform::TableViewScrollPosition position,
                               bool animated) override;
-  std::shared_ptr<platform::TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier) override;
   void setSeparatorsShown(bool shown) override { separatorsShown = shown; }
   void setAllowsSelection(bool allows) override { allowsSelection = allows; }
 
@@ -43,23 +38,19 @@ class SimTableView : public platform::TableView {
     platform::TableViewScrollPosition position;
     bool animated;
   };
-  int reloadCount = 0;
   std::vector<Scroll> scrolls;
   bool separatorsShown = true;
   bool allowsSelection = true;
 
  private:
-  platform::TableViewController& controller_;
-  std::vector<int> rows_;
+  void recycleShownCells() override;
   std::map<std::pair<int, int>, std::shared_ptr<platform::TableViewCell>> shown_;
-  std::vector<std::shared_ptr<platform::TableViewCell>> reusable_;
 };
 
 class SimPopover;
 
 class SimScreens : public platform::Screens, public platform::Popovers {
  public:
-  explicit SimScreens(const SimDevice& device) : device_(device) {}
 
   // platform::Screens
   void presentViewController(std::shared_ptr<platform::ViewController> controller, bool animated,
@@ -67,8 +58,6 @@ class SimScreens : public platform::Screens, public platform::Popovers {
   void dismissViewController(const platform::ViewController& controller, bool animated,
                              platform::Task completion) override;
   std::unique_ptr<platform::TableView> createTableView(platform::TableViewController& controller) override;
-  // Screens fill the device's screen.
-  platform::Rect viewBounds(const platform::ViewController& controller) const override;
   void setNeedsStatusBarAppearanceUpdate(const platform::ViewController& controller) override;
 
   // platform::Popovers
@@ -104,7 +93,6 @@ class SimScreens : public platform::Screens, public platform::Popovers {
   friend class SimPopover;
   // A screen coming on the display loads its view and appears; a picker shows its own screen.
   void appear(const std::shared_ptr<platform::ViewController>& controller, bool animated);
-  const SimDevice& device_;
   std::vector<std::shared_ptr<platform::ViewController>> presented_;
   std::vector<std::weak_ptr<SimPopover>> popovers_;
   std::map<const platform::ViewController*, std::shared_ptr<platform::ViewController>> pickerScreens_;

@@ -1,7 +1,8 @@
 #pragma once
 // Screens over the app's window: each presented controller is a window of its own, drawn from
 // what the controller holds (its title, its right bar button, the top of a navigation stack
-// with a back button, a table's rows as a list) and redrawn when that changes. Taps, selections
+// with a back button, a table's rows as a list) and redrawn when the controller says that
+// changed: the header bar for a title, button or stack, the body for a stack or rows. Taps, selections
 // and buttons reach the controllers as host events. Pictures in cells are not drawn yet. A
 // picture picker shows as a file chooser instead (GtkImageChooser).
 #include <memory>
@@ -27,9 +28,9 @@ class GtkScreens : public platform::Screens {
   void presentViewController(std::shared_ptr<platform::ViewController> controller, bool animated, platform::Task completion) override;
   void dismissViewController(const platform::ViewController& controller, bool animated, platform::Task completion) override;
   std::unique_ptr<platform::TableView> createTableView(platform::TableViewController& controller) override;
-  platform::Rect viewBounds(const platform::ViewController& controller) const override;
   // There is no status bar to hide here.
   void setNeedsStatusBarAppearanceUpdate(const platform::ViewController&) override {}
+  void screenChanged(const platform::ViewController& controller) override;
 
  private:
   struct Shown {
@@ -37,19 +38,25 @@ class GtkScreens : public platform::Screens {
     GtkWidget* window = nullptr;
     // A picture picker's file chooser, which draws itself.
     bool chooser = false;
-    // What the window shows now, to tell when to draw it again.
-    const platform::ViewController* drawnTop = nullptr;
-    std::string drawnTitle;
-    int drawnReloads = -1;
-    bool drawnButton = false;
+    // What the window shows now, to tell what to draw again.
+    const platform::ViewController* barTop = nullptr;
+    std::size_t barDepth = 0;
+    std::string barTitle;
+    bool barButton = false;
+    const platform::ViewController* bodyTop = nullptr;
+    std::string bodyTitle;
+    int bodyReloads = -1;
   };
-  void refresh();
-  void draw(Shown& shown);
-  void keepRefreshing();
+  // Redraws, once after the changes of one event, what no longer shows its controller.
+  void redrawSoon();
+  void redrawChanged();
+  void drawBar(Shown& shown);
+  void drawBody(Shown& shown);
+  GtkWidget* tableBody(Shown& shown, platform::TableViewController& table);
   GtkRunLoop& loop_;
   const platform::Device& device_;
   std::vector<std::unique_ptr<Shown>> shown_;
-  unsigned refreshSource_ = 0;
+  bool redrawPosted_ = false;
 };
 
 }  // namespace vyr::gtk

@@ -142,8 +142,16 @@ TEST_F(GtkShareDialogsTest, ShareSheetTargetsTakeTheItems) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "earlier");
 
   sheet.present(request, record);
-  gtk_dialog_response(shareSheet(), GTK_RESPONSE_DELETE_EVENT);
+  gtk_dialog_response(shareSheet(), static_cast<int>(ShareTarget::Email));
   ASSERT_TRUE(next(4));
+  EXPECT_EQ(completions.back(), std::make_pair(std::optional<std::string>("email"), true));
+  auto lines = apps->recorded(2);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "mailto:?body=hello%0Ahttps%3A%2F%2Fx.org&attachment=" + percentEscapeComponent(pdf));
+
+  sheet.present(request, record);
+  gtk_dialog_response(shareSheet(), GTK_RESPONSE_DELETE_EVENT);
+  ASSERT_TRUE(next(5));
   EXPECT_EQ(completions.back(), std::make_pair(std::optional<std::string>(), false));
 }
 
