@@ -14,6 +14,7 @@
 #include "backends/sim/SimAppFolder.h"
 #include "backends/sim/SimPlatform.h"
 #include "base/Text.h"
+#include "host/AppFileConfinement.h"
 #include "host/VYRURLProtocol.h"
 #include "host/VYRViewController.h"
 #include "host/VYRWhitelist.h"
@@ -116,7 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool isAsset = url->absoluteString().starts_with("assets-library://");
   bool isExec = url->path() == "/!tandle_exec";
   bool fromContainer = vyr::VYRURLProtocol::senderOf(request).has_value();
-  bool refusable = whitelist.schemeIsAllowed(vyr::toLower(url->scheme())) && !whitelist.URLIsAllowed(*url, false);
+  // Refused by the whitelist, or a file outside the app's folders (the exec path reads no file).
+  bool refusable = (whitelist.schemeIsAllowed(vyr::toLower(url->scheme())) && !whitelist.URLIsAllowed(*url, false)) ||
+                   (!isExec && env.vc->fileConfinement->refuses(*url));
   if (isAsset) check(claimed);
   if (!isAsset && !fromContainer) check(!claimed);
   // Nothing of a registered container's reaches a URL the whitelist rejects.

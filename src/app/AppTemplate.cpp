@@ -66,18 +66,23 @@ std::string indexHtml(const std::string& name) {
 <body>
   <h1>)" + escapeMarkup(name) + R"(</h1>
   <p id="status">Waiting for the bridge…</p>
-  <script>
-    document.addEventListener('deviceready', function () {
-      veyra.device.getInfo().then(function (info) {
-        document.getElementById('status').textContent =
-          'Running on ' + info.platform + ' ' + info.version + ' (' + info.model + ')';
-      }, function (error) {
-        document.getElementById('status').textContent = 'The device did not answer: ' + error;
-      });
-    });
-  </script>
+  <script src="app.js"></script>
 </body>
 </html>
+)";
+}
+
+// The page's own script, in a file of its own so that editors check it against the types.
+std::string appJs() {
+  return R"(// The page API is the global veyra (www/veyra.js); its types are in ../types.
+document.addEventListener('deviceready', function () {
+  var status = document.getElementById('status');
+  veyra.device.getInfo().then(function (info) {
+    if (status) status.textContent = 'Running on ' + info.platform + ' ' + info.version + ' (' + info.model + ')';
+  }, function (error) {
+    if (status) status.textContent = 'The device did not answer: ' + error;
+  });
+});
 )";
 }
 
@@ -103,12 +108,26 @@ Expected<void> createApp(const std::filesystem::path& dir) {
       {dir / "config.xml", configXml(id, name)},
       {dir / "Info.plist", infoPlist(id, name)},
       {dir / "www" / "index.html", indexHtml(name)},
+      {dir / "www" / "app.js", appJs()},
       {dir / "www" / "veyra.js", bridgeScript()},
       {dir / "Overlay.png", overlayPicture()},
       {dir / "icon.png", appIcon()},
   };
   for (const auto& [path, text] : files)
     if (!write(path, text)) return fail("cannot write " + path.string());
+  for (const auto& [relative, text] : pageTypes()) {
+    fs::path path = dir / "types" / relative;
+    fs::create_directories(path.parent_path(), ec);
+    if (ec || !write(path, text)) return fail("cannot write " + path.string());
+  }
+  // The page's plain scripts checked against the types by editors that read jsconfig.json.
+  if (!write(dir / "jsconfig.json", R"({
+  "compilerOptions": { "checkJs": true, "lib": ["ES2020", "DOM"], "target": "ES2020" },
+  "include": ["www/**/*.js", "types/veyra.d.ts"],
+  "exclude": ["www/veyra.js"]
+}
+)"))
+    return fail("cannot write " + (dir / "jsconfig.json").string());
   return {};
 }
 

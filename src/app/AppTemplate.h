@@ -1,8 +1,11 @@
 #pragma once
 // `veyra create DIR`: a new app folder that runs at once (config.xml, Info.plist, www/ with a
-// start page and the bridge script, and the photo grid's selection overlay).
+// start page and the bridge script, the photo grid's selection overlay, the app's icon, and the
+// page script's types in types/ with a jsconfig.json, so that editors know the page API).
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Expected.h"
 
@@ -14,6 +17,8 @@ Expected<void> createApp(const std::filesystem::path& dir);
 
 // The page's bridge script as this build ships it.
 const std::string& bridgeScript();
+// Its types: (path relative to the app's types/ folder, text), veyra.d.ts first.
+const std::vector<std::pair<std::string, std::string>>& pageTypes();
 
 // The PNG the photo grid draws over a selected thumbnail ("Overlay.png" in the app folder).
 const std::string& overlayPicture();

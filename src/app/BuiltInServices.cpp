@@ -14,6 +14,7 @@
 #include "plugins/image-picker/ZephylPicker.h"
 #include "plugins/network-information/VYRConnection.h"
 #include "plugins/sharing/Sharing.h"
+#include "plugins/splash-screen/VYRSplashScreen.h"
 
 namespace vyr {
 
@@ -33,6 +34,7 @@ void registerBuiltInServices() {
   registry.add<FileOpener>("FileOpener");
   registry.add<AppAvailability>("AppAvailability");
   registry.add<AppLauncher>("AppLauncher");
+  registry.add<VYRSplashScreen>("VYRSplashScreen");
 }
 
 }  // namespace vyr

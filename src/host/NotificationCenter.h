@@ -45,6 +45,8 @@ namespace notifications {
 inline constexpr const char* kPageDidLoad = "VYRPageDidLoadNotification";
 inline constexpr const char* kPluginHandleOpenURL = "VYRPluginHandleOpenURLNotification";
 inline constexpr const char* kPluginReset = "VYRPluginResetNotification";
+// The first page failed to load and no error page follows (object: the web view).
+inline constexpr const char* kStartPageDidFail = "VYRStartPageDidFailNotification";
 inline constexpr const char* kLocal = "VYRLocalNotification";
 inline constexpr const char* kRemote = "VYRRemoteNotification";
 inline constexpr const char* kRemoteError = "VYRRemoteNotificationError";

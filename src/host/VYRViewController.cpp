@@ -395,9 +395,14 @@ void VYRViewController::didFailLoad(const platform::Error& error) {
   std::string message = format("Failed to load webpage with error: %@", {error.localizedDescription});
   logLine("%@", {message});
   // A page that moves on while it loads leaves its own load cancelled; that is no failure.
-  if (!pageFinished_ && error.code != platform::kUrlErrorCancelled) os().application().startPageFailed(message);
+  bool startPageFailed = !pageFinished_ && error.code != platform::kUrlErrorCancelled;
+  if (startPageFailed) os().application().startPageFailed(message);
   auto errorPage = errorUrl();
-  if (!errorPage || !webView) return;
+  if (!webView) return;
+  if (!errorPage) {
+    if (startPageFailed) NotificationCenter::defaultCenter().post(notifications::kStartPageDidFail, webView, webView.get());
+    return;
+  }
   // Once per failed navigation: the failures that the error page's own navigation or load
   // bring would show it again, and again, for ever.
   if (errorPageRequested_) return;

@@ -86,7 +86,12 @@ class VYRViewController : public platform::WebViewDelegate,
   // Orientation.
   int supportedInterfaceOrientations() override;
   bool shouldAutorotateToInterfaceOrientation(int orientation) override;
-  bool shouldAutorotate() override { return true; }
+  // The container's own rule: always true; enabledAutorotation, once set, answers instead.
+  bool shouldAutorotate() override { return enabledAutorotation.value_or(shouldAutorotateDefaultValue()); }
+  bool shouldAutorotateDefaultValue() const { return true; }
+  void setEnabledAutorotation(bool on) { enabledAutorotation = on; }
+  // Set while a cover restricts rotation; none before anything set it.
+  std::optional<bool> enabledAutorotation;
   bool supportsOrientation(int orientation) const;
   static int mapIosOrientationToJsOrientation(int orientation);
 

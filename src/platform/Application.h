@@ -8,6 +8,7 @@
 #include "base/Value.h"
 #include "base/Url.h"
 #include "platform/Geometry.h"
+#include "platform/LaunchCover.h"
 
 namespace vyr::platform {
 
@@ -64,6 +65,13 @@ class Application {
   virtual std::shared_ptr<Window> createWindow(Rect frame) = 0;
   virtual std::shared_ptr<View> createView(Rect frame) = 0;
   virtual std::shared_ptr<WebView> createWebView(Rect frame) = 0;
+  // Covers the view above all it holds, its input off until the cover is removed;
+  // `boundsChanged` runs on the main thread whenever the view's bounds change meanwhile.
+  virtual std::shared_ptr<LaunchCover> coverView(const std::shared_ptr<View>& view, std::function<void()> boundsChanged) = 0;
+  // The interface orientation the status bar (and the app's screen) is in now (1 to 4).
+  virtual int statusBarOrientation() const = 0;
+  // The status bar's frame in screen coordinates; zero-sized when there is none.
+  virtual Rect statusBarFrame() const = 0;
 
   // Whether some installed application can open the URL, and opening it there.
   virtual bool canOpenUrl(const Url& url) = 0;

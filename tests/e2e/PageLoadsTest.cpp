@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kPage = R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body>
   <a id="zip" href="archive.zip">archive</a> <a id="next" href="second.html">second</a>
+  <a id="blank" href="second.html" target="_blank">second in a new window</a>
   <iframe id="frame" src="inner.html"></iframe>
   <script>
     window.answers = {};
@@ -43,8 +44,8 @@ class PageLoadStory : public HostStory {
     EXPECT_EQ(eval("window.answers['" + tag + "-device']"), "Linux");
     EXPECT_EQ(eval("window.answers['" + tag + "-echo']"), tag);
   }
-  void openSecondPage() {
-    eval("document.getElementById('next').click(); 'clicked'");
+  void openSecondPage(const std::string& link = "next") {
+    eval("document.getElementById('" + link + "').click(); 'clicked'");
     ASSERT_TRUE(waitFor("location.pathname.endsWith('/second.html') && window.veyra !== undefined && document.readyState === 'complete'"))
         << eval("location.href");
     ASSERT_TRUE(waitUntil([&] { return logged("Finished load of: " + eval("location.href")); }))
@@ -82,6 +83,14 @@ TEST_F(PageLoadStory, FrameNavigatedAfterItsPageFinishedIsNoPageLoad) {
   expectCallsAnswered("poke", "second");
   EXPECT_FALSE(logged("VYRWebViewDelegate: Navigation started when state=")) << "no page load waited for the frame";
   EXPECT_FALSE(logged("Failed to load webpage with error: "));
+}
+
+TEST_F(PageLoadStory, LinkToANewWindowOpensInThisOneAsAPageLoad) {
+  startApp();
+  ASSERT_TRUE(waitUntil([&] { return logged("Finished load of: "); }));
+  openSecondPage("blank");
+  expectCallsAnswered("poke", "second");
+  EXPECT_FALSE(logged("VYRWebViewDelegate: Navigation started when state="));
 }
 
 TEST_F(HostStory, MissingStartPageShowsItsMessageAsALoadedPage) {

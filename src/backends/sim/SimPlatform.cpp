@@ -44,7 +44,20 @@ std::shared_ptr<platform::Window> SimApplication::createWindow(platform::Rect fr
   return w;
 }
 
-std::shared_ptr<platform::View> SimApplication::createView(platform::Rect frame) { return std::make_shared<SimView>(frame); }
+std::shared_ptr<platform::View> SimApplication::createView(platform::Rect frame) {
+  auto view = std::make_shared<SimView>(frame);
+  views.push_back(view);
+  return view;
+}
+
+std::shared_ptr<platform::LaunchCover> SimApplication::coverView(const std::shared_ptr<platform::View>& view,
+                                                                 std::function<void()> boundsChanged) {
+  auto plain = std::dynamic_pointer_cast<SimView>(view);
+  if (!plain) platform::fatalAssertion("a launch cover needs a plain view");
+  return plain->cover(std::move(boundsChanged));
+}
+
+platform::Rect SimApplication::statusBarFrame() const { return {0, 0, device_.screen.width, statusBarHeight}; }
 
 std::shared_ptr<platform::WebView> SimApplication::createWebView(platform::Rect frame) {
   auto w = std::make_shared<SimWebView>(frame, device_.baseUserAgent);
@@ -124,6 +137,17 @@ std::shared_ptr<SimWebView> SimPlatform::lastWebView() const {
   for (auto it = application_.webViews.rbegin(); it != application_.webViews.rend(); ++it)
     if (auto w = it->lock()) return w;
   return nullptr;
+}
+
+void SimPlatform::turnDevice(int orientation) {
+  int from = application_.orientation;
+  platform::Rect before = device_.facts.screen;
+  auto landscape = [](int o) { return o == platform::kInterfaceOrientationLandscapeRight || o == platform::kInterfaceOrientationLandscapeLeft; };
+  if (landscape(from) != landscape(orientation)) std::swap(device_.facts.screen.width, device_.facts.screen.height);
+  application_.orientation = orientation;
+  for (const auto& weak : application_.views)
+    if (auto view = weak.lock(); view && view->frame() == before) view->setFrame(device_.facts.screen);
+  display_.rotate(from);
 }
 
 void SimPlatform::relaunchUserDefaults() {

@@ -95,6 +95,11 @@ class SimApplication : public platform::Application {
   std::shared_ptr<platform::Window> createWindow(platform::Rect frame) override;
   std::shared_ptr<platform::View> createView(platform::Rect frame) override;
   std::shared_ptr<platform::WebView> createWebView(platform::Rect frame) override;
+  std::shared_ptr<platform::LaunchCover> coverView(const std::shared_ptr<platform::View>& view,
+                                                   std::function<void()> boundsChanged) override;
+  int statusBarOrientation() const override { return orientation; }
+  // Across the top of the screen, `statusBarHeight` high.
+  platform::Rect statusBarFrame() const override;
   bool canOpenUrl(const Url& url) override;
   bool openUrl(const Url& url) override;
   // "app-settings:" from system version 8.0 on.
@@ -123,6 +128,9 @@ class SimApplication : public platform::Application {
   std::vector<std::shared_ptr<SimWindow>> windows;
   std::vector<std::weak_ptr<SimWebView>> webViews;
   int webViewsCreated = 0;
+  std::vector<std::weak_ptr<SimView>> views;
+  int orientation = platform::kInterfaceOrientationPortrait;
+  double statusBarHeight = 20;
 
  private:
   const SimDeviceFacts& device_;
@@ -184,6 +192,9 @@ class SimPlatform : public platform::Platform {
   void clearLog() { log_.clear(); }
   // The most recently created web view that is still alive, or nullptr.
   std::shared_ptr<SimWebView> lastWebView() const;
+  // The device turns to the interface orientation: the screen's sides swap between portrait
+  // and landscape, the views that filled the screen fill it again, the screens shown hear of it.
+  void turnDevice(int orientation);
   // Re-reads the user defaults from their file, as a new launch of the app would.
   void relaunchUserDefaults();
 

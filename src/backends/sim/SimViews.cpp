@@ -14,6 +14,24 @@ void SimView::sendSubviewToBack(const platform::View* view) {
   subviews_.insert(subviews_.begin(), keep);
 }
 
+void SimView::setFrame(platform::Rect frame) {
+  frame_ = frame;
+  auto covers = covers_;
+  for (const auto& c : covers) c->viewResized();
+}
+
+std::shared_ptr<SimLaunchCover> SimView::cover(std::function<void()> boundsChanged) {
+  auto made = std::make_shared<SimLaunchCover>(weak_from_this(), std::move(boundsChanged));
+  covers_.push_back(made);
+  return made;
+}
+
+std::shared_ptr<SimLaunchCover> SimView::visibleCover() const {
+  for (const auto& c : covers_)
+    if (c->covers(*this)) return c;
+  return nullptr;
+}
+
 SimWebView::SimWebView(platform::Rect frame, std::string baseUserAgent)
 : view_(frame) {
   page_.userAgent = std::move(baseUserAgent);

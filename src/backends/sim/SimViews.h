@@ -2,18 +2,20 @@
 // Windows, plain views, scroll views and web views of the simulated platform. A web view
 // hosts a SimPage, records every load and script, and plays each load's reports to its
 // delegate on the main run loop (or leaves them to the test when loads are driven by hand).
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "backends/sim/SimLaunchCover.h"
 #include "backends/sim/SimPage.h"
 #include "platform/Application.h"
 #include "platform/WebView.h"
 
 namespace vyr::sim {
 
-class SimView : public platform::View {
+class SimView : public platform::View, public std::enable_shared_from_this<SimView> {
  public:
   explicit SimView(platform::Rect frame) : frame_(frame) {}
   platform::Rect bounds() const override { return {0, 0, frame_.width, frame_.height}; }
@@ -22,6 +24,15 @@ class SimView : public platform::View {
   std::vector<std::shared_ptr<platform::View>> subviews() const override { return subviews_; }
   void setAutoresizingMask(int mask) override { autoresizingMask = mask; }
   void setBackgroundColor(platform::Color color) override { backgroundColor = color; }
+  // The view is laid out anew (the device turned); its covers hear of it.
+  void setFrame(platform::Rect frame);
+  platform::Rect frame() const { return frame_; }
+  std::shared_ptr<SimLaunchCover> cover(std::function<void()> boundsChanged);
+  // The cover on screen over this view, or nullptr; while there is one, no input reaches the view.
+  std::shared_ptr<SimLaunchCover> visibleCover() const;
+  bool userInteractionEnabled() const { return !visibleCover(); }
+  // Every cover put over this view, in order.
+  const std::vector<std::shared_ptr<SimLaunchCover>>& covers() const { return covers_; }
 
   int autoresizingMask = 0;
   std::optional<platform::Color> backgroundColor;
@@ -29,6 +40,7 @@ class SimView : public platform::View {
  private:
   platform::Rect frame_;
   std::vector<std::shared_ptr<platform::View>> subviews_;
+  std::vector<std::shared_ptr<SimLaunchCover>> covers_;
 };
 
 class SimScrollView : public platform::ScrollView {

@@ -394,7 +394,7 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
     // A phone's web view has one page: a link to a new window opens in this one, and its
     // navigation is asked about like any other.
     webkit_policy_decision_ignore(decision);
-    hostNavigation_ = uri;
+    if (auto url = Url::parse(uri)) hostNavigation_ = url->absoluteString();
     webkit_web_view_load_request(view_, wk);
     return true;
   }

@@ -4,10 +4,12 @@
 #include <gtk/gtk.h>
 
 #include "backends/gtk/window/GtkDesktopHandlers.h"
+#include "backends/gtk/window/GtkLaunchCover.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "backends/gtk/window/GtkViews.h"
 #include "backends/gtk/web/GtkWebEngine.h"
 #include "backends/gtk/web/GtkWebView.h"
+#include "platform/Fatal.h"
 
 namespace vyr::gtk {
 
@@ -41,6 +43,13 @@ std::shared_ptr<platform::View> GtkApplication::createView(platform::Rect frame)
 
 std::shared_ptr<platform::WebView> GtkApplication::createWebView(platform::Rect frame) {
   return std::make_shared<GtkWebView>(engine_, loop_, defaults_, frame);
+}
+
+std::shared_ptr<platform::LaunchCover> GtkApplication::coverView(const std::shared_ptr<platform::View>& view,
+                                                                 std::function<void()>) {
+  auto* holder = dynamic_cast<const WidgetHolder*>(view.get());
+  if (!holder || !GTK_IS_OVERLAY(holder->widget())) platform::fatalAssertion("a launch cover needs a plain view");
+  return std::make_shared<GtkLaunchCover>(holder->widget(), view->bounds());
 }
 
 bool GtkApplication::canOpenUrl(const Url& url) { return hasSchemeHandler(url.scheme()); }

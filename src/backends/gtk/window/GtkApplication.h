@@ -26,6 +26,13 @@ class GtkApplication : public platform::Application {
   std::shared_ptr<platform::Window> createWindow(platform::Rect frame) override;
   std::shared_ptr<platform::View> createView(platform::Rect frame) override;
   std::shared_ptr<platform::WebView> createWebView(platform::Rect frame) override;
+  // A layer over the view's overlay. The view's bounds are its frame's, fixed: the layer scales
+  // what it draws with the window instead, so nothing is laid out again.
+  std::shared_ptr<platform::LaunchCover> coverView(const std::shared_ptr<platform::View>& view,
+                                                   std::function<void()> boundsChanged) override;
+  // A desktop window does not turn, and has no status bar.
+  int statusBarOrientation() const override { return 1; }
+  platform::Rect statusBarFrame() const override { return {}; }
 
   // Some installed application declares itself the handler of the URL's scheme.
   bool canOpenUrl(const Url& url) override;

@@ -1,0 +1,18 @@
+# A new app (veyra create) type-checks its own page script against the types it was given.
+file(REMOVE_RECURSE ${SCRATCH})
+execute_process(COMMAND ${VEYRA} create ${SCRATCH}/app RESULT_VARIABLE created OUTPUT_QUIET)
+if(NOT created EQUAL 0)
+  message(FATAL_ERROR "veyra create failed")
+endif()
+execute_process(COMMAND ${NODE} ${TSC} --noEmit -p ${SCRATCH}/app/jsconfig.json RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT checked EQUAL 0)
+  message(FATAL_ERROR "the new app's script does not check against its types:\n${out}")
+endif()
+# And a mistake in it is caught: a misspelt method of a page module.
+file(READ ${SCRATCH}/app/www/app.js script)
+string(REPLACE "veyra.device.getInfo()" "veyra.device.getInformation()" script "${script}")
+file(WRITE ${SCRATCH}/app/www/app.js "${script}")
+execute_process(COMMAND ${NODE} ${TSC} --noEmit -p ${SCRATCH}/app/jsconfig.json RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(checked EQUAL 0 OR NOT out MATCHES "getInformation")
+  message(FATAL_ERROR "a misspelt method passed the check:\n${out}")
+endif()
