@@ -229,6 +229,17 @@ test('bad sharing arguments throw a TypeError naming them, and send nothing', ()
   }
 });
 
+test('splashScreen: show and hide travel without arguments or callbacks', () => {
+  const page = openPage();
+  const v = page.veyra();
+  assert.equal(v.splashScreen.hide(), undefined);
+  v.splashScreen.show();
+  assert.deepEqual(page.fetchCommands(), [
+    [null, 'SplashScreen', 'hide', []],
+    [null, 'SplashScreen', 'show', []],
+  ]);
+});
+
 test('keyboard: flags travel as the one argument, no callbacks; the host\'s scripts reach keyboard.isVisible', () => {
   const page = openPage();
   const v = page.veyra();

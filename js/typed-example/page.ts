@@ -1,5 +1,5 @@
 // A page as an ES module: the package's default export and its named modules.
-import veyra, { camera, imagePicker, device, geolocation, compass, accelerometer, networkInformation, sharing, fileOpener, appLauncher, keyboard } from 'veyra';
+import veyra, { camera, imagePicker, device, geolocation, compass, accelerometer, networkInformation, sharing, fileOpener, appLauncher, keyboard, splashScreen } from 'veyra';
 
 async function showDevice(target: HTMLElement): Promise<void> {
   const info: Veyra.DeviceInfo = await device.getInfo();
@@ -86,7 +86,11 @@ window.addEventListener('native.keyboardshow', () => {
 });
 keyboard.disableScroll(false);
 
+document.addEventListener('deviceready', () => splashScreen.hide());
+
 // What the types refuse.
+// @ts-expect-error: hide takes no options
+splashScreen.hide({ fade: true });
 // @ts-expect-error: the flag is a boolean
 keyboard.disableScroll('yes');
 // @ts-expect-error: files are texts

@@ -34,6 +34,29 @@ pid_t startWindowManager() {
   return pid;
 }
 
+#ifdef VYR_ASAN_RUNTIME
+// A session bus of the program's own, started before the sanitizer's runtime is preloaded into
+// what the program starts: one started on demand under the preload hangs until its time limit.
+// Its address, and its process in `pid`; empty when it cannot start.
+std::string startSessionBus(pid_t& pid) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {};
+  pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    std::string printAddress = "--print-address=" + std::to_string(pipeFds[1]);
+    ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", printAddress.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipeFds[1]);
+  std::string address;
+  char c;
+  while (::read(pipeFds[0], &c, 1) == 1 && c != '\n') address += c;
+  ::close(pipeFds[0]);
+  return address;
+}
+#endif
+
 }  // namespace
 
 #ifdef VYR_ASAN_RUNTIME
@@ -65,15 +88,13 @@ int main(int argc, char** argv) {
   ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   ::setenv("GIO_USE_VFS", "local", 1);
 #ifdef VYR_ASAN_RUNTIME
+  pid_t sessionBus = -1;
+  std::string busAddress = startSessionBus(sessionBus);
+  if (!busAddress.empty()) ::setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
   // The engine's web processes are not instrumented; preloaded, the runtime checks the
   // web-process extension inside them (and the veyra program the stories start).
   ::setenv("LD_PRELOAD", VYR_ASAN_RUNTIME, 1);
   ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-  // With the runtime preloaded, a session bus started on demand (for the accessibility bus)
-  // hangs until its time limit: such a bus is not reachable at all here. Stories that need
-  // a bus start their own.
-  ::setenv("NO_AT_BRIDGE", "1", 1);
-  ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (scratch / "no-session-bus").string()).c_str(), 1);
 #endif
 
   auto started = vyr::gtk::VirtualDisplay::start(vyr::e2e::kWidth, vyr::e2e::kHeight);
@@ -89,7 +110,18 @@ int main(int argc, char** argv) {
     ::waitpid(windowManager, nullptr, 0);
   }
   display.reset();
+#ifdef VYR_ASAN_RUNTIME
+  if (sessionBus > 0) {
+    ::kill(sessionBus, SIGTERM);
+    ::waitpid(sessionBus, nullptr, 0);
+  }
+#endif
   std::error_code ec;
   fs::remove_all(scratch, ec);
+#ifdef VYR_ASAN_RUNTIME
+  // Ends without the leak check, whatever ASAN_OPTIONS asks (see __asan_default_options).
+  std::fflush(nullptr);
+  ::_exit(status);
+#endif
   return status;
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +18,31 @@ bool displayNamed() {
   return false;
 }
 
+namespace {
+
+// Xvfb servers starting at the same time race for display numbers, and a loser may unlink the
+// winner's socket file before it moves on to the next number: clients that reach the server by
+// that file only (a sandboxed web process, whose network namespace hides the abstract socket)
+// then cannot connect. Starts of this host's virtual displays take turns.
+class StartTurn {
+ public:
+  StartTurn() : fd_(::open("/tmp/.veyra-virtual-display.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~StartTurn() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  StartTurn(const StartTurn&) = delete;
+  StartTurn& operator=(const StartTurn&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
 Expected<std::unique_ptr<VirtualDisplay>> VirtualDisplay::start(int width, int height) {
+  StartTurn turn;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return fail("cannot make a pipe");
   std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
@@ -51,6 +76,11 @@ Expected<std::unique_ptr<VirtualDisplay>> VirtualDisplay::start(int width, int h
     return fail("Xvfb did not start (is it installed?)");
   }
   std::string name = ":" + number;
+  if (::access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) != 0) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    return fail("Xvfb started on " + name + " but its socket file is gone");
+  }
   ::setenv("DISPLAY", name.c_str(), 1);
   // A virtual display has no GPU: WebKit's DMA-BUF renderer would only bring up software GL
   // first (about a third of the start-up); its shared-memory renderer draws the same pages.
