@@ -21,6 +21,7 @@
 #include "backends/gtk/window/GtkLog.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "backends/gtk/window/GtkNetworkRoute.h"
+#include "backends/gtk/window/GtkPhotoLibrary.h"
 #include "backends/gtk/window/GtkProviders.h"
 #include "backends/gtk/window/GtkScreens.h"
 #include "backends/gtk/window/GtkDocumentMenus.h"

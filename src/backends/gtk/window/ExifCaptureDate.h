@@ -1,0 +1,14 @@
+#pragma once
+// When a photo was taken, as its camera wrote it into the JPEG's Exif data.
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace vyr::gtk {
+
+// Seconds since the epoch of the Exif original date (else the picture's date), read as this
+// machine's local time as cameras write it; none when the bytes hold neither. `jpeg` may be
+// only the start of the file: the Exif block is within its first 64 KB.
+std::optional<std::int64_t> exifCaptureTime(std::span<const std::uint8_t> jpeg);
+
+}  // namespace vyr::gtk

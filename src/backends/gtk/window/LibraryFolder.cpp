@@ -1,0 +1,138 @@
+#include "backends/gtk/window/LibraryFolder.h"
+
+#include <fcntl.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "backends/gtk/window/ExifCaptureDate.h"
+#include "platform/Log.h"
+
+namespace vyr::gtk {
+namespace fs = std::filesystem;
+namespace {
+
+bool hidden(const fs::path& path) { return path.filename().string().starts_with("."); }
+
+bool inside(const fs::path& path, const fs::path& root) {
+  auto rel = path.lexically_relative(root);
+  return !rel.empty() && *rel.begin() != ".." && rel != ".";
+}
+
+// The file a library entry stands for, links resolved; none when it leads out of the library.
+std::optional<fs::path> resolvedInside(const fs::path& file, const fs::path& root) {
+  std::error_code ec;
+  auto realRoot = fs::canonical(root, ec);
+  if (ec) return std::nullopt;
+  auto real = fs::canonical(file, ec);
+  if (ec || !inside(real, realRoot)) return std::nullopt;
+  return real;
+}
+
+std::optional<Bytes> readAtMost(int fd, std::size_t limit) {
+  Bytes bytes;
+  std::uint8_t buffer[65536];
+  while (bytes.size() < limit) {
+    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  return bytes;
+}
+
+std::optional<Bytes> openAndRead(const fs::path& file, std::size_t limit, std::string& why) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  std::optional<Bytes> bytes;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = "not a file";
+  else if (!(bytes = readAtMost(fd, limit))) why = std::strerror(errno);
+  ::close(fd);
+  return bytes;
+}
+
+std::int64_t modificationTime(const fs::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_mtim.tv_sec) : 0;
+}
+
+// The picture's kind and size from its header alone; none with the reason when the library
+// does not take it.
+std::optional<LibraryPicture> probe(const fs::path& file, std::string& why) {
+  int width = 0, height = 0;
+  GdkPixbufFormat* format = gdk_pixbuf_get_file_info(file.c_str(), &width, &height);
+  if (!format) {
+    why = "not a picture";
+    return std::nullopt;
+  }
+  gchar* name = gdk_pixbuf_format_get_name(format);
+  std::string kind = name ? name : "";
+  g_free(name);
+  if (kind != "jpeg" && kind != "png") {
+    why = "a " + kind + " picture, which the library does not take";
+    return std::nullopt;
+  }
+  if (width < 1 || height < 1 || width > kLibraryMaxSide || height > kLibraryMaxSide ||
+      std::int64_t{width} * height > kLibraryMaxPixels) {
+    why = "too large a picture (" + std::to_string(width) + "x" + std::to_string(height) + ")";
+    return std::nullopt;
+  }
+  LibraryPicture picture{file, kind == "png" ? "image/png" : "image/jpeg", kind == "png" ? "PNG" : "JPG", modificationTime(file)};
+  if (kind == "jpeg") {
+    std::string ignored;
+    if (auto start = openAndRead(file, 128 * 1024, ignored))
+      if (auto taken = exifCaptureTime(*start)) picture.date = *taken;
+  }
+  return picture;
+}
+
+}  // namespace
+
+std::vector<fs::path> albumFolders(const fs::path& root) {
+  std::vector<fs::path> folders;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(root, ec))
+    if (!hidden(entry.path()) && entry.is_directory(ec) && !entry.is_symlink(ec)) folders.push_back(entry.path());
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
+std::vector<LibraryPicture> picturesIn(const fs::path& folder, const fs::path& root) {
+  std::vector<LibraryPicture> pictures;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (hidden(entry.path()) || entry.is_directory(ec)) continue;
+    std::string why;
+    std::optional<LibraryPicture> picture;
+    if (entry.is_symlink(ec) && !resolvedInside(entry.path(), root)) why = "a link leading out of the library, not followed";
+    else if (!entry.is_regular_file(ec)) continue;
+    else picture = probe(entry.path(), why);
+    if (picture) pictures.push_back(std::move(*picture));
+    else logLine("The photo library leaves out %@: %@", {entry.path().string(), why});
+  }
+  std::sort(pictures.begin(), pictures.end(), [](const LibraryPicture& a, const LibraryPicture& b) {
+    return a.date != b.date ? a.date > b.date : a.file < b.file;
+  });
+  return pictures;
+}
+
+std::optional<Bytes> readLibraryFile(const fs::path& file, const fs::path& root, std::string& why) {
+  auto real = resolvedInside(file, root);
+  if (!real) {
+    why = fs::exists(fs::symlink_status(file)) ? "it leads out of the library" : "it is gone";
+    return std::nullopt;
+  }
+  return openAndRead(*real, SIZE_MAX, why);
+}
+
+}  // namespace vyr::gtk
