@@ -62,12 +62,7 @@ void VYRViewController::init() {
 VYRViewController::~VYRViewController() {
   VYRURLProtocol::unregisterViewController(identity());
   NotificationCenter::defaultCenter().removeObserver(this);
-  if (webView) {
-    webView->setDelegate({});
-    webView->setScriptMessageHandler({});
-  }
-  webView.reset();
-  releaseUserAgentLock();
+  detachWebView();
   if (_commandQueue) _commandQueue->dispose();
   for (auto& [name, plugin] : pluginObjects) plugin->dispose();
 }
@@ -158,6 +153,25 @@ void VYRViewController::viewDidLoad() {
 
   viewShown_ = true;
   if (!webView) createTandleView();
+  connectWebView();
+  configureWebView();
+  startStartupPlugins();
+  registerPluginWithClassName(std::make_shared<VYRHandleOpenURL>(webView), "VYRHandleOpenURL");
+
+  auto startUrl = appUrl();
+  std::weak_ptr<VYRViewController> self = weak_from_this();
+  VYRUserAgentUtil::acquireLock([self, startUrl](std::int64_t token) {
+    auto me = self.lock();
+    if (!me) {
+      std::int64_t t = token;
+      VYRUserAgentUtil::releaseLock(t);
+      return;
+    }
+    me->loadStartPage(token, startUrl);
+  });
+}
+
+void VYRViewController::connectWebView() {
   _webViewDelegate = VYRWebViewDelegate::initWithDelegate(weak_from_this(), webView);
   webView->setDelegate(_webViewDelegate);
   // The page's fourth signal: a script message carrying the batch, taken like an exec
@@ -170,7 +184,9 @@ void VYRViewController::viewDidLoad() {
     }
   });
   VYRURLProtocol::registerViewController(shared_from_this());
+}
 
+void VYRViewController::configureWebView() {
   webView->setScalesPageToFit(settingIsTrue(settingForKey("EnableViewportScale"), false));
 
   const Value* disallowOverscroll = settingForKey("DisallowOverscroll");
@@ -186,7 +202,9 @@ void VYRViewController::viewDidLoad() {
     if (auto* scroll = webView->scrollView()) scroll->setDecelerationRate(platform::kScrollDecelerationRateNormal);
 
   webView->applyPreferences(webViewPreferencesFrom(settings, os().device()));
+}
 
+void VYRViewController::startStartupPlugins() {
   if (!startupPluginNames.empty()) {
     VYRTimer::start("TotalPluginStartup");
     for (const auto& name : startupPluginNames) {
@@ -196,46 +214,37 @@ void VYRViewController::viewDidLoad() {
     }
     VYRTimer::stop("TotalPluginStartup");
   }
-  registerPluginWithClassName(std::make_shared<VYRHandleOpenURL>(webView), "VYRHandleOpenURL");
+}
 
-  auto startUrl = appUrl();
-  std::weak_ptr<VYRViewController> self = weak_from_this();
-  VYRUserAgentUtil::acquireLock([self, startUrl](std::int64_t token) {
-    auto me = self.lock();
-    if (!me) {
-      std::int64_t t = token;
-      VYRUserAgentUtil::releaseLock(t);
-      return;
-    }
-    me->_userAgentLockToken = token;
-    VYRUserAgentUtil::setUserAgent(me->userAgent(), token);
-    if (startUrl) {
+void VYRViewController::loadStartPage(std::int64_t lockToken, const std::optional<Url>& startUrl) {
+  _userAgentLockToken = lockToken;
+  VYRUserAgentUtil::setUserAgent(userAgent(), lockToken);
+  if (startUrl) {
+    auto request = std::make_shared<platform::UrlRequest>();
+    request->url = *startUrl;
+    request->mainDocumentUrl = *startUrl;
+    request->cachePolicy = platform::kUseProtocolCachePolicy;
+    request->timeoutInterval = 20;
+    webView->loadRequest(request);
+    return;
+  }
+  std::string message = format("ERROR: Start Page at '%@/%@' was not found.", {wwwFolderName, startPage});
+  logLine("%@", {message});
+  os().application().startPageFailed(message);
+  if (auto error = errorUrl()) {
+    if (auto url = urlWithErrorQuery(*error, message)) {
+      // A file page needs no pass: file navigations are allowed before the pass is looked
+      // at, so it would stay unused and let the next navigation anywhere through.
+      if (url->isFileUrl()) loadFromString = false;
+      logLine("%@", {url->absoluteString()});
       auto request = std::make_shared<platform::UrlRequest>();
-      request->url = *startUrl;
-      request->mainDocumentUrl = *startUrl;
-      request->cachePolicy = platform::kUseProtocolCachePolicy;
-      request->timeoutInterval = 20;
-      me->webView->loadRequest(request);
+      request->url = *url;
+      request->mainDocumentUrl = *url;
+      webView->loadRequest(request);
       return;
     }
-    std::string message = format("ERROR: Start Page at '%@/%@' was not found.", {me->wwwFolderName, me->startPage});
-    logLine("%@", {message});
-    os().application().startPageFailed(message);
-    if (auto error = me->errorUrl()) {
-      if (auto url = me->urlWithErrorQuery(*error, message)) {
-        // A file page needs no pass: file navigations are allowed before the pass is looked
-        // at, so it would stay unused and let the next navigation anywhere through.
-        if (url->isFileUrl()) me->loadFromString = false;
-        logLine("%@", {url->absoluteString()});
-        auto request = std::make_shared<platform::UrlRequest>();
-        request->url = *url;
-        request->mainDocumentUrl = *url;
-        me->webView->loadRequest(request);
-        return;
-      }
-    }
-    me->webView->loadHtmlString(format("<html><body> %@ </body></html>", {escapeMarkup(message)}), std::nullopt);
-  });
+  }
+  webView->loadHtmlString(format("<html><body> %@ </body></html>", {escapeMarkup(message)}), std::nullopt);
 }
 
 void VYRViewController::createTandleView() {
@@ -469,6 +478,10 @@ void VYRViewController::purgeViewOnMemoryWarning() {
 void VYRViewController::viewDidUnload() {
   platform::assertMainThread();
   viewShown_ = false;
+  detachWebView();
+}
+
+void VYRViewController::detachWebView() {
   if (webView) {
     webView->setDelegate({});
     webView->setScriptMessageHandler({});

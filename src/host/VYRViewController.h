@@ -142,7 +142,14 @@ class VYRViewController : public platform::WebViewDelegate,
   void confineFileUrls();
   // A file URL outside the app's folders, refused as the whitelist refuses (logged).
   bool refusesFile(const Url& url) const;
-  void loadStartPage(std::int64_t lockToken);
+  // The steps of viewDidLoad.
+  void connectWebView();
+  void configureWebView();
+  void startStartupPlugins();
+  // Once the user-agent lock is held: the start page, or the page saying it is missing.
+  void loadStartPage(std::int64_t lockToken, const std::optional<Url>& startUrl);
+  // The web view no longer reports to the container, which lets it go.
+  void detachWebView();
   // The navigation decision proper (shouldStartLoad adds the error page's bookkeeping).
   bool decideNavigation(const platform::UrlRequestPtr& request, platform::NavigationType type);
   void releaseUserAgentLock();

@@ -4,6 +4,7 @@
 // over it) and its pixels read.
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <array>
 
 #include "tests/e2e/E2eFixture.h"
@@ -89,6 +90,11 @@ TEST_F(SplashStory, TheCoverFillsTheWindowUntilThePageHidesIt) {
   writeSplashApp(R"(<preference name="AutoHideSplashScreen" value="false" />)");
   start();
   EXPECT_EQ(screenColours(probes), all(red)) << "the launch image covers the loaded page";
+  std::vector<std::pair<int, int>> middle;
+  for (int dy = -15; dy <= 15; ++dy)
+    for (int dx = -15; dx <= 15; ++dx) middle.push_back({kWidth / 2 + dx, kHeight / 2 + dy});
+  auto spinner = screenColours(middle);
+  EXPECT_TRUE(std::any_of(spinner.begin(), spinner.end(), [&](const Rgb& c) { return c != red; })) << "no spinner in the middle";
   GtkWidget* page = gtk_bin_get_child(GTK_BIN(gtk_bin_get_child(GTK_BIN(appWindow()))));
   ASSERT_TRUE(page);
   EXPECT_FALSE(gtk_widget_is_sensitive(page)) << "input reaches the page under the cover";
