@@ -50,6 +50,19 @@ std::optional<std::string> positionOf(GstDevice* device) {
 
 }  // namespace
 
+std::size_t cameraIndexFor(const std::vector<std::optional<std::string>>& positions, long cameraDevice) {
+  const char* wanted = cameraDevice == 1 ? "front" : "back";
+  const char* opposite = cameraDevice == 1 ? "back" : "front";
+  for (std::size_t i = 0; i < positions.size(); ++i)
+    if (positions[i] == wanted) return i;
+  // The order decides among the cameras that do not face the other way.
+  std::vector<std::size_t> candidates;
+  for (std::size_t i = 0; i < positions.size(); ++i)
+    if (positions[i] != opposite) candidates.push_back(i);
+  if (candidates.empty()) return 0;
+  return cameraDevice == 1 && candidates.size() > 1 ? candidates[1] : candidates[0];
+}
+
 bool cameraAvailable() {
   if (pipelineSetting()) return true;
   auto devices = videoSources();
@@ -75,11 +88,9 @@ CameraChoice chooseCamera(long cameraDevice) {
   }
   auto devices = videoSources();
   if (devices.empty()) return choice;
-  const char* wanted = cameraDevice == 1 ? "front" : "back";
-  GstDevice* chosen = nullptr;
-  for (GstDevice* d : devices)
-    if (!chosen && positionOf(d) == wanted) chosen = d;
-  if (!chosen) chosen = cameraDevice == 1 && devices.size() > 1 ? devices[1] : devices[0];
+  std::vector<std::optional<std::string>> positions;
+  for (GstDevice* d : devices) positions.push_back(positionOf(d));
+  GstDevice* chosen = devices[cameraIndexFor(positions, cameraDevice)];
   gchar* name = gst_device_get_display_name(chosen);
   GstElement* element = gst_device_create_element(chosen, nullptr);
   if (element)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 typedef struct _GstElement GstElement;
 
@@ -22,12 +23,16 @@ struct CameraSource {
 bool cameraAvailable();
 
 // The source for the camera device asked (0 rear, 1 front): the device that reports that
-// position, else the first for the rear and the second for the front (the first when there is
-// only one). None when there is no camera; a description that does not parse is an error text.
+// position, else, among those that do not report the other one, the first for the rear and
+// the second for the front (the first when there is only one). None when there is no camera; a description that does not parse is an error text.
 struct CameraChoice {
   std::optional<CameraSource> source;
   std::string error;
 };
 CameraChoice chooseCamera(long cameraDevice);
+
+// Which of the devices, given the positions they report ("front", "back", or none), serves the
+// camera device asked, by the rule above. The list is not empty.
+std::size_t cameraIndexFor(const std::vector<std::optional<std::string>>& positions, long cameraDevice);
 
 }  // namespace vyr::gtk
