@@ -13,6 +13,8 @@ packages=(
   libnm-dev libgeoclue-2-dev geoclue-2.0 python3-dbusmock dbus
   locales
   xdg-desktop-portal xdg-desktop-portal-gtk desktop-file-utils
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-gtk3
 )
 
 # npm comes with some builds of nodejs; Debian's has it apart.

@@ -11,6 +11,7 @@
 #include "base/Url.h"
 #include "base/Value.h"
 #include "platform/Screens.h"
+#include "platform/UrlRequest.h"
 
 namespace vyr::platform {
 
@@ -48,6 +49,8 @@ class ImagePickerControllerDelegate {
   // The user chose.
   virtual void imagePickerController(ImagePickerController& picker, const PickedMedia& didFinishPickingMediaWithInfo) = 0;
   virtual void imagePickerControllerDidCancel(ImagePickerController& picker) = 0;
+  // The source failed (a camera that does not start or stops): the picker has closed itself.
+  virtual void imagePickerController(ImagePickerController& picker, const Error& didFailWithError) = 0;
   // The picker is about to show one of its own screens.
   virtual void navigationController(ImagePickerController& navigationController, ViewController& willShowViewController,
                                     bool animated) = 0;

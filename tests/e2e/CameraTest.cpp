@@ -1,6 +1,6 @@
 // The camera service on this machine: the photo library is a file chooser on picture files,
-// modal over the app's window, whose chosen file reaches the page as a picture; there is no
-// camera, and the page is told so.
+// modal over the app's window, whose chosen file reaches the page as a picture; without a
+// camera device the page is told there is none.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
 
@@ -170,7 +170,14 @@ TEST_F(CameraStory, CancellingTheChooserTellsThePageNothingWasChosen) {
   EXPECT_FALSE(visibleChooser());
 }
 
-TEST_F(CameraStory, TheCameraIsUnavailable) {
+TEST_F(CameraStory, WithoutACameraDeviceTheCameraIsUnavailable) {
+  // GStreamer without its plugins finds no device, whatever this machine has plugged in.
+  auto noPlugins = scratch() / "no-gstreamer-plugins";
+  std::filesystem::create_directories(noPlugins);
+  setenv("GST_PLUGIN_SYSTEM_PATH_1_0", noPlugins.c_str(), 1);
+  setenv("GST_PLUGIN_PATH_1_0", noPlugins.c_str(), 1);
+  setenv("GST_REGISTRY_1_0", (noPlugins / "registry.bin").c_str(), 1);
+  unsetenv("VYR_CAMERA_PIPELINE");
   startCameraApp();
   eval("getPicture(1, 1, 0); 'asked'");
   ASSERT_TRUE(waitFor("window.answer !== undefined"));

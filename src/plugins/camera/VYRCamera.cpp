@@ -347,6 +347,19 @@ void VYRCamera::imagePickerControllerDidCancel(platform::ImagePickerController& 
   });
 }
 
+void VYRCamera::imagePickerController(platform::ImagePickerController& reporting, const platform::Error& error) {
+  auto picker = cameraPickerOf(reporting);
+  if (!picker) return;
+  std::weak_ptr<VYRCamera> self = weak_from_this();
+  dismissPicker(*picker, [self, picker, message = error.localizedDescription] {
+    auto me = self.lock();
+    if (!me) return;
+    me->send(*failure(VYRCommandStatus::Error, message), picker->callbackId);
+    me->hasPendingOperation = false;
+    me->pickerController.reset();
+  });
+}
+
 void VYRCamera::navigationController(platform::ImagePickerController& picker, platform::ViewController& shown, bool) {
   if (std::find(picker.mediaTypes.begin(), picker.mediaTypes.end(), platform::kTypeImage) == picker.mediaTypes.end())
     shown.setTitle(platform::localizedString("Videos"));

@@ -60,6 +60,7 @@ class VYRCamera : public VYRPlugin,
   void imagePickerController(platform::ImagePickerController& picker,
                              const platform::PickedMedia& didFinishPickingMediaWithInfo) override;
   void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override;
+  void imagePickerController(platform::ImagePickerController& picker, const platform::Error& didFailWithError) override;
   void navigationController(platform::ImagePickerController& navigationController,
                             platform::ViewController& willShowViewController, bool animated) override;
   void popoverControllerDidDismissPopover(platform::Popover& popover) override;

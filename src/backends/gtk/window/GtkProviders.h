@@ -1,8 +1,8 @@
 #pragma once
 // What this machine has of a phone's pictures: pictures to choose from its files (the library
-// and the saved-photos album are both the file chooser), no camera (capturing is not built, so
-// the camera is unavailable even where a capture device exists). The photo library is
-// GtkPhotoLibrary.h.
+// and the saved-photos album are both the file chooser) and the cameras GStreamer finds (no
+// permission guards them here: authorised). The photo library is GtkPhotoLibrary.h.
+#include "backends/gtk/window/GtkCameras.h"
 #include "platform/ImagePicker.h"
 
 namespace vyr::gtk {
@@ -10,13 +10,14 @@ namespace vyr::gtk {
 class GtkImageSources : public platform::ImageSources {
  public:
   bool isSourceTypeAvailable(long sourceType) override {
+    if (sourceType == platform::kImagePickerSourceCamera) return cameraAvailable();
     return sourceType == platform::kImagePickerSourcePhotoLibrary || sourceType == platform::kImagePickerSourceSavedPhotosAlbum;
   }
   std::vector<std::string> availableMediaTypesForSourceType(long sourceType) override {
     if (!isSourceTypeAvailable(sourceType)) return {};
     return {platform::kTypeImage};
   }
-  std::optional<int> cameraAuthorizationStatus() override { return std::nullopt; }
+  std::optional<int> cameraAuthorizationStatus() override { return platform::kCameraAuthorizationAuthorized; }
 };
 
 }  // namespace vyr::gtk

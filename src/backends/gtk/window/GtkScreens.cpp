@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "backends/gtk/GLibKit.h"
+#include "backends/gtk/window/GtkCameraCapture.h"
 #include "backends/gtk/window/GtkImageChooser.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "platform/CountedTableView.h"
@@ -83,7 +84,9 @@ void GtkScreens::presentViewController(std::shared_ptr<platform::ViewController>
   shown->controller = controller;
   GtkWindow* over = shown_.empty() ? appWindow() : GTK_WINDOW(shown_.back()->window);
   if (auto picker = std::dynamic_pointer_cast<platform::ImagePickerController>(controller)) {
-    shown->window = openImageChooser(picker, over, [this](platform::Task task) { loop_.enterHost(std::move(task)); });
+    HostEntry host = [this](platform::Task task) { loop_.enterHost(std::move(task)); };
+    shown->window = picker->sourceType == platform::kImagePickerSourceCamera ? openCameraCapture(picker, over, host)
+                                                                              : openImageChooser(picker, over, host);
     shown->chooser = true;
     controller->loadViewIfNeeded();
     controller->viewWillAppear(animated);
