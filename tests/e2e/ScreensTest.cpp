@@ -88,6 +88,26 @@ GtkWindow* appWindow() {
   return app;
 }
 
+// A page whose pick() asks for pictures with these options and keeps the answer.
+std::string pickerPage(const std::string& options) {
+  return R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body><script>
+    window.pick = function () {
+      veyra.exec(function (files) { window.answer = JSON.stringify(files); },
+                 function (error) { window.answer = 'failed ' + error; }, 'ImagePicker', 'getPictures', [)" +
+         options + R"(]);
+    };
+  </script></body></html>)";
+}
+
+// Taps thumbnail `index` of the grid's only row of `count`: thumbnails of 75 with gaps of 4,
+// centred in the row, which is as wide as the screen.
+void tapThumbnail(GtkWindow* picker, double screenWidth, int index, int count) {
+  auto rows = rowsOf(picker);
+  ASSERT_EQ(rows.size(), 1u);
+  double first = (screenWidth - (count * 75 + (count - 1) * 4)) / 2.0;
+  tap(rows[0].first, first + index * 79 + 37, 40);
+}
+
 constexpr const char* kPickerFeature = R"(<feature name="ImagePicker"><param name="ios-package" value="ZephylPicker" /></feature>)";
 
 TEST_F(HostStory, PickingFromThePicturesFolderHandsThePageTheChosenPictures) {
@@ -98,13 +118,7 @@ TEST_F(HostStory, PickingFromThePicturesFolderHandsThePageTheChosenPictures) {
   writePicture(pictures / "tall.jpg", 300, 600, 30);
   writePicture(pictures / "Holidays" / "beach.jpg", 64, 64, 40);
   std::ofstream(pictures / "notes.jpg") << "not a picture";
-  writeApp(kPickerFeature, R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body><script>
-    window.pick = function () {
-      veyra.exec(function (files) { window.answer = JSON.stringify(files); },
-                 function (error) { window.answer = 'failed ' + error; }, 'ImagePicker', 'getPictures',
-                 [{maximumImagesCount: 3, width: 200, height: 200, quality: 80}]);
-    };
-  </script></body></html>)");
+  writeApp(kPickerFeature, pickerPage("{maximumImagesCount: 3, width: 200, height: 200, quality: 80}"));
   start();
   GtkWindow* app = appWindow();
   eval("pick(); 'asked'");
@@ -121,14 +135,9 @@ TEST_F(HostStory, PickingFromThePicturesFolderHandsThePageTheChosenPictures) {
 
   tap(albums[0].first, 10, 10);
   ASSERT_TRUE(waitUntil([&] { return titleOf(picker) == "Pick Photos"; })) << titleOf(picker);
-  auto rows = rowsOf(picker);
-  ASSERT_EQ(rows.size(), 1u) << "three thumbnails in one row";
-  // Three thumbnails of 75 with gaps of 4, centred in the row, which is as wide as the screen.
-  double first = (platform->device().screenBounds().width - (3 * 75 + 2 * 4)) / 2.0;
-  tap(rows[0].first, first + 37, 40);
-  // A tap may draw the row anew.
-  ASSERT_TRUE(waitUntil([&] { return rowsOf(picker).size() == 1; }));
-  tap(rowsOf(picker)[0].first, first + 2 * 79 + 37, 40);
+  double screenWidth = platform->device().screenBounds().width;
+  tapThumbnail(picker, screenWidth, 0, 3);
+  tapThumbnail(picker, screenWidth, 2, 3);
   GtkButton* done = buttonLabelled(gtk_window_get_titlebar(picker), "Done");
   ASSERT_TRUE(done);
   gtk_button_clicked(done);
@@ -150,6 +159,43 @@ TEST_F(HostStory, PickingFromThePicturesFolderHandsThePageTheChosenPictures) {
   }
   EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{200, 100}, {100, 200}}));
   EXPECT_TRUE(otherWindows(app).empty()) << "the picker is gone";
+}
+
+TEST_F(HostStory, SelectingBeyondTheMaximumShowsTheAlertAndSelectsNothing) {
+  auto pictures = gtk::picturesFolder();
+  for (int i = 0; i < 3; ++i) writePicture(pictures / ("p" + std::to_string(i) + ".jpg"), 40 + i * 10, 40, 10 * (i + 1));
+  writeApp(kPickerFeature, pickerPage("{maximumImagesCount: 2}"));
+  start();
+  GtkWindow* app = appWindow();
+  eval("pick(); 'asked'");
+  ASSERT_TRUE(waitUntil([&] { return !otherWindows(app).empty(); }));
+  GtkWindow* picker = otherWindows(app).front();
+  ASSERT_TRUE(waitUntil([&] { return rowsOf(picker).size() == 1; }));
+  tap(rowsOf(picker)[0].first, 10, 10);
+  ASSERT_TRUE(waitUntil([&] { return titleOf(picker) == "Pick Photos"; })) << titleOf(picker);
+  double screenWidth = platform->device().screenBounds().width;
+  for (int index : {0, 1, 2}) tapThumbnail(picker, screenWidth, index, 3);
+  GtkWidget* alert = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    for (GtkWindow* w : otherWindows(app))
+      if (GTK_IS_MESSAGE_DIALOG(w)) alert = GTK_WIDGET(w);
+    return alert != nullptr;
+  })) << "no alert";
+  gchar* text = nullptr;
+  g_object_get(alert, "text", &text, nullptr);
+  EXPECT_STREQ(text, "Maximum 2 photos.");
+  g_free(text);
+  gtk_dialog_response(GTK_DIALOG(alert), 0);
+  gtk_button_clicked(buttonLabelled(gtk_window_get_titlebar(picker), "Done"));
+  ASSERT_TRUE(waitFor("window.answer !== undefined", 10));
+  // The two allowed, the newest two (40 and 50 wide); the third tap chose nothing.
+  std::vector<int> widths;
+  for (int i = 0; i < 3; ++i) {
+    std::string url = eval("String(JSON.parse(window.answer)[" + std::to_string(i) + "])");
+    int width = 0, height = 0;
+    if (url.starts_with("file://") && gdk_pixbuf_get_file_info(url.substr(7).c_str(), &width, &height)) widths.push_back(width);
+  }
+  EXPECT_EQ(widths, (std::vector<int>{40, 50})) << eval("window.answer");
 }
 
 TEST_F(HostStory, PickerOpensOverTheAppAndCancellingAnswersThePage) {
