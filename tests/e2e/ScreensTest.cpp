@@ -115,6 +115,9 @@ TEST_F(HostStory, PickingFromThePicturesFolderHandsThePageTheChosenPictures) {
   ASSERT_EQ(albums.size(), 2u);
   EXPECT_EQ(albums[0].second, "Pictures (3)  \u203a");
   EXPECT_EQ(albums[1].second, "Holidays (1)  \u203a");
+  auto lines = logLines();
+  std::string skipped = "The photo library leaves out " + (pictures / "notes.jpg").string() + ": not a picture";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), skipped), lines.end()) << "the file that is no picture is logged";
 
   tap(albums[0].first, 10, 10);
   ASSERT_TRUE(waitUntil([&] { return titleOf(picker) == "Pick Photos"; })) << titleOf(picker);
