@@ -56,6 +56,7 @@ platform::Image GtkLibraryAsset::thumbnail() const {
                      gdk_pixbuf_loader_set_size(l, std::max(1, static_cast<int>(w * scale)), std::max(1, static_cast<int>(h * scale)));
                    }),
                    nullptr);
+  // A loader whose write fails closes itself.
   bool read = gdk_pixbuf_loader_write(loader, bytes->data(), bytes->size(), nullptr) && gdk_pixbuf_loader_close(loader, nullptr);
   GdkPixbuf* decoded = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   platform::Image image;
@@ -68,7 +69,6 @@ platform::Image GtkLibraryAsset::thumbnail() const {
     g_object_unref(upright);
   } else {
     logLine("The photo library cannot show %@: not a readable picture", {picture_.file.string()});
-    if (!read) gdk_pixbuf_loader_close(loader, nullptr);
   }
   g_object_unref(loader);
   return image;
