@@ -140,6 +140,14 @@ bool SimScreens::cancelPicker() {
   return true;
 }
 
+bool SimScreens::failPicker(const platform::Error& error) {
+  auto picker = visibleImagePicker();
+  auto delegate = picker ? picker->delegate.lock() : nullptr;
+  if (!delegate) return false;
+  delegate->imagePickerController(*picker, error);
+  return true;
+}
+
 bool SimScreens::closePopover() {
   auto popover = visiblePopover();
   if (!popover) return false;

@@ -79,6 +79,8 @@ class SimScreens : public platform::Screens, public platform::Popovers {
   // The user's side. Each returns false, doing nothing, when there is nothing to act on.
   bool pickMedia(const platform::PickedMedia& info);
   bool cancelPicker();
+  // The picker's source fails (a camera that stops).
+  bool failPicker(const platform::Error& error);
   // A tap outside the visible popover: it closes and its delegate hears of it.
   bool closePopover();
   // The device turns: screens on display hear of it (the device's screen facts give the new

@@ -243,6 +243,24 @@ TEST_F(VYRCameraTest, CancelAnswersByTheLibraryAuthorization) {
   EXPECT_FALSE(camera().pickerController);
 }
 
+TEST_F(VYRCameraTest, AFailingCameraAnswersItsReasonAndTheServiceTakesTheNextPicture) {
+  startApp();
+  call("Camera", "Cam1", "takePicture");
+  ASSERT_TRUE(sim->display().failPicker({"VeyraCameraErrorDomain", 1, "The camera failed: busy", std::nullopt, std::nullopt}));
+  sim->loop().drain();
+  auto callback = answer("Cam1");
+  EXPECT_EQ(callback.status, 9);
+  EXPECT_EQ(text(callback), "The camera failed: busy");
+  EXPECT_TRUE(sim->display().presented().empty());
+  EXPECT_FALSE(camera().hasPendingOperation);
+  EXPECT_FALSE(camera().pickerController);
+
+  call("Camera", "Cam2", "takePicture");
+  ASSERT_TRUE(sim->display().cancelPicker());
+  sim->loop().drain();
+  EXPECT_EQ(text(answer("Cam2")), "no image selected");
+}
+
 TEST_F(VYRCameraTest, TabletShowsLibraryPickersInAPopover) {
   sim::SimDeviceFacts device;
   device.idiom = platform::InterfaceIdiom::Pad;
