@@ -20,20 +20,21 @@ bool displayNamed() {
 
 namespace {
 
-// Xvfb servers starting at the same time race for display numbers, and a loser may unlink the
-// winner's socket file before it moves on to the next number: clients that reach the server by
-// that file only (a sandboxed web process, whose network namespace hides the abstract socket)
-// then cannot connect. Starts of this host's virtual displays take turns.
-class StartTurn {
+// An Xvfb that starts while another starts or stops may lose that one's socket file: a server
+// trying a display number in use unlinks the file before it moves on, and a server ending frees
+// its number before it unlinks its file, which may by then be the next server's. Clients that
+// reach a server by the file only (a sandboxed web process, whose network namespace hides the
+// abstract socket) then cannot connect. This host's virtual displays start and stop in turn.
+class DisplayTurn {
  public:
-  StartTurn() : fd_(::open("/tmp/.veyra-virtual-display.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+  DisplayTurn() : fd_(::open("/tmp/.veyra-virtual-display.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
     if (fd_ >= 0) ::flock(fd_, LOCK_EX);
   }
-  ~StartTurn() {
+  ~DisplayTurn() {
     if (fd_ >= 0) ::close(fd_);
   }
-  StartTurn(const StartTurn&) = delete;
-  StartTurn& operator=(const StartTurn&) = delete;
+  DisplayTurn(const DisplayTurn&) = delete;
+  DisplayTurn& operator=(const DisplayTurn&) = delete;
 
  private:
   int fd_;
@@ -42,7 +43,7 @@ class StartTurn {
 }  // namespace
 
 Expected<std::unique_ptr<VirtualDisplay>> VirtualDisplay::start(int width, int height) {
-  StartTurn turn;
+  DisplayTurn turn;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return fail("cannot make a pipe");
   std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
@@ -89,6 +90,7 @@ Expected<std::unique_ptr<VirtualDisplay>> VirtualDisplay::start(int width, int h
 }
 
 VirtualDisplay::~VirtualDisplay() {
+  DisplayTurn turn;
   ::kill(pid_, SIGTERM);
   ::waitpid(pid_, nullptr, 0);
 }
