@@ -20,7 +20,7 @@ TEST_F(SharingThreadsTest, ParallelAlbumSavesAnswerEachOnceOnTheMainThreadAndLea
   const std::string picture = testing::dataUrl("image/png", testing::smallPng());
   constexpr int kShares = 60;
   for (int i = 0; i < kShares; ++i)
-    page().queueCommand(Value("P" + std::to_string(i)), "SocialSharing", "saveToPhotoAlbum", {Value(Array{picture, picture})});
+    page().queueCommand(Value("P" + std::to_string(i)), "Sharing", "saveToPhotoAlbum", {Value(Array{picture, picture})});
   auto request = std::make_shared<platform::UrlRequest>();
   request->url = *Url::parse("tandle://ready");
   request->mainDocumentUrl = request->url;

@@ -20,7 +20,7 @@ TEST(FileOpenerRulesTest, ExtensionComesFromThePathsLastComponent) {
 
 class FileOpenerTest : public testing::SharingServicesTest {
  protected:
-  void open(const std::string& id, Array args) { sendTo("FileOpener2", id, "open", std::move(args)); }
+  void open(const std::string& id, Array args) { sendTo("FileOpener", id, "open", std::move(args)); }
   std::string url(const std::string& relative) {
     return Url::fileUrlWithPath((sim->bundle().bundlePath() / relative).string()).absoluteString();
   }

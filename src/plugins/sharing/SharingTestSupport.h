@@ -48,12 +48,12 @@ class SharingServicesTest : public ContainerTest {
     registry.add<FileOpener>("FileOpener");
     registry.add<AppAvailability>("AppAvailability");
     registry.add<AppLauncher>("AppLauncher");
-    app.config(R"(<feature name="SocialSharing"><param name="ios-package" value="Sharing"/></feature>)"
-               R"(<feature name="FileOpener2"><param name="ios-package" value="FileOpener"/></feature>)"
+    app.config(R"(<feature name="Sharing"><param name="ios-package" value="Sharing"/></feature>)"
+               R"(<feature name="FileOpener"><param name="ios-package" value="FileOpener"/></feature>)"
                R"(<feature name="AppAvailability"><param name="ios-package" value="AppAvailability"/></feature>)"
                R"(<feature name="AppLauncher"><param name="ios-package" value="AppLauncher"/></feature>)");
   }
-  void share(const std::string& id, const std::string& action, Array args = {}) { sendTo("SocialSharing", id, action, std::move(args)); }
+  void share(const std::string& id, const std::string& action, Array args = {}) { sendTo("Sharing", id, action, std::move(args)); }
   std::vector<sim::PageCallback> answers(const std::string& id) {
     std::vector<sim::PageCallback> found;
     for (const auto& callback : page().callbacks())
