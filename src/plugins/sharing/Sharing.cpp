@@ -54,6 +54,13 @@ bool equalsIgnoringCase(const std::string& a, const char* b) { return toLower(a)
 
 bool canOpen(const char* url) { return platform::current().application().canOpenUrl(*Url::parse(url)); }
 
+// The named apps take one picture: the first of the list in argument 2.
+void loadFirstPictureOfArgument2(ShareFlow& f) {
+  auto sources = arrayArgument(f.command, 2);
+  if (sources.empty()) return;
+  if (auto picture = f.loader->loadPicture(sources.front())) f.pictures.push_back(*picture);
+}
+
 }  // namespace
 
 const VYRPlugin::ActionTable& Sharing::actions() const {
@@ -333,11 +340,7 @@ void Sharing::shareViaWhatsApp(const VYRInvokedUrlCommand& command) {
   }
   loadThenPresent(
       startFlow(command, "file"),
-      [](ShareFlow& f) {
-        auto sources = arrayArgument(f.command, 2);
-        if (sources.empty()) return;
-        if (auto picture = f.loader->loadPicture(sources.front())) f.pictures.push_back(*picture);
-      },
+      loadFirstPictureOfArgument2,
       [](Sharing& me, const std::shared_ptr<ShareFlow>& f) {
         if (!f->pictures.empty()) {
           me.handOverToApp(f, "whatsAppTmp.wai", "net.whatsapp.image", "whatsapp", {});
@@ -356,11 +359,7 @@ void Sharing::shareViaInstagram(const VYRInvokedUrlCommand& command) {
   }
   loadThenPresent(
       startFlow(command, "file"),
-      [](ShareFlow& f) {
-        auto sources = arrayArgument(f.command, 2);
-        if (sources.empty()) return;
-        if (auto picture = f.loader->loadPicture(sources.front())) f.pictures.push_back(*picture);
-      },
+      loadFirstPictureOfArgument2,
       [](Sharing& me, const std::shared_ptr<ShareFlow>& f) {
         // Without a picture of its own the share hands over nothing (never an earlier share's).
         if (f->pictures.empty()) {
