@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "backends/gtk/testing/PrivateBusTestSupport.h"
 #include "backends/gtk/window/GtkScreens.h"
 #include "tests/e2e/E2eFixture.h"
 // Last: Xlib's macros (None, Status...) would clash with the names above.
@@ -54,38 +55,6 @@ TEST_F(HostStory, AnIconThatIsNoPictureGivesWayToTheBuiltInOne) {
   ASSERT_TRUE(window);
   EXPECT_TRUE(gtk_window_get_icon(window)) << "the built-in icon";
 }
-
-// A private session bus for the launches of one story, ended with it.
-class SessionBus {
- public:
-  SessionBus() {
-    int pipeFd[2];
-    if (::pipe(pipeFd) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(pipeFd[1], 3);
-      ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=3", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(pipeFd[1]);
-    char buffer[512];
-    ssize_t n = ::read(pipeFd[0], buffer, sizeof buffer - 1);
-    ::close(pipeFd[0]);
-    if (n > 0) address_.assign(buffer, static_cast<std::size_t>(n));
-    while (!address_.empty() && address_.back() == '\n') address_.pop_back();
-  }
-  ~SessionBus() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& address() const { return address_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string address_;
-};
 
 class Launch {
  public:
@@ -211,24 +180,25 @@ class DesktopLaunchStory : public HostStory {
 };
 
 TEST_F(DesktopLaunchStory, ASecondLaunchHandsItsUrlToTheRunningAppAndEnds) {
-  SessionBus bus;
-  ASSERT_FALSE(bus.address().empty()) << "no private session bus";
+  gtk::testing::PrivateBus bus;  // the launches' session bus, ended with the story
+  ASSERT_TRUE(bus.ok()) << "no private session bus";
+  const std::string address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   fs::path first = log("first.log"), second = log("second.log");
-  Launch app(run(first), bus.address());
+  Launch app(run(first), address);
   ASSERT_TRUE(logHas(first, "Finished load of: ")) << "the app did not load its page";
 
   X11 x;
   auto window = x.waitForClient("org.veyra.e2e");
   ASSERT_TRUE(window) << "no window of the class org.veyra.e2e";
 
-  Launch again(run(second, {"myapp://item/7"}), bus.address());
+  Launch again(run(second, {"myapp://item/7"}), address);
   EXPECT_EQ(again.endsWithin(10), std::optional<int>(0)) << "the second launch did not hand over and end";
   EXPECT_TRUE(logHas(second, "org.veyra.e2e already runs; handed over to it."));
   EXPECT_TRUE(logHas(first, "opened myapp://item/7")) << "the URL did not reach the running page";
   EXPECT_EQ(x.clientsOfClass("org.veyra.e2e").size(), 1u) << "one window of the app";
 
   // For development a launch may run beside it.
-  Launch beside(run(log("beside.log"), {"--new-instance"}), bus.address());
+  Launch beside(run(log("beside.log"), {"--new-instance"}), address);
   EXPECT_TRUE(logHas(log("beside.log"), "Finished load of: "));
   EXPECT_EQ(beside.stop(), 0);
   EXPECT_EQ(app.stop(), 0);

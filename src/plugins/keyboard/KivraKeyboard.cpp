@@ -24,8 +24,7 @@ const VYRPlugin::ActionTable& KivraKeyboard::actions() const {
   return table;
 }
 
-KivraKeyboard::~KivraKeyboard() { NotificationCenter::defaultCenter().removeObserver(this); }
-
+// The base's destructor ends both subscriptions.
 void KivraKeyboard::pluginInitialize() {
   auto& center = NotificationCenter::defaultCenter();
   center.addObserver(this, notifications::kKeyboardWillShow, nullptr, [this](const Notification& n) {

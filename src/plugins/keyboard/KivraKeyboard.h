@@ -12,7 +12,6 @@ namespace vyr {
 class KivraKeyboard : public VYRPlugin {
  public:
   using VYRPlugin::VYRPlugin;
-  ~KivraKeyboard() override;
   std::string className() const override { return "KivraKeyboard"; }
   const ActionTable& actions() const override;
   void pluginInitialize() override;
