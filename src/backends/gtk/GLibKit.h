@@ -1,10 +1,75 @@
 #pragma once
-// Small pieces that give GLib's hand-managed lifetimes an owner.
-#include <glib-object.h>
+// Small pieces that give GLib's hand-managed lifetimes an owner:
+// - `Ref<T>` holds a reference to a GObject (any of its subclasses) or a GVariant and lets go
+//   of it when the last holder goes; a floating reference is sunk when it is adopted.
+// - `connectSignal` ties a handler to an instance's life; `SignalScope` ties it to its owner's
+//   too: the scope's connections are cut when the scope goes, so nothing reaches a gone owner.
+// - `whileAlive` makes the callback of an asynchronous call that runs only if its owner is
+//   still there when the answer comes.
+#include <gio/gio.h>
 
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace vyr::gtk {
+
+template <class T>
+struct RefCounting {
+  static bool floating(T* object) { return g_object_is_floating(object); }
+  static void sink(T* object) { g_object_ref_sink(object); }
+  static void ref(T* object) { g_object_ref(object); }
+  static void unref(T* object) { g_object_unref(object); }
+};
+
+template <>
+struct RefCounting<GVariant> {
+  static bool floating(GVariant* value) { return g_variant_is_floating(value); }
+  static void sink(GVariant* value) { g_variant_ref_sink(value); }
+  static void ref(GVariant* value) { g_variant_ref(value); }
+  static void unref(GVariant* value) { g_variant_unref(value); }
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  // Takes over the reference the caller was given (a constructor's, a `transfer full`
+  // result). A floating one is sunk: the holder owns exactly one reference either way.
+  static Ref adopt(T* object) {
+    // Sinking a reference that does not float would add one.
+    if (object && RefCounting<T>::floating(object)) RefCounting<T>::sink(object);
+    return Ref(object);
+  }
+  // Shares an object the caller only borrows (`transfer none`).
+  static Ref share(T* object) {
+    if (object) RefCounting<T>::ref(object);
+    return Ref(object);
+  }
+
+  Ref(const Ref& other) : object_(other.object_) {
+    if (object_) RefCounting<T>::ref(object_);
+  }
+  Ref(Ref&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+  Ref& operator=(Ref other) noexcept {
+    std::swap(object_, other.object_);
+    return *this;
+  }
+  ~Ref() { reset(); }
+
+  T* get() const { return object_; }
+  explicit operator bool() const { return object_ != nullptr; }
+  void reset() {
+    if (T* object = std::exchange(object_, nullptr)) RefCounting<T>::unref(object);
+  }
+  // Hands the reference on to a callee that takes it (`transfer full`).
+  [[nodiscard]] T* release() { return std::exchange(object_, nullptr); }
+
+ private:
+  explicit Ref(T* object) : object_(object) {}
+  T* object_ = nullptr;
+};
 
 template <class Signature>
 struct SignalHandler;
@@ -25,6 +90,65 @@ gulong connectSignal(gpointer instance, const char* signal, std::function<Signat
   using Handler = SignalHandler<Signature>;
   return g_signal_connect_data(instance, signal, G_CALLBACK(&Handler::call), new typename Handler::Function(std::move(handler)),
                                &Handler::release, static_cast<GConnectFlags>(0));
+}
+
+// The signal connections of an owner, a member of it: they are cut when it goes, whether
+// their instances are still there or went first.
+class SignalScope {
+ public:
+  SignalScope() = default;
+  SignalScope(const SignalScope&) = delete;
+  SignalScope& operator=(const SignalScope&) = delete;
+  ~SignalScope() { disconnectAll(); }
+
+  template <class Signature>
+  void connect(gpointer instance, const char* signal, std::function<Signature> handler) {
+    auto connection = std::make_unique<Connection>();
+    g_weak_ref_init(&connection->instance, instance);
+    connection->id = connectSignal<Signature>(instance, signal, std::move(handler));
+    connections_.push_back(std::move(connection));
+  }
+
+  void disconnectAll() {
+    for (auto& connection : connections_) {
+      if (gpointer instance = g_weak_ref_get(&connection->instance)) {
+        if (g_signal_handler_is_connected(instance, connection->id)) g_signal_handler_disconnect(instance, connection->id);
+        g_object_unref(instance);
+      }
+      g_weak_ref_clear(&connection->instance);
+    }
+    connections_.clear();
+  }
+
+ private:
+  // Not moved once made: GLib keeps the weak reference's address.
+  struct Connection {
+    GWeakRef instance;
+    gulong id = 0;
+  };
+  std::vector<std::unique_ptr<Connection>> connections_;
+};
+
+// The callback and its data for a call that ends with a GAsyncReadyCallback.
+struct AsyncReply {
+  GAsyncReadyCallback callback;
+  gpointer data;
+};
+
+// `done(owner, source, result)` runs when the call ends if the owner is still there; if it
+// went, nothing runs (the call's result goes with its GAsyncResult). GLib calls the callback
+// exactly once, which frees what it holds.
+template <class Owner, class Done>
+AsyncReply whileAlive(std::weak_ptr<Owner> owner, Done done) {
+  struct Held {
+    std::weak_ptr<Owner> owner;
+    Done done;
+  };
+  auto callback = +[](GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Held> held(static_cast<Held*>(data));
+    if (auto alive = held->owner.lock()) held->done(*alive, source, result);
+  };
+  return {callback, new Held{std::move(owner), std::move(done)}};
 }
 
 }  // namespace vyr::gtk
