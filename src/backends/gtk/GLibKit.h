@@ -1,12 +1,13 @@
 #pragma once
 // Small pieces that give GLib's hand-managed lifetimes an owner:
-// - `Ref<T>` holds a reference to a GObject (any of its subclasses) or a GVariant and lets go
-//   of it when the last holder goes; a floating reference is sunk when it is adopted.
+// - `Ref<T>` (GLibRef.h) holds a GObject or a GVariant.
 // - `connectSignal` ties a handler to an instance's life; `SignalScope` ties it to its owner's
 //   too: the scope's connections are cut when the scope goes, so nothing reaches a gone owner.
 // - `whileAlive` makes the callback of an asynchronous call that runs only if its owner is
 //   still there when the answer comes.
 #include <gio/gio.h>
+
+#include "backends/gtk/GLibRef.h"
 
 #include <functional>
 #include <memory>
@@ -14,62 +15,6 @@
 #include <vector>
 
 namespace vyr::gtk {
-
-template <class T>
-struct RefCounting {
-  static bool floating(T* object) { return g_object_is_floating(object); }
-  static void sink(T* object) { g_object_ref_sink(object); }
-  static void ref(T* object) { g_object_ref(object); }
-  static void unref(T* object) { g_object_unref(object); }
-};
-
-template <>
-struct RefCounting<GVariant> {
-  static bool floating(GVariant* value) { return g_variant_is_floating(value); }
-  static void sink(GVariant* value) { g_variant_ref_sink(value); }
-  static void ref(GVariant* value) { g_variant_ref(value); }
-  static void unref(GVariant* value) { g_variant_unref(value); }
-};
-
-template <class T>
-class Ref {
- public:
-  Ref() = default;
-  // Takes over the reference the caller was given (a constructor's, a `transfer full`
-  // result). A floating one is sunk: the holder owns exactly one reference either way.
-  static Ref adopt(T* object) {
-    // Sinking a reference that does not float would add one.
-    if (object && RefCounting<T>::floating(object)) RefCounting<T>::sink(object);
-    return Ref(object);
-  }
-  // Shares an object the caller only borrows (`transfer none`).
-  static Ref share(T* object) {
-    if (object) RefCounting<T>::ref(object);
-    return Ref(object);
-  }
-
-  Ref(const Ref& other) : object_(other.object_) {
-    if (object_) RefCounting<T>::ref(object_);
-  }
-  Ref(Ref&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-  Ref& operator=(Ref other) noexcept {
-    std::swap(object_, other.object_);
-    return *this;
-  }
-  ~Ref() { reset(); }
-
-  T* get() const { return object_; }
-  explicit operator bool() const { return object_ != nullptr; }
-  void reset() {
-    if (T* object = std::exchange(object_, nullptr)) RefCounting<T>::unref(object);
-  }
-  // Hands the reference on to a callee that takes it (`transfer full`).
-  [[nodiscard]] T* release() { return std::exchange(object_, nullptr); }
-
- private:
-  explicit Ref(T* object) : object_(object) {}
-  T* object_ = nullptr;
-};
 
 template <class Signature>
 struct SignalHandler;
