@@ -3,6 +3,7 @@
 // - `Ref<T>` (GLibRef.h) holds a GObject or a GVariant.
 // - `connectSignal` ties a handler to an instance's life; `SignalScope` ties it to its owner's
 //   too: the scope's connections are cut when the scope goes, so nothing reaches a gone owner.
+// - `Boxed<T>` is the data of a C callback that GLib frees with the destroy notify it is given.
 // - `whileAlive` makes the callback of an asynchronous call that runs only if its owner is
 //   still there when the answer comes.
 #include <gio/gio.h>
@@ -15,6 +16,13 @@
 #include <vector>
 
 namespace vyr::gtk {
+
+template <class T>
+struct Boxed {
+  static gpointer make(T value) { return new T(std::move(value)); }
+  static T& of(gpointer data) { return *static_cast<T*>(data); }
+  static void free(gpointer data) { delete static_cast<T*>(data); }
+};
 
 template <class Signature>
 struct SignalHandler;
