@@ -47,16 +47,14 @@ void WidgetHolder::leaveSuperview() {
   if (superview_) superview_->removeSubview(*this);
 }
 
-GtkPlainView::GtkPlainView(platform::Rect frame) : WidgetHolder(frame), overlay_(gtk_overlay_new()) {
-  g_object_ref_sink(overlay_);
-  gtk_widget_set_size_request(overlay_, static_cast<int>(frame.width), static_cast<int>(frame.height));
+GtkPlainView::GtkPlainView(platform::Rect frame) : WidgetHolder(frame), overlay_(Ref<GtkWidget>::adopt(gtk_overlay_new())) {
+  gtk_widget_set_size_request(widget(), static_cast<int>(frame.width), static_cast<int>(frame.height));
 }
 
 GtkPlainView::~GtkPlainView() {
   for (const auto& view : subviews_)
     if (auto* holder = holderOf(view.get()); holder && holder->superview_ == this) holder->superview_ = nullptr;
-  if (GtkWidget* parent = gtk_widget_get_parent(overlay_)) gtk_container_remove(GTK_CONTAINER(parent), overlay_);
-  g_object_unref(overlay_);
+  if (GtkWidget* parent = gtk_widget_get_parent(widget())) gtk_container_remove(GTK_CONTAINER(parent), widget());
 }
 
 void GtkPlainView::addSubview(std::shared_ptr<platform::View> view) {
@@ -68,9 +66,9 @@ void GtkPlainView::addSubview(std::shared_ptr<platform::View> view) {
   GtkWidget* child = holder->widget();
   if (!base_) {
     base_ = child;
-    gtk_container_add(GTK_CONTAINER(overlay_), child);
+    gtk_container_add(GTK_CONTAINER(widget()), child);
   } else {
-    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), child);
+    gtk_overlay_add_overlay(GTK_OVERLAY(widget()), child);
   }
   gtk_widget_show(child);
   layout(*holder);
@@ -100,7 +98,7 @@ void GtkPlainView::layout(WidgetHolder& child) {
 void GtkPlainView::removeSubview(WidgetHolder& child) {
   GtkWidget* w = child.widget();
   child.superview_ = nullptr;
-  if (gtk_widget_get_parent(w) == overlay_) gtk_container_remove(GTK_CONTAINER(overlay_), w);
+  if (gtk_widget_get_parent(w) == widget()) gtk_container_remove(GTK_CONTAINER(widget()), w);
   if (w == base_) base_ = nullptr;
   std::erase_if(subviews_, [&](const auto& v) { return holderOf(v.get()) == &child; });
 }
@@ -113,22 +111,22 @@ void GtkPlainView::sendSubviewToBack(const platform::View* view) {
   subviews_.insert(subviews_.begin(), keep);
   GtkWidget* child = widgetOf(view);
   if (!child || child == base_) return;
-  // The overlay's own child lies under every overlay: swap the two.
-  g_object_ref(child);
-  gtk_container_remove(GTK_CONTAINER(overlay_), child);
+  // The overlay's own child lies under every overlay: swap the two. Each is kept while it
+  // is out of the overlay.
+  GtkOverlay* overlay = GTK_OVERLAY(widget());
+  auto moved = Ref<GtkWidget>::share(child);
+  gtk_container_remove(GTK_CONTAINER(overlay), child);
   if (base_) {
-    GtkWidget* old = base_;
-    g_object_ref(old);
-    gtk_container_remove(GTK_CONTAINER(overlay_), old);
-    gtk_container_add(GTK_CONTAINER(overlay_), child);
-    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), old);
-    gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay_), old, 0);
-    g_object_unref(old);
+    auto old = Ref<GtkWidget>::share(base_);
+    gtk_container_remove(GTK_CONTAINER(overlay), old.get());
+    gtk_container_add(GTK_CONTAINER(overlay), child);
+    gtk_overlay_add_overlay(overlay, old.get());
+    gtk_overlay_reorder_overlay(overlay, old.get(), 0);
   } else {
-    gtk_container_add(GTK_CONTAINER(overlay_), child);
+    gtk_container_add(GTK_CONTAINER(overlay), child);
   }
   base_ = child;
-  g_object_unref(child);
+  // The two swapped places: each is laid out as what it is now.
   for (const auto& v : subviews_)
     if (auto* holder = holderOf(v.get())) layout(*holder);
 }

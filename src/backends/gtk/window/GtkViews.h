@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "backends/gtk/GLibRef.h"
 #include "backends/gtk/GtkForward.h"
 #include "platform/Application.h"
 #include "platform/WebView.h"
@@ -59,7 +60,7 @@ class GtkPlainView : public platform::View, public WidgetHolder {
   std::vector<std::shared_ptr<platform::View>> subviews() const override { return subviews_; }
   void setAutoresizingMask(int mask) override { follow(mask); }
   void setBackgroundColor(platform::Color color) override;
-  GtkWidget* widget() const override { return overlay_; }
+  GtkWidget* widget() const override { return overlay_.get(); }
 
  private:
   friend class WidgetHolder;
@@ -67,7 +68,7 @@ class GtkPlainView : public platform::View, public WidgetHolder {
   // origin, its flexible sides filling the rest, out of sight while hidden or without area.
   void layout(WidgetHolder& child);
   void removeSubview(WidgetHolder& child);
-  GtkWidget* overlay_;
+  Ref<GtkWidget> overlay_;
   GtkWidget* base_ = nullptr;
   std::vector<std::shared_ptr<platform::View>> subviews_;
 };
