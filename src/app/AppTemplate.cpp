@@ -20,6 +20,9 @@ std::string configXml(const std::string& id, const std::string& name) {
   return R"(<?xml version="1.0" encoding="UTF-8"?>
 <widget xmlns="http://www.w3.org/ns/widgets" id=")" + id + R"(" version="1.0.0">
   <name>)" + escapeMarkup(name) + R"(</name>
+  <description>Starter app made with veyra create.</description>
+  <!-- The package's maintainer (veyra package): put your own name and mail address here. -->
+  <author email="developer@example.org">App Developer</author>
   <content src="index.html" />
   <!-- Origins the pages may reach, for example: <access origin="https://example.org/*" /> -->
   <feature name="Device">

@@ -29,7 +29,9 @@ const std::vector<CommandInfo>& commands() {
        "  --format deb            the package format (deb: dpkg-deb)\n"
        "  --out DIR               where the package goes, the current folder by default\n"
        "The package's name, version and desktop entry come from the app's Info.plist:\n"
-       "CFBundleIdentifier, CFBundleShortVersionString, CFBundleDisplayName and CFBundleIconFile (a PNG).\n"},
+       "CFBundleIdentifier, CFBundleShortVersionString, CFBundleDisplayName and CFBundleIconFile (a PNG);\n"
+       "its maintainer, description and licence from config.xml's <author email=...>, <description>\n"
+       "and <license>.\n"},
       {"create", "DIR", "write a new app (config.xml, Info.plist, www/) that runs at once", ""},
       {"config", "APP_DIR", "print the configuration the host reads from the app folder", ""},
       {"sim", "APP_DIR SCENARIO", "play a scenario on the simulated platform (docs/scenarios.md)", ""},

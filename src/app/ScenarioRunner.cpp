@@ -267,7 +267,7 @@ class Player {
     std::getline(words, args);
     args = trim(args);
     if (action.empty()) return fail("page.queue needs a callback id, a service and an action");
-    auto parsed = args.empty() ? std::optional<Value>(Value(Array{})) : parseJson(args);
+    auto parsed = args.empty() ? Expected<Value>(Value(Array{})) : parseJson(args);
     if (!parsed || !parsed->isArray()) return fail("the arguments must be a JSON array");
     return page([&](sim::SimPage& p) { p.queueCommand(id == "null" ? Value() : Value(id), service, action, parsed->asArray()); });
   }
