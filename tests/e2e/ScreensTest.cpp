@@ -108,6 +108,17 @@ void writePicture(const std::filesystem::path& file, int width, int height, std:
   std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(modified));
 }
 
+// The pixel size of the JPEG file at a file URL the page was given; 0 by 0 when it is none.
+std::pair<int, int> jpegSizeOf(const std::string& url) {
+  int width = 0, height = 0;
+  GdkPixbufFormat* format = url.starts_with("file://") ? gdk_pixbuf_get_file_info(url.substr(7).c_str(), &width, &height) : nullptr;
+  gchar* name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
+  bool jpeg = g_strcmp0(name, "jpeg") == 0;
+  g_free(name);
+  EXPECT_TRUE(jpeg) << url;
+  return jpeg ? std::pair{width, height} : std::pair{0, 0};
+}
+
 GtkWindow* appWindow() {
   GList* all = gtk_window_list_toplevels();
   GtkWindow* app = all ? GTK_WINDOW(all->data) : nullptr;
@@ -139,7 +150,22 @@ void tapThumbnail(GtkWindow* picker, double screenWidth, int index, int count) {
 
 constexpr const char* kPickerFeature = R"(<feature name="ImagePicker"><param name="ios-package" value="ZephylPicker" /></feature>)";
 
-TEST_F(HostStory, PickingFromThePicturesFolderHandsThePageTheChosenPictures) {
+// Stories that start the app, have its page ask for pictures and wait for the album list.
+class PickerStory : public HostStory {
+ protected:
+  // The picker's window once it lists `albums` rows.
+  GtkWindow* startAndPick(std::size_t albums) {
+    start();
+    app = appWindow();
+    eval("pick(); 'asked'");
+    if (!waitUntil([&] { return !otherWindows(app).empty(); })) return nullptr;
+    GtkWindow* picker = otherWindows(app).front();
+    return waitUntil([&] { return rowsOf(picker).size() == albums; }) ? picker : nullptr;
+  }
+  GtkWindow* app = nullptr;
+};
+
+TEST_F(PickerStory, PickingFromThePicturesFolderHandsThePageTheChosenPictures) {
   auto pictures = gtk::picturesFolder();
   // Newest first: wide (800 by 400) is the first thumbnail, tall (300 by 600) the third.
   writePicture(pictures / "wide.jpg", 800, 400, 10);
@@ -148,13 +174,9 @@ TEST_F(HostStory, PickingFromThePicturesFolderHandsThePageTheChosenPictures) {
   writePicture(pictures / "Holidays" / "beach.jpg", 64, 64, 40);
   std::ofstream(pictures / "notes.jpg") << "not a picture";
   writeApp(kPickerFeature, pickerPage("{maximumImagesCount: 3, width: 200, height: 200, quality: 80}"));
-  start();
-  GtkWindow* app = appWindow();
-  eval("pick(); 'asked'");
-  ASSERT_TRUE(waitUntil([&] { return !otherWindows(app).empty(); })) << "no screen came up";
-  GtkWindow* picker = otherWindows(app).front();
-  ASSERT_TRUE(waitUntil([&] { return titleOf(picker) == "Select an Album"; })) << titleOf(picker);
-  ASSERT_TRUE(waitUntil([&] { return rowsOf(picker).size() == 2; })) << rowsOf(picker).size();
+  GtkWindow* picker = startAndPick(2);
+  ASSERT_TRUE(picker) << "no album list";
+  EXPECT_EQ(titleOf(picker), "Select an Album");
   auto albums = rowsOf(picker);
   EXPECT_EQ(albums[0].second, "Pictures (3)  \u203a");
   EXPECT_EQ(albums[1].second, "Holidays (1)  \u203a");
@@ -175,31 +197,17 @@ TEST_F(HostStory, PickingFromThePicturesFolderHandsThePageTheChosenPictures) {
   EXPECT_EQ(eval("JSON.parse(window.answer).length"), "2") << answer;
   // Each a JPEG file scaled into 200 by 200, in the grid's order.
   std::vector<std::pair<int, int>> sizes;
-  for (int i = 0; i < 2; ++i) {
-    std::string url = eval("JSON.parse(window.answer)[" + std::to_string(i) + "]");
-    ASSERT_TRUE(url.starts_with("file://")) << url;
-    int width = 0, height = 0;
-    GdkPixbufFormat* format = gdk_pixbuf_get_file_info(url.substr(7).c_str(), &width, &height);
-    ASSERT_TRUE(format) << url;
-    gchar* name = gdk_pixbuf_format_get_name(format);
-    EXPECT_STREQ(name, "jpeg");
-    g_free(name);
-    sizes.emplace_back(width, height);
-  }
+  for (int i = 0; i < 2; ++i) sizes.push_back(jpegSizeOf(eval("JSON.parse(window.answer)[" + std::to_string(i) + "]")));
   EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{200, 100}, {100, 200}}));
   EXPECT_TRUE(otherWindows(app).empty()) << "the picker is gone";
 }
 
-TEST_F(HostStory, SelectingBeyondTheMaximumShowsTheAlertAndSelectsNothing) {
+TEST_F(PickerStory, SelectingBeyondTheMaximumShowsTheAlertAndSelectsNothing) {
   auto pictures = gtk::picturesFolder();
   for (int i = 0; i < 3; ++i) writePicture(pictures / ("p" + std::to_string(i) + ".jpg"), 40 + i * 10, 40, 10 * (i + 1));
   writeApp(kPickerFeature, pickerPage("{maximumImagesCount: 2}"));
-  start();
-  GtkWindow* app = appWindow();
-  eval("pick(); 'asked'");
-  ASSERT_TRUE(waitUntil([&] { return !otherWindows(app).empty(); }));
-  GtkWindow* picker = otherWindows(app).front();
-  ASSERT_TRUE(waitUntil([&] { return rowsOf(picker).size() == 1; }));
+  GtkWindow* picker = startAndPick(1);
+  ASSERT_TRUE(picker) << "no album list";
   tap(rowsOf(picker)[0].first, 10, 10);
   ASSERT_TRUE(waitUntil([&] { return titleOf(picker) == "Pick Photos"; })) << titleOf(picker);
   double screenWidth = platform->device().screenBounds().width;
@@ -243,7 +251,7 @@ void tapInRow(GtkWindow* picker, double screenWidth, std::size_t row, int index,
   tap(rows[row].first, first + index * 79 + 37, 40);
 }
 
-TEST_F(HostStory, PickingThreeOfTenShowsEveryThumbnailAndHandsTheThreeOverScaled) {
+TEST_F(PickerStory, PickingThreeOfTenShowsEveryThumbnailAndHandsTheThreeOverScaled) {
   auto pictures = gtk::picturesFolder();
   // Newest first, each wider than the one before: 200, 220, ... 380 by 100.
   for (int i = 0; i < 10; ++i) writePicture(pictures / ("p" + std::to_string(i) + ".jpg"), 200 + 20 * i, 100, 10 * (i + 1));
@@ -252,12 +260,8 @@ TEST_F(HostStory, PickingThreeOfTenShowsEveryThumbnailAndHandsTheThreeOverScaled
   gdk_pixbuf_fill(overlay, 0xffffff80);
   ASSERT_TRUE(gdk_pixbuf_save(overlay, (appDir / "Overlay.png").c_str(), "png", nullptr, nullptr));
   g_object_unref(overlay);
-  start();
-  GtkWindow* app = appWindow();
-  eval("pick(); 'asked'");
-  ASSERT_TRUE(waitUntil([&] { return !otherWindows(app).empty(); }));
-  GtkWindow* picker = otherWindows(app).front();
-  ASSERT_TRUE(waitUntil([&] { return rowsOf(picker).size() == 1; }));
+  GtkWindow* picker = startAndPick(1);
+  ASSERT_TRUE(picker) << "no album list";
   // The album's row shows its poster beside its name and count.
   ASSERT_TRUE(waitUntil([&] { return picturesOf(rowsOf(picker)[0].first).size() == 1; })) << "no poster";
   EXPECT_EQ(rowsOf(picker)[0].second, "Pictures (10)  \u203a");
@@ -286,15 +290,8 @@ TEST_F(HostStory, PickingThreeOfTenShowsEveryThumbnailAndHandsTheThreeOverScaled
   // JPEG files fit into 100 by 100, in the grid's order, which is the order they were tapped.
   std::vector<int> heights;
   for (int i = 0; i < 3; ++i) {
-    std::string url = eval("JSON.parse(window.answer)[" + std::to_string(i) + "]");
-    ASSERT_TRUE(url.starts_with("file://")) << url;
-    int width = 0, height = 0;
-    GdkPixbufFormat* format = gdk_pixbuf_get_file_info(url.substr(7).c_str(), &width, &height);
-    ASSERT_TRUE(format) << url;
-    gchar* name = gdk_pixbuf_format_get_name(format);
-    EXPECT_STREQ(name, "jpeg");
-    g_free(name);
-    EXPECT_EQ(width, 100) << url;
+    auto [width, height] = jpegSizeOf(eval("JSON.parse(window.answer)[" + std::to_string(i) + "]"));
+    EXPECT_EQ(width, 100) << i;
     heights.push_back(height);
   }
   std::vector<int> expected;
@@ -303,7 +300,7 @@ TEST_F(HostStory, PickingThreeOfTenShowsEveryThumbnailAndHandsTheThreeOverScaled
   EXPECT_TRUE(otherWindows(app).empty()) << "the picker is gone";
 }
 
-TEST_F(HostStory, AnAlbumWithFilesThatAreNoPicturesShowsTheRestAndLogsEachLeftOut) {
+TEST_F(PickerStory, AnAlbumWithFilesThatAreNoPicturesShowsTheRestAndLogsEachLeftOut) {
   auto pictures = gtk::picturesFolder();
   auto album = pictures / "Mixed";
   writePicture(album / "first.jpg", 120, 80, 10);
@@ -321,12 +318,8 @@ TEST_F(HostStory, AnAlbumWithFilesThatAreNoPicturesShowsTheRestAndLogsEachLeftOu
   writePicture(scratch() / "outside.jpg", 50, 50, 0);
   std::filesystem::create_symlink(scratch() / "outside.jpg", album / "link-out.jpg");
   writeApp(kPickerFeature, pickerPage("{maximumImagesCount: 5}"));
-  start();
-  GtkWindow* app = appWindow();
-  eval("pick(); 'asked'");
-  ASSERT_TRUE(waitUntil([&] { return !otherWindows(app).empty(); }));
-  GtkWindow* picker = otherWindows(app).front();
-  ASSERT_TRUE(waitUntil([&] { return rowsOf(picker).size() == 2; }));
+  GtkWindow* picker = startAndPick(2);
+  ASSERT_TRUE(picker) << "no album list";
   EXPECT_EQ(rowsOf(picker)[1].second, "Mixed (2)  \u203a");
   auto lines = logLines();
   for (std::string why : {"notes.jpg: not a picture", "bomb.png: too large a picture (30000x30000)",
