@@ -15,6 +15,7 @@ packages=(
   xdg-desktop-portal xdg-desktop-portal-gtk desktop-file-utils
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-gtk3
+  xclip
 )
 
 # npm comes with some builds of nodejs; Debian's has it apart.

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "app/AppDelegate.h"
-#include "app/BuiltInServices.h"
 #include "app/ScenarioDeviceEvents.h"
 #include "app/ScenarioSharingEvents.h"
 #include "backends/sim/SimPlatform.h"
@@ -96,7 +95,6 @@ class Player {
     return b == std::string::npos ? "" : s.substr(b, e - b + 1);
   }
   Expected<void> launch() {
-    registerBuiltInServices();
     delegate_ = std::make_shared<AppDelegate>();
     events_ = std::make_unique<ApplicationEvents>(delegate_);
     launched_ = true;
