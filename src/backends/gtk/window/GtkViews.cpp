@@ -14,14 +14,12 @@ GtkWidget* widgetOf(const platform::View* view) {
 
 }  // namespace
 
-GtkPlainView::GtkPlainView(platform::Rect frame) : frame_(frame), overlay_(gtk_overlay_new()) {
-  g_object_ref_sink(overlay_);
-  gtk_widget_set_size_request(overlay_, static_cast<int>(frame.width), static_cast<int>(frame.height));
+GtkPlainView::GtkPlainView(platform::Rect frame) : frame_(frame), overlay_(Ref<GtkWidget>::adopt(gtk_overlay_new())) {
+  gtk_widget_set_size_request(widget(), static_cast<int>(frame.width), static_cast<int>(frame.height));
 }
 
 GtkPlainView::~GtkPlainView() {
-  if (GtkWidget* parent = gtk_widget_get_parent(overlay_)) gtk_container_remove(GTK_CONTAINER(parent), overlay_);
-  g_object_unref(overlay_);
+  if (GtkWidget* parent = gtk_widget_get_parent(widget())) gtk_container_remove(GTK_CONTAINER(parent), widget());
 }
 
 void GtkPlainView::addSubview(std::shared_ptr<platform::View> view) {
@@ -30,9 +28,9 @@ void GtkPlainView::addSubview(std::shared_ptr<platform::View> view) {
   if (!child) return;
   if (!base_) {
     base_ = child;
-    gtk_container_add(GTK_CONTAINER(overlay_), child);
+    gtk_container_add(GTK_CONTAINER(widget()), child);
   } else {
-    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), child);
+    gtk_overlay_add_overlay(GTK_OVERLAY(widget()), child);
   }
   gtk_widget_show(child);
 }
@@ -45,29 +43,28 @@ void GtkPlainView::sendSubviewToBack(const platform::View* view) {
   subviews_.insert(subviews_.begin(), keep);
   GtkWidget* child = widgetOf(view);
   if (!child || child == base_) return;
-  // The overlay's own child lies under every overlay: swap the two.
-  g_object_ref(child);
-  gtk_container_remove(GTK_CONTAINER(overlay_), child);
+  // The overlay's own child lies under every overlay: swap the two. Each is kept while it
+  // is out of the overlay.
+  GtkOverlay* overlay = GTK_OVERLAY(widget());
+  auto moved = Ref<GtkWidget>::share(child);
+  gtk_container_remove(GTK_CONTAINER(overlay), child);
   if (base_) {
-    GtkWidget* old = base_;
-    g_object_ref(old);
-    gtk_container_remove(GTK_CONTAINER(overlay_), old);
-    gtk_container_add(GTK_CONTAINER(overlay_), child);
-    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), old);
-    gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay_), old, 0);
-    g_object_unref(old);
+    auto old = Ref<GtkWidget>::share(base_);
+    gtk_container_remove(GTK_CONTAINER(overlay), old.get());
+    gtk_container_add(GTK_CONTAINER(overlay), child);
+    gtk_overlay_add_overlay(overlay, old.get());
+    gtk_overlay_reorder_overlay(overlay, old.get(), 0);
   } else {
-    gtk_container_add(GTK_CONTAINER(overlay_), child);
+    gtk_container_add(GTK_CONTAINER(overlay), child);
   }
   base_ = child;
-  g_object_unref(child);
 }
 
 void GtkPlainView::setAutoresizingMask(int mask) {
   bool flexible = (mask & platform::kAutoresizingFlexibleWidthHeight) == platform::kAutoresizingFlexibleWidthHeight;
-  gtk_widget_set_hexpand(overlay_, flexible);
-  if (flexible) gtk_widget_set_size_request(overlay_, -1, -1);
-  gtk_widget_set_vexpand(overlay_, flexible);
+  gtk_widget_set_hexpand(widget(), flexible);
+  if (flexible) gtk_widget_set_size_request(widget(), -1, -1);
+  gtk_widget_set_vexpand(widget(), flexible);
 }
 
 void GtkPlainView::setBackgroundColor(platform::Color) {
@@ -75,25 +72,22 @@ void GtkPlainView::setBackgroundColor(platform::Color) {
 }
 
 GtkAppWindow::GtkAppWindow(platform::Rect frame, std::function<void(GtkWidget*)> onShown)
-    : frame_(frame), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), onShown_(std::move(onShown)) {
-  g_object_ref_sink(window_);
-  gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(frame.width), static_cast<int>(frame.height));
+    // GTK keeps its toplevels itself (no floating reference to sink): the window shares this one.
+    : frame_(frame), window_(Ref<GtkWidget>::share(gtk_window_new(GTK_WINDOW_TOPLEVEL))), onShown_(std::move(onShown)) {
+  gtk_window_set_default_size(GTK_WINDOW(widget()), static_cast<int>(frame.width), static_cast<int>(frame.height));
 }
 
-GtkAppWindow::~GtkAppWindow() {
-  gtk_widget_destroy(window_);
-  g_object_unref(window_);
-}
+GtkAppWindow::~GtkAppWindow() { gtk_widget_destroy(widget()); }
 
 void GtkAppWindow::setRootView(std::shared_ptr<platform::View> view, std::function<void()> viewDidLoad) {
-  if (GtkWidget* old = gtk_bin_get_child(GTK_BIN(window_))) gtk_container_remove(GTK_CONTAINER(window_), old);
+  if (GtkWidget* old = gtk_bin_get_child(GTK_BIN(widget()))) gtk_container_remove(GTK_CONTAINER(widget()), old);
   root_ = std::move(view);
   viewDidLoad_ = std::move(viewDidLoad);
   loaded_ = false;
   if (GtkWidget* child = widgetOf(root_.get())) {
     // The root fills the window, whose size the user chooses: its frame is no minimum.
     gtk_widget_set_size_request(child, -1, -1);
-    gtk_container_add(GTK_CONTAINER(window_), child);
+    gtk_container_add(GTK_CONTAINER(widget()), child);
   }
 }
 
@@ -101,10 +95,10 @@ void GtkAppWindow::makeKeyAndVisible() {
   // Before the first show, so the window maps with its name, icon and size.
   if (onShown_) {
     auto shown = std::move(onShown_);
-    shown(window_);
+    shown(widget());
   }
-  gtk_widget_show_all(window_);
-  gtk_window_present(GTK_WINDOW(window_));
+  gtk_widget_show_all(widget());
+  gtk_window_present(GTK_WINDOW(widget()));
   if (!loaded_ && viewDidLoad_) {
     loaded_ = true;
     viewDidLoad_();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "backends/gtk/GLibRef.h"
 #include "backends/gtk/GtkForward.h"
 #include "platform/Application.h"
 #include "platform/WebView.h"
@@ -30,11 +31,11 @@ class GtkPlainView : public platform::View, public WidgetHolder {
   std::vector<std::shared_ptr<platform::View>> subviews() const override { return subviews_; }
   void setAutoresizingMask(int mask) override;
   void setBackgroundColor(platform::Color color) override;
-  GtkWidget* widget() const override { return overlay_; }
+  GtkWidget* widget() const override { return overlay_.get(); }
 
  private:
   platform::Rect frame_;
-  GtkWidget* overlay_;
+  Ref<GtkWidget> overlay_;
   GtkWidget* base_ = nullptr;
   std::vector<std::shared_ptr<platform::View>> subviews_;
 };
@@ -47,11 +48,11 @@ class GtkAppWindow : public platform::Window {
   void setAutoresizesSubviews(bool) override {}
   void setRootView(std::shared_ptr<platform::View> view, std::function<void()> viewDidLoad) override;
   void makeKeyAndVisible() override;
-  GtkWidget* widget() const { return window_; }
+  GtkWidget* widget() const { return window_.get(); }
 
  private:
   platform::Rect frame_;
-  GtkWidget* window_;
+  Ref<GtkWidget> window_;
   std::shared_ptr<platform::View> root_;
   std::function<void()> viewDidLoad_;
   std::function<void(GtkWidget*)> onShown_;
