@@ -90,10 +90,7 @@ void VYRStatusBar::backgroundColorByHexString(const VYRInvokedUrlCommand& comman
   auto value = command.argumentAtIndex(0);
   std::string text = value && value->isString() ? value->asString() : "#000000";
   auto color = colorFromHexString(text);
-  if (color) {
-    backgroundColor_ = *color;
-    if (backgroundView_) backgroundView_->setBackgroundColor(*color);
-  }
+  if (color) keepBackgroundColor(*color);
   applyBackgroundColor(command, color);
 }
 
@@ -113,8 +110,12 @@ void VYRStatusBar::setBackgroundColorFromHexString(const std::string& text) {
     logLine("StatusBar: preference StatusBarBackgroundColor: %@", {color.error()});
     return;
   }
-  backgroundColor_ = *color;
-  if (backgroundView_) backgroundView_->setBackgroundColor(*color);
+  keepBackgroundColor(*color);
+}
+
+void VYRStatusBar::keepBackgroundColor(platform::Color color) {
+  backgroundColor_ = color;
+  if (backgroundView_) backgroundView_->setBackgroundColor(color);
 }
 
 void VYRStatusBar::setStatusBarStyle(std::string_view name) {
@@ -166,21 +167,12 @@ void VYRStatusBar::setStatusBarOverlaysWebView(bool overlays) {
   if (auto vc = viewController()) vc->view()->addSubview(backgroundView_);
 }
 
-void VYRStatusBar::hideStatusBar() {
+void VYRStatusBar::setStatusBarHidden(bool hidden) {
   if (viewControllerBased_) {
-    if (auto vc = viewController()) vc->sb_hideStatusBar = true;
+    if (auto vc = viewController()) vc->sb_hideStatusBar = hidden;
     refreshStatusBarAppearance();
   } else {
-    bar().setHidden(true);
-  }
-}
-
-void VYRStatusBar::showStatusBar() {
-  if (viewControllerBased_) {
-    if (auto vc = viewController()) vc->sb_hideStatusBar = false;
-    refreshStatusBarAppearance();
-  } else {
-    bar().setHidden(false);
+    bar().setHidden(hidden);
   }
 }
 
@@ -188,7 +180,7 @@ void VYRStatusBar::hide(const VYRInvokedUrlCommand&) {
   if (bar().isHidden()) return;
   auto vc = viewController();
   if (vc) vc->wantsFullScreenLayout = true;
-  hideStatusBar();
+  setStatusBarHidden(true);
   if (systemAtLeast7()) backgroundView_->removeFromSuperview();
   // Under no bar the web view takes the container's whole height.
   if (!overlaysWebView_) layoutWebView(0);
@@ -200,7 +192,7 @@ void VYRStatusBar::show(const VYRInvokedUrlCommand&) {
   auto vc = viewController();
   bool from7 = systemAtLeast7();
   if (vc) vc->wantsFullScreenLayout = from7;
-  showStatusBar();
+  setStatusBarHidden(false);
   platform::Rect screen = os().device().screenBounds();
   platform::Rect barFrame = statusBarFrame();
   if (vc && !from7) {

@@ -52,13 +52,15 @@ class VYRStatusBar : public VYRPlugin, public platform::StatusBarObserver, publi
   // A bad colour is logged, and answered as an error when the page gave a callback.
   void applyBackgroundColor(const VYRInvokedUrlCommand& command, const Expected<platform::Color>& color);
   void setBackgroundColorFromHexString(const std::string& text);
+  // Given to the background view and to every one made later.
+  void keepBackgroundColor(platform::Color color);
   void initializeStatusBarBackgroundView();
   // The bar's frame in the interface's coordinates (zero-sized while hidden).
   platform::Rect statusBarFrame() const;
   // The web view beside a bar of that height, or under it when it overlays.
   void layoutWebView(double barHeight);
-  void hideStatusBar();
-  void showStatusBar();
+  // Through the container's answers or app-wide, as the mode says.
+  void setStatusBarHidden(bool hidden);
   void updateIsVisible(bool visible);
   void fireTappedEvent();
   void sendEvent(const VYRPluginResult::Pointer& result);
