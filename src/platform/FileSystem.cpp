@@ -87,6 +87,11 @@ std::optional<FileTime> FileSystem::modificationTime(const fs::path& path) const
   return time;
 }
 
+bool FileSystem::isSameItem(const fs::path& a, const fs::path& b) const {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec) && !ec;
+}
+
 std::vector<fs::path> FileSystem::filesBelow(const fs::path& folder) const {
   std::vector<fs::path> files;
   std::error_code ec;

@@ -22,6 +22,9 @@ class FileSystem {
   virtual bool exists(const std::filesystem::path& path) const;
   virtual bool isDirectory(const std::filesystem::path& path) const;
   virtual std::optional<FileTime> modificationTime(const std::filesystem::path& path) const;
+  // Whether the two paths name one file or folder (two names of it, or a folder reached under
+  // two spellings on a file system that ignores case); false when either is missing.
+  virtual bool isSameItem(const std::filesystem::path& a, const std::filesystem::path& b) const;
   // The regular files at any depth below `folder`, as paths relative to it, sorted.
   virtual std::vector<std::filesystem::path> filesBelow(const std::filesystem::path& folder) const;
 

@@ -1,0 +1,132 @@
+#include "host/VYRLocalStorage.h"
+
+#include "base/Format.h"
+#include "host/NotificationCenter.h"
+#include "host/VYRCommandDelegate.h"
+#include "host/VYRInvokedUrlCommand.h"
+#include "host/VYRPluginResult.h"
+#include "host/VYRViewController.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/ThreadChecks.h"
+
+namespace vyr {
+
+std::mutex& webStorageLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+const VYRPlugin::ActionTable& VYRLocalStorage::actions() const {
+  static const ActionTable table =
+      makeActions<VYRLocalStorage>({{"backup", &VYRLocalStorage::backup}, {"restore", &VYRLocalStorage::restore}});
+  return table;
+}
+
+void VYRLocalStorage::pluginInitialize() {
+  // A phone resigns active for a passing banner, a desktop window at every change of focus;
+  // going to the background is when the app may end without a word.
+  NotificationCenter::defaultCenter().addObserver(this, notifications::kAppDidEnterBackground, nullptr,
+                                                  [this](const Notification&) { onDidEnterBackground(); });
+  if (!state_->pairs.empty()) return;
+  // Made without the container's launch: what is there now counts as seen.
+  auto delegate = commandDelegate();
+  const Value* type = delegate ? delegate->settings().find("backupwebstorage") : nullptr;
+  state_->pairs = createBackupInfoWithCloudBackup(type && type->isString() && type->asString() == "cloud");
+  for (const auto& pair : state_->pairs) state_->liveSeen.push_back(pair.originalState(platform::current().fileSystem()).present());
+}
+
+std::vector<WebStorageOutcome> VYRLocalStorage::backupPairs(platform::FileSystem& files, WebStorageLaunch& state) {
+  std::vector<WebStorageOutcome> outcomes;
+  for (std::size_t i = 0; i < state.pairs.size(); ++i) {
+    const auto& pair = state.pairs[i];
+    auto done = pair.recover(files);
+    if (done) {
+      auto original = pair.originalState(files);
+      auto backup = pair.backupState(files);
+      if (original.present()) {
+        state.liveSeen[i] = true;
+        if (!webstorage::isNewer(original, backup)) continue;
+        done = webstorage::replaceWithCopy(files, pair.original, original, pair.backup, pair.folder);
+      } else if (backup.present() && state.liveSeen[i]) {
+        // The page deleted what it had: the backup follows, so it never comes back.
+        done = webstorage::removeItem(files, pair.backup);
+      } else {
+        continue;
+      }
+    }
+    outcomes.push_back({i, static_cast<bool>(done),
+                        done ? format("Backed up: %@", {pair.label})
+                             : format("Error in VYRLocalStorage (%@) backup: %@", {pair.label, done.error()})});
+  }
+  return outcomes;
+}
+
+void VYRLocalStorage::answer(const std::vector<WebStorageOutcome>& outcomes, const std::optional<std::string>& callbackId) {
+  auto delegate = commandDelegate();
+  for (const auto& outcome : outcomes) {
+    logLine("%@", {outcome.text});
+    if (delegate)
+      delegate->sendPluginResult(
+          *VYRPluginResult::messageAsString(outcome.ok ? VYRCommandStatus::Ok : VYRCommandStatus::Error, outcome.text),
+          callbackId);
+  }
+}
+
+void VYRLocalStorage::backupNow(const std::optional<std::string>& callbackId) {
+  platform::assertMainThread();
+  std::vector<WebStorageOutcome> outcomes;
+  {
+    std::lock_guard lock(webStorageLock());
+    outcomes = backupPairs(platform::current().fileSystem(), *state_);
+  }
+  if (callbackId) answer(outcomes, callbackId);
+}
+
+void VYRLocalStorage::backup(const VYRInvokedUrlCommand& command) { backupNow(command.callbackId()); }
+
+void VYRLocalStorage::restore(const VYRInvokedUrlCommand& command) {
+  std::vector<WebStorageOutcome> restores;
+  {
+    std::lock_guard lock(webStorageLock());
+    restores = state_->restores;
+  }
+  answer(restores, command.callbackId());
+}
+
+bool VYRLocalStorage::shouldBackup() const {
+  std::lock_guard lock(webStorageLock());
+  const auto& files = platform::current().fileSystem();
+  for (const auto& pair : state_->pairs)
+    if (pair.shouldBackup(files)) return true;
+  return false;
+}
+
+bool VYRLocalStorage::shouldRestore() const {
+  std::lock_guard lock(webStorageLock());
+  const auto& files = platform::current().fileSystem();
+  for (const auto& pair : state_->pairs)
+    if (pair.shouldRestore(files)) return true;
+  return false;
+}
+
+void VYRLocalStorage::onDidEnterBackground() {
+  if (VYRViewController::appExitsOnSuspend()) {
+    backupNow(std::nullopt);
+    return;
+  }
+  auto multitasking = platform::current().device().multitaskingSupported();
+  auto delegate = commandDelegate();
+  if (!multitasking || !*multitasking || !delegate) return;
+  auto state = state_;
+  platform::FileSystem& files = platform::current().fileSystem();
+  delegate->runInBackground([state, &files] {
+    platform::assertBackgroundThread();
+    std::lock_guard lock(webStorageLock());
+    backupPairs(files, *state);
+  });
+}
+
+void VYRLocalStorage::onAppTerminate() { backupNow(std::nullopt); }
+
+}  // namespace vyr
