@@ -5,7 +5,7 @@ find_dependency(Threads)
 find_dependency(PkgConfig)
 # The libraries the static layers link, as imported targets of the names they were built with.
 foreach(module IN ITEMS "EXPAT expat" "SIMDJSON simdjson" "URIPARSER liburiparser" "PCRE2 libpcre2-8"
-                        "ICU icu-uc" "CURL libcurl")
+                        "ICU icu-uc" "CURL libcurl" "SQLITE sqlite3")
   string(REPLACE " " ";" module ${module})
   list(GET module 0 prefix)
   list(GET module 1 name)
