@@ -613,7 +613,7 @@ std::optional<std::string> VYRViewController::appURLScheme() const {
 std::optional<Value> VYRViewController::getBundlePlist(const std::string& name) {
   auto path = os().bundle().pathForResource(name, "plist");
   if (!path) return std::nullopt;
-  return readPropertyListFile(*path);
+  return readPropertyListFile(*path).asOptional();
 }
 
 }  // namespace vyr
