@@ -62,14 +62,22 @@ std::vector<WebStorageOutcome> VYRLocalStorage::backupPairs(platform::FileSystem
   return outcomes;
 }
 
-void VYRLocalStorage::answer(const std::vector<WebStorageOutcome>& outcomes, const std::optional<std::string>& callbackId) {
+void VYRLocalStorage::answer(const std::vector<WebStorageOutcome>& outcomes, const std::optional<std::string>& callbackId,
+                             const char* nothingDone) {
   auto delegate = commandDelegate();
-  for (const auto& outcome : outcomes) {
+  if (!delegate) return;
+  // The page keeps a callback for one answer unless told to wait for more: each pair's answer
+  // but the last says so, and a command with nothing to copy hears that too.
+  if (outcomes.empty()) {
+    delegate->sendPluginResult(*VYRPluginResult::messageAsString(VYRCommandStatus::Ok, nothingDone), callbackId);
+    return;
+  }
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    const auto& outcome = outcomes[i];
     logLine("%@", {outcome.text});
-    if (delegate)
-      delegate->sendPluginResult(
-          *VYRPluginResult::messageAsString(outcome.ok ? VYRCommandStatus::Ok : VYRCommandStatus::Error, outcome.text),
-          callbackId);
+    auto result = VYRPluginResult::messageAsString(outcome.ok ? VYRCommandStatus::Ok : VYRCommandStatus::Error, outcome.text);
+    result->setKeepCallbackAsBool(i + 1 < outcomes.size());
+    delegate->sendPluginResult(*result, callbackId);
   }
 }
 
@@ -80,7 +88,7 @@ void VYRLocalStorage::backupNow(const std::optional<std::string>& callbackId) {
     std::lock_guard lock(webStorageLock());
     outcomes = backupPairs(platform::current().fileSystem(), *state_);
   }
-  if (callbackId) answer(outcomes, callbackId);
+  if (callbackId) answer(outcomes, callbackId, "Nothing to back up.");
 }
 
 void VYRLocalStorage::backup(const VYRInvokedUrlCommand& command) { backupNow(command.callbackId()); }
@@ -91,7 +99,7 @@ void VYRLocalStorage::restore(const VYRInvokedUrlCommand& command) {
     std::lock_guard lock(webStorageLock());
     restores = state_->restores;
   }
-  answer(restores, command.callbackId());
+  answer(restores, command.callbackId(), "Nothing to restore.");
 }
 
 bool VYRLocalStorage::shouldBackup() const {

@@ -35,8 +35,10 @@ TEST_F(VYRLocalStorageTest, FirstLaunchWithNoStoredDataCopiesNothing) {
   EXPECT_FALSE(storage().shouldRestore());
   sim->files().clearSteps();
   call("LocalStorage", "B1", "backup");
-  EXPECT_TRUE(answers("B1").empty());
+  EXPECT_EQ(results("B1"), (std::vector<std::pair<int, std::string>>{{1, "Nothing to back up."}}));
   EXPECT_EQ(sim->files().steps(), std::vector<std::string>{});
+  call("LocalStorage", "R1", "restore");
+  EXPECT_EQ(results("R1"), (std::vector<std::pair<int, std::string>>{{1, "Nothing to restore."}}));
   EXPECT_EQ(storage().backupInfo().size(), 2u);
   EXPECT_EQ(storage().backupInfo()[0].label, "localStorage database");
   EXPECT_EQ(storage().backupInfo()[1].label, "websql databases");
@@ -52,6 +54,9 @@ TEST_F(VYRLocalStorageTest, DataInTheWalIsBackedUpAndComesBackAfterTheLiveFilesA
   call("LocalStorage", "B1", "backup");
   ASSERT_EQ(results("B1"), (std::vector<std::pair<int, std::string>>{{1, "Backed up: localStorage database"},
                                                                       {1, "Backed up: websql databases"}}));
+  // The page hears both: the first answer asks it to keep the callback for the next.
+  EXPECT_TRUE(answers("B1")[0].keepCallback);
+  EXPECT_FALSE(answers("B1")[1].keepCallback);
   {
     SqliteTestDatabase engine(liveLocalStorage());
     SqliteTestDatabase indexed(indexedDbFile());
