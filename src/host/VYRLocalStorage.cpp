@@ -102,21 +102,17 @@ void VYRLocalStorage::restore(const VYRInvokedUrlCommand& command) {
   answer(restores, command.callbackId(), "Nothing to restore.");
 }
 
-bool VYRLocalStorage::shouldBackup() const {
+bool VYRLocalStorage::anyPair(bool (VYRBackupInfo::*needs)(const platform::FileSystem&) const) const {
   std::lock_guard lock(webStorageLock());
   const auto& files = platform::current().fileSystem();
   for (const auto& pair : state_->pairs)
-    if (pair.shouldBackup(files)) return true;
+    if ((pair.*needs)(files)) return true;
   return false;
 }
 
-bool VYRLocalStorage::shouldRestore() const {
-  std::lock_guard lock(webStorageLock());
-  const auto& files = platform::current().fileSystem();
-  for (const auto& pair : state_->pairs)
-    if (pair.shouldRestore(files)) return true;
-  return false;
-}
+bool VYRLocalStorage::shouldBackup() const { return anyPair(&VYRBackupInfo::shouldBackup); }
+
+bool VYRLocalStorage::shouldRestore() const { return anyPair(&VYRBackupInfo::shouldRestore); }
 
 void VYRLocalStorage::onDidEnterBackground() {
   if (VYRViewController::appExitsOnSuspend()) {

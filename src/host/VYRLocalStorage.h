@@ -76,6 +76,7 @@ class VYRLocalStorage : public VYRPlugin, public std::enable_shared_from_this<VY
   // Backs up every pair that needs it; the caller holds the web storage files' lock.
   static std::vector<WebStorageOutcome> backupPairs(platform::FileSystem& files, WebStorageLaunch& state);
   void backupNow(const std::optional<std::string>& callbackId);
+  bool anyPair(bool (VYRBackupInfo::*needs)(const platform::FileSystem&) const) const;
   void answer(const std::vector<WebStorageOutcome>& outcomes, const std::optional<std::string>& callbackId,
               const char* nothingDone);
   // Shared with a background backup, which may outlive the service.
