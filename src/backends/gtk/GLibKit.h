@@ -56,6 +56,7 @@ class SignalScope {
 
   template <class Signature>
   void connect(gpointer instance, const char* signal, std::function<Signature> handler) {
+    forgetGone();
     auto connection = std::make_unique<Connection>();
     g_weak_ref_init(&connection->instance, instance);
     connection->id = connectSignal<Signature>(instance, signal, std::move(handler));
@@ -74,6 +75,16 @@ class SignalScope {
   }
 
  private:
+  // Connections of instances that went (dialogs shown and closed) need no cutting.
+  void forgetGone() {
+    std::erase_if(connections_, [](const std::unique_ptr<Connection>& connection) {
+      gpointer instance = g_weak_ref_get(&connection->instance);
+      if (instance) g_object_unref(instance);
+      else g_weak_ref_clear(&connection->instance);
+      return instance == nullptr;
+    });
+  }
+
   // Not moved once made: GLib keeps the weak reference's address.
   struct Connection {
     GWeakRef instance;
