@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-typedef struct _GApplication GApplication;
+#include "backends/gtk/GLibKit.h"
 
 namespace vyr::gtk {
 
@@ -21,7 +21,6 @@ class SingleInstance {
 
   // `newInstance` (for development) runs alone under the same id.
   SingleInstance(const std::string& applicationId, bool newInstance);
-  ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
@@ -33,7 +32,8 @@ class SingleInstance {
   std::function<void()> onActivate;
 
  private:
-  GApplication* app_ = nullptr;
+  Ref<GApplication> app_;
+  SignalScope signals_;
 };
 
 }  // namespace vyr::gtk
