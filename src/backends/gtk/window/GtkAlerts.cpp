@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "backends/gtk/GLibKit.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "backends/gtk/window/GtkScreens.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/Alerts.h"
 
-#include "backends/gtk/GLibKit.h"
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
 
 namespace vyr::gtk {

@@ -2,7 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include "backends/gtk/GLibRef.h"
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "backends/gtk/window/GtkPicturesFolder.h"
 #include "base/Format.h"

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include "backends/gtk/GLibKit.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "backends/gtk/GLibKit.h"
+#include "backends/gtk/GLibOwned.h"
+
+typedef struct _GApplication GApplication;
 
 namespace vyr::gtk {
 
