@@ -149,6 +149,8 @@ std::shared_ptr<platform::View> VYRViewController::view() {
   return view_;
 }
 
+void VYRViewController::setNeedsStatusBarAppearanceUpdate() { os().application().statusBar().setNeedsAppearanceUpdate(); }
+
 void VYRViewController::viewDidLoad() {
   platform::assertMainThread();
   const Value* backup = settingForKey("BackupWebStorage");
@@ -164,6 +166,7 @@ void VYRViewController::viewDidLoad() {
   }
 
   viewShown_ = true;
+  os().application().statusBar().setAppearance(weak_from_this());
   if (!webView) createTandleView();
   connectWebView();
   configureWebView();
