@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "backends/gtk/GLibRef.h"
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
 #include "platform/Application.h"
 #include "platform/WebView.h"
