@@ -1,9 +1,5 @@
 // A page as an ES module: the package's default export and its named modules.
-<<<<<<< HEAD
-import veyra, { camera, imagePicker, device, geolocation, compass, accelerometer, networkInformation, sharing, fileOpener, appLauncher, keyboard, splashScreen, statusBar } from 'veyra';
-=======
-import veyra, { camera, imagePicker, device, geolocation, compass, accelerometer, networkInformation, sharing, fileOpener, appLauncher, keyboard, splashScreen, webStorage } from 'veyra';
->>>>>>> main
+import veyra, { camera, imagePicker, device, geolocation, compass, accelerometer, networkInformation, sharing, fileOpener, appLauncher, keyboard, splashScreen, statusBar, webStorage } from 'veyra';
 
 async function showDevice(target: HTMLElement): Promise<void> {
   const info: Veyra.DeviceInfo = await device.getInfo();
@@ -92,7 +88,6 @@ keyboard.disableScroll(false);
 
 document.addEventListener('deviceready', () => splashScreen.hide());
 
-<<<<<<< HEAD
 document.addEventListener('deviceready', async () => {
   const visible: boolean = await statusBar.ready();
   statusBar.overlaysWebView(!visible);
@@ -102,7 +97,7 @@ document.addEventListener('deviceready', async () => {
   const taps = statusBar.onTap(() => window.scrollTo(0, 0));
   statusBar.onVisibilityChange((shown: boolean) => { if (!shown) taps.clear(); });
 });
-=======
+
 async function backUpStoredData(): Promise<void> {
   const answers: Veyra.WebStorageAnswer[] = await webStorage.backup();
   for (const { ok, message } of answers) if (!ok) console.warn(message);
@@ -110,7 +105,6 @@ async function backUpStoredData(): Promise<void> {
   console.log(restored.join(', '));
 }
 void backUpStoredData();
->>>>>>> main
 
 // What the types refuse.
 // @ts-expect-error: the answers are a list, not one text
