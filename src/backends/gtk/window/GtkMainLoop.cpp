@@ -68,8 +68,8 @@ void GtkRunLoop::postAfter(double seconds, platform::Task task) {
   g_timeout_add_full(
       G_PRIORITY_DEFAULT, ms,
       [](gpointer data) -> gboolean {
-        auto& [loop, task] = Held::of(data);
-        loop->post(std::move(task));
+        auto& [loop, later] = Held::of(data);
+        loop->post(std::move(later));
         return G_SOURCE_REMOVE;
       },
       Held::make({this, std::move(task)}), &Held::free);
