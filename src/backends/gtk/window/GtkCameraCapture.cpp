@@ -202,7 +202,7 @@ GtkWidget* button(const char* label, const char* name, GCallback pressed, Captur
 Expected<Ref<GtkWidget>> buildPipeline(Capture& capture, long cameraDevice) {
   CameraChoice choice = chooseCamera(cameraDevice);
   if (!choice.source) return fail(choice.error.empty() ? "no camera is available" : choice.error);
-  auto source = Ref<GstElement>::adopt(choice.source->element);
+  Ref<GstElement> source = std::move(choice.source->element);
   capture.deviceName = choice.source->name;
   capture.pipeline = Ref<GstElement>::adopt(gst_pipeline_new("camera"));
   auto convert = Ref<GstElement>::adopt(gst_element_factory_make("videoconvert", nullptr));
