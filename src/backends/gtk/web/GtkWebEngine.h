@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
 #include "backends/gtk/web/RequestBroker.h"
 #include "backends/gtk/web/WebProcessSandbox.h"
@@ -26,7 +27,7 @@ class GtkWebEngine {
   GtkWebEngine(const GtkWebEngine&) = delete;
   GtkWebEngine& operator=(const GtkWebEngine&) = delete;
 
-  WebKitWebContext* context() const { return context_; }
+  WebKitWebContext* context() const { return context_.get(); }
   RequestBroker& broker() { return broker_; }
   const GtkUrlLoading& loading() const { return loading_; }
   bool inspector() const { return inspector_; }
@@ -50,7 +51,8 @@ class GtkWebEngine {
  private:
   const GtkUrlLoading& loading_;
   RequestBroker broker_;
-  WebKitWebContext* context_ = nullptr;
+  Ref<WebKitWebContext> context_;
+  SignalScope signals_;  // the context may outlive the engine: web views hold it too
   std::string extensionDirectory_;
   bool inspector_;
   bool sandboxed_ = false;
