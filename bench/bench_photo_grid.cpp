@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,11 +61,13 @@ GtkLayout* findLayout(GtkWidget* widget) {
   return found;
 }
 
-// Whether at least `wantedRows` rows lie wholly in view and each of them shows its 4 thumbnails.
+// Whether every row wholly in view shows its 4 thumbnails, with at least `wantedRows` of them
+// (0: as many as the view holds, one cut off at each end).
 bool screenDrawn(GtkLayout* layout, std::size_t wantedRows) {
   GtkAdjustment* scroll = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(layout));
   double top = gtk_adjustment_get_value(scroll), page = gtk_adjustment_get_page_size(scroll);
   if (page <= 0) return false;
+  if (wantedRows == 0) wantedRows = static_cast<std::size_t>(std::max(1.0, std::floor(page / 79) - 1));
   std::size_t full = 0;
   GList* children = gtk_container_get_children(GTK_CONTAINER(layout));
   for (GList* c = children; c; c = c->next) {
@@ -114,7 +117,7 @@ GtkWindow* pickerWindow() {
 int oneRound(const fs::path& scratch, bool scroll) {
   auto platform = startPlatform(scratch);
   if (!platform) {
-    std::fprintf(stderr, "no display\n");
+    std::printf("no display\n");
     return 1;
   }
   auto& loop = platform->mainLoop();
@@ -145,7 +148,10 @@ int oneRound(const fs::path& scratch, bool scroll) {
   for (double value = gtk_adjustment_get_value(adjustment); value > 0;) {
     value = std::max(0.0, value - gtk_adjustment_get_page_size(adjustment));
     gtk_adjustment_set_value(adjustment, value);
-    loop.runUntil([&] { return screenDrawn(layout, value > 0 ? kFirstScreenRows : 1); }, 30);
+    if (!loop.runUntil([&] { return screenDrawn(layout, 0); }, 30)) {
+      std::printf("the screen at %.0f was not drawn within 30 s\n", value);
+      return 1;
+    }
     peakKb = std::max(peakKb, bench::statusKilobytes("VmRSS"));
   }
   std::printf("rest-kb %ld peak-kb %ld\n", restKb, peakKb);
