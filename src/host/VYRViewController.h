@@ -11,6 +11,7 @@
 #include "base/Url.h"
 #include "base/Value.h"
 #include "host/NotificationCenter.h"
+#include "platform/StatusBar.h"
 #include "platform/WebView.h"
 
 namespace vyr {
@@ -22,6 +23,7 @@ class VYRCommandQueue;
 class VYRPlugin;
 class VYRWebViewDelegate;
 class VYRWhitelist;
+struct WebStorageLaunch;
 
 // The three orientation answers the platform asks of the container.
 class VYRScreenOrientationDelegate {
@@ -34,6 +36,7 @@ class VYRScreenOrientationDelegate {
 
 class VYRViewController : public platform::WebViewDelegate,
                           public VYRScreenOrientationDelegate,
+                          public platform::StatusBarAppearance,
                           public std::enable_shared_from_this<VYRViewController> {
  public:
   // Creates the container and runs its one-time initialisation (`__init`).
@@ -54,6 +57,8 @@ class VYRViewController : public platform::WebViewDelegate,
   std::string userAgent();
   void printVersion();
   void printMultitaskingInfo();
+  // The information list's "UIApplicationExitsOnSuspend" (absent: false).
+  static bool appExitsOnSuspend();
   void printPlatformVersionWarning();
   static std::vector<int> parseInterfaceOrientations(const Value* orientations);
 
@@ -94,6 +99,19 @@ class VYRViewController : public platform::WebViewDelegate,
   std::optional<bool> enabledAutorotation;
   bool supportsOrientation(int orientation) const;
   static int mapIosOrientationToJsOrientation(int orientation);
+
+  // The status bar, when it follows the container: the answers a service set, none meaning
+  // not hidden and the default style.
+  std::optional<bool> sb_hideStatusBar;
+  std::optional<platform::StatusBarStyle> sb_statusBarStyle;
+  bool prefersStatusBarHidden() const override { return sb_hideStatusBar.value_or(false); }
+  platform::StatusBarStyle preferredStatusBarStyle() const override {
+    return sb_statusBarStyle.value_or(platform::StatusBarStyle::Default);
+  }
+  // Asks the platform to read the two answers again.
+  void setNeedsStatusBarAppearanceUpdate();
+  // Whether the container's view is laid out under the status bar too.
+  bool wantsFullScreenLayout = false;
 
   // Opened URLs.
   void processOpenUrl(const Url& url);
@@ -146,6 +164,8 @@ class VYRViewController : public platform::WebViewDelegate,
   void connectWebView();
   void configureWebView();
   void startStartupPlugins();
+  // The web storage service, made with what the launch's restore found.
+  void startWebStorage(WebStorageLaunch launch);
   // Once the user-agent lock is held: the start page, or the page saying it is missing.
   void loadStartPage(std::int64_t lockToken, const std::optional<Url>& startUrl);
   // The web view no longer reports to the container, which lets it go.

@@ -14,6 +14,7 @@
 #include "backends/sim/SimComposers.h"
 #include "backends/sim/SimContentTypes.h"
 #include "backends/sim/SimDocumentInteraction.h"
+#include "backends/sim/SimFiles.h"
 #include "backends/sim/SimHeading.h"
 #include "backends/sim/SimImageSources.h"
 #include "backends/sim/SimLocation.h"
@@ -23,6 +24,7 @@
 #include "backends/sim/SimRunLoop.h"
 #include "backends/sim/SimScreens.h"
 #include "backends/sim/SimShareSheet.h"
+#include "backends/sim/SimStatusBar.h"
 #include "backends/sim/SimUrlLoading.h"
 #include "backends/sim/SimViews.h"
 #include "platform/Platform.h"
@@ -87,7 +89,7 @@ class SimDevice : public platform::Device {
 
 class SimApplication : public platform::Application {
  public:
-  explicit SimApplication(const SimDeviceFacts& device) : device_(device) {}
+  explicit SimApplication(const SimDeviceFacts& device) : device_(device), bar([this] { return device_.screen; }) {}
   void setCookieAcceptPolicy(int policy) override { cookiePolicy = policy; }
   void setSharedUrlCache(const platform::UrlCacheSettings& cache) override { urlCache = cache; }
   platform::UrlCacheSettings sharedUrlCache() const override { return urlCache.value_or(platform::UrlCacheSettings{}); }
@@ -98,8 +100,9 @@ class SimApplication : public platform::Application {
   std::shared_ptr<platform::LaunchCover> coverView(const std::shared_ptr<platform::View>& view,
                                                    std::function<void()> boundsChanged) override;
   int statusBarOrientation() const override { return orientation; }
-  // Across the top of the screen, `statusBarHeight` high.
-  platform::Rect statusBarFrame() const override;
+  platform::StatusBar& statusBar() override { return bar; }
+  // The user taps the status bar: the web views' own scroll views may scroll to the top.
+  void tapStatusBar();
   bool canOpenUrl(const Url& url) override;
   bool openUrl(const Url& url) override;
   // "app-settings:" from system version 8.0 on.
@@ -130,7 +133,7 @@ class SimApplication : public platform::Application {
   int webViewsCreated = 0;
   std::vector<std::weak_ptr<SimView>> views;
   int orientation = platform::kInterfaceOrientationPortrait;
-  double statusBarHeight = 20;
+  SimStatusBar bar;
 
  private:
   const SimDeviceFacts& device_;
@@ -154,6 +157,7 @@ class SimPlatform : public platform::Platform {
   const std::vector<std::filesystem::path>& unsafeAllowedFolders() const override { return unsafeAllowedFolders_; }
   const std::optional<Url>& developmentServer() const override { return developmentServer_; }
   platform::UserDefaults& userDefaults() override { return *defaults_; }
+  platform::FileSystem& fileSystem() override { return files_; }
   platform::UrlLoading& urlLoading() override { return urlLoading_; }
   platform::PhotoLibrary& photoLibrary() override { return photos_; }
   platform::ImageSources& imageSources() override { return sources_; }
@@ -188,6 +192,7 @@ class SimPlatform : public platform::Platform {
   SimComposers& composer() { return composers_; }
   SimComposeSheets& social() { return composeSheets_; }
   SimDocumentInteraction& documents() { return documents_; }
+  SimFiles& files() { return files_; }
   std::vector<std::string> logLines() const { return log_.lines(); }
   void clearLog() { log_.clear(); }
   // The most recently created web view that is still alive, or nullptr.
@@ -220,6 +225,7 @@ class SimPlatform : public platform::Platform {
   SimComposeSheets composeSheets_;
   SimDocumentInteraction documents_;
   SimContentTypes contentTypes_;
+  SimFiles files_;
   std::unique_ptr<platform::Bundle> bundle_;
   std::unique_ptr<platform::HomeFolders> home_;
   std::vector<std::filesystem::path> unsafeAllowedFolders_;
