@@ -364,6 +364,48 @@ TEST_F(HostStory, PickerOpensOverTheAppAndCancellingAnswersThePage) {
   EXPECT_TRUE(otherWindows(app).empty()) << "the picker is gone";
 }
 
+TEST_F(PickerStory, APhotoRemovedAfterTheGridShowedItIsLeftOutAndTheRestAreDelivered) {
+  auto pictures = gtk::picturesFolder();
+  // Newest first: 100, 150 and 200 wide.
+  for (int i = 0; i < 3; ++i) writePicture(pictures / ("p" + std::to_string(i) + ".jpg"), 100 + 50 * i, 100, 10 * (i + 1));
+  writeApp(kPickerFeature, pickerPage("{maximumImagesCount: 3}"));
+  GtkWindow* picker = startAndPick(1);
+  ASSERT_TRUE(picker) << "no album list";
+  tap(rowsOf(picker)[0].first, 10, 10);
+  ASSERT_TRUE(waitUntil([&] { return titleOf(picker) == "Pick Photos" && picturesShown(picker) == 3; })) << picturesShown(picker);
+  std::filesystem::remove(pictures / "p1.jpg");
+  double screenWidth = platform->device().screenBounds().width;
+  for (int index : {0, 1, 2}) tapInRow(picker, screenWidth, 0, index, 3);
+  gtk_button_clicked(buttonLabelled(gtk_window_get_titlebar(picker), "Done"));
+  ASSERT_TRUE(waitFor("window.answer !== undefined", 10));
+  ASSERT_EQ(eval("JSON.parse(window.answer).length"), "2") << eval("window.answer");
+  std::vector<int> widths;
+  for (int i = 0; i < 2; ++i) widths.push_back(jpegSizeOf(eval("JSON.parse(window.answer)[" + std::to_string(i) + "]")).first);
+  EXPECT_EQ(widths, (std::vector<int>{100, 200}));
+  auto lines = logLines();
+  std::string gone = "The photo library cannot read " + (pictures / "p1.jpg").string() + ": it is gone";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), gone), lines.end()) << gone;
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("The picker leaves out a chosen photo it cannot read: assets-library://");
+  }));
+}
+
+TEST_F(PickerStory, AWindowMadeWiderTurnsTheGridToMoreColumns) {
+  auto pictures = gtk::picturesFolder();
+  for (int i = 0; i < 10; ++i) writePicture(pictures / ("p" + std::to_string(i) + ".jpg"), 60, 60, 10 * (i + 1));
+  writeApp(kPickerFeature, pickerPage("{maximumImagesCount: 3}"));
+  GtkWindow* picker = startAndPick(1);
+  ASSERT_TRUE(picker) << "no album list";
+  tap(rowsOf(picker)[0].first, 10, 10);
+  ASSERT_TRUE(waitUntil([&] { return titleOf(picker) == "Pick Photos" && picturesShown(picker) == 10; })) << picturesShown(picker);
+  EXPECT_EQ(rowsOf(picker).size(), 3u);
+  // 768 wide gives 9 columns: rows of 9 and 1.
+  gtk_window_resize(picker, 768, 844);
+  ASSERT_TRUE(waitUntil([&] { return rowsOf(picker).size() == 2 && picturesShown(picker) == 10; }, 10))
+      << rowsOf(picker).size() << " rows";
+  EXPECT_EQ(picturesOf(rowsOf(picker)[0].first).size(), 9u);
+}
+
 // The showcase's Pictures section with GStreamer's test pattern as the camera and a scratch
 // Pictures folder: a picture taken and two picked are each shown in the page. With
 // VYR_SHOWCASE_SCREENSHOT naming a PNG file, the whole page is written there afterwards (that is
