@@ -49,17 +49,18 @@ GtkWidget* GtkTableView::makeBody() {
     }
   GtkWidget* body = gtk_scrolled_window_new(nullptr, nullptr);
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(body), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
-  layout_ = Ref<GtkWidget>::share(gtk_layout_new(nullptr, nullptr));
-  gtk_layout_set_size(GTK_LAYOUT(layout_.get()), static_cast<guint>(width_), static_cast<guint>(std::ceil(tops_.back())));
-  gtk_container_add(GTK_CONTAINER(body), layout_.get());
-  scroll_ = Ref<GtkAdjustment>::share(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(layout_.get())));
+  layout_ = Ref<GtkWidget>::adopt(gtk_layout_new(nullptr, nullptr));
+  GtkWidget* layout = layout_.get();
+  gtk_layout_set_size(GTK_LAYOUT(layout), static_cast<guint>(width_), static_cast<guint>(std::ceil(tops_.back())));
+  gtk_container_add(GTK_CONTAINER(body), layout);
+  scroll_ = Ref<GtkAdjustment>::share(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(layout)));
   std::weak_ptr<GtkTableView*> self = self_;
   auto follow = [self](GtkAdjustment*) {
     if (auto me = self.lock(); me && *me) (*me)->showRowsInView();
   };
   connectSignal<void(GtkAdjustment*)>(scroll_.get(), "value-changed", follow);
   connectSignal<void(GtkAdjustment*)>(scroll_.get(), "changed", follow);
-  connectSignal<void(GtkWidget*)>(layout_.get(), "destroy", [self](GtkWidget*) {
+  connectSignal<void(GtkWidget*)>(layout, "destroy", [self](GtkWidget*) {
     if (auto me = self.lock(); me && *me) (*me)->letBodyGo();
   });
   showRowsInView();
@@ -165,20 +166,20 @@ GtkWidget* GtkTableView::pictureIn(const Bytes& bytes, int width, int height) co
   auto loader = Ref<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
   bool read = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), nullptr) && gdk_pixbuf_loader_close(loader.get(), nullptr);
   GdkPixbuf* decoded = read ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
-  if (!decoded) {
-    GtkWidget* nothing = gtk_image_new();
-    gtk_widget_set_size_request(nothing, width, height);
-    return nothing;
+  GtkWidget* picture = nullptr;
+  if (decoded) {
+    // Filled, centred, the overflow cut off, as the grid's square thumbnails show.
+    int iw = gdk_pixbuf_get_width(decoded), ih = gdk_pixbuf_get_height(decoded);
+    double factor = std::max(static_cast<double>(w) / iw, static_cast<double>(h) / ih);
+    int sw = std::max(w, static_cast<int>(std::ceil(iw * factor))), sh = std::max(h, static_cast<int>(std::ceil(ih * factor)));
+    auto scaled = Ref<GdkPixbuf>::adopt(gdk_pixbuf_scale_simple(decoded, sw, sh, GDK_INTERP_BILINEAR));
+    auto cut = Ref<GdkPixbuf>::adopt(gdk_pixbuf_new_subpixbuf(scaled.get(), (sw - w) / 2, (sh - h) / 2, w, h));
+    cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(cut.get(), scale, nullptr);
+    picture = gtk_image_new_from_surface(surface);
+    cairo_surface_destroy(surface);
+  } else {
+    picture = gtk_image_new();
   }
-  // Filled, centred, the overflow cut off, as the grid's square thumbnails show.
-  int iw = gdk_pixbuf_get_width(decoded), ih = gdk_pixbuf_get_height(decoded);
-  double factor = std::max(static_cast<double>(w) / iw, static_cast<double>(h) / ih);
-  int sw = std::max(w, static_cast<int>(std::ceil(iw * factor))), sh = std::max(h, static_cast<int>(std::ceil(ih * factor)));
-  auto scaled = Ref<GdkPixbuf>::adopt(gdk_pixbuf_scale_simple(decoded, sw, sh, GDK_INTERP_BILINEAR));
-  auto cut = Ref<GdkPixbuf>::adopt(gdk_pixbuf_new_subpixbuf(scaled.get(), (sw - w) / 2, (sh - h) / 2, w, h));
-  cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(cut.get(), scale, nullptr);
-  GtkWidget* picture = gtk_image_new_from_surface(surface);
-  cairo_surface_destroy(surface);
   gtk_widget_set_size_request(picture, width, height);
   return picture;
 }
