@@ -145,6 +145,8 @@ std::shared_ptr<platform::View> VYRViewController::view() {
   return view_;
 }
 
+void VYRViewController::setNeedsStatusBarAppearanceUpdate() { os().application().statusBar().setNeedsAppearanceUpdate(); }
+
 void VYRViewController::viewDidLoad() {
   platform::assertMainThread();
   const Value* backup = settingForKey("BackupWebStorage");
@@ -152,6 +154,7 @@ void VYRViewController::viewDidLoad() {
   setSetting(Value(backupType), "BackupWebStorage");
 
   viewShown_ = true;
+  os().application().statusBar().setAppearance(weak_from_this());
   if (!webView) createTandleView();
   connectWebView();
   configureWebView();

@@ -1,19 +1,19 @@
 #pragma once
 // Small pieces that give GLib's hand-managed lifetimes an owner:
-// - `Ref<T>` (GLibRef.h) holds a GObject or a GVariant.
-// - `connectSignal` ties a handler to an instance's life; `SignalScope` ties it to its owner's
-//   too: the scope's connections are cut when the scope goes, so nothing reaches a gone owner.
+// - `Ref<T>` and `SignalScope` (GLibOwned.h): a held GObject or GVariant, an owner's signal
+//   connections.
+// - `connectSignal` ties a handler to an instance's life; `SignalScope::connect` ties it to its
+//   owner's too.
 // - `Boxed<T>` is the data of a C callback that GLib frees with the destroy notify it is given.
 // - `whileAlive` makes the callback of an asynchronous call that runs only if its owner is
 //   still there when the answer comes.
 #include <gio/gio.h>
 
-#include "backends/gtk/GLibRef.h"
-
 #include <functional>
 #include <memory>
 #include <utility>
-#include <vector>
+
+#include "backends/gtk/GLibOwned.h"
 
 namespace vyr::gtk {
 
@@ -45,42 +45,10 @@ gulong connectSignal(gpointer instance, const char* signal, std::function<Signat
                                &Handler::release, static_cast<GConnectFlags>(0));
 }
 
-// The signal connections of an owner, a member of it: they are cut when it goes, whether
-// their instances are still there or went first.
-class SignalScope {
- public:
-  SignalScope() = default;
-  SignalScope(const SignalScope&) = delete;
-  SignalScope& operator=(const SignalScope&) = delete;
-  ~SignalScope() { disconnectAll(); }
-
-  template <class Signature>
-  void connect(gpointer instance, const char* signal, std::function<Signature> handler) {
-    auto connection = std::make_unique<Connection>();
-    g_weak_ref_init(&connection->instance, instance);
-    connection->id = connectSignal<Signature>(instance, signal, std::move(handler));
-    connections_.push_back(std::move(connection));
-  }
-
-  void disconnectAll() {
-    for (auto& connection : connections_) {
-      if (gpointer instance = g_weak_ref_get(&connection->instance)) {
-        if (g_signal_handler_is_connected(instance, connection->id)) g_signal_handler_disconnect(instance, connection->id);
-        g_object_unref(instance);
-      }
-      g_weak_ref_clear(&connection->instance);
-    }
-    connections_.clear();
-  }
-
- private:
-  // Not moved once made: GLib keeps the weak reference's address.
-  struct Connection {
-    GWeakRef instance;
-    gulong id = 0;
-  };
-  std::vector<std::unique_ptr<Connection>> connections_;
-};
+template <class Signature>
+void SignalScope::connect(gpointer instance, const char* signal, std::function<Signature> handler) {
+  add(instance, connectSignal<Signature>(instance, signal, std::move(handler)));
+}
 
 // The callback and its data for a call that ends with a GAsyncReadyCallback.
 struct AsyncReply {

@@ -5,6 +5,7 @@
 typedef struct _GMainLoop GMainLoop;
 typedef struct _GMemoryMonitor GMemoryMonitor;
 typedef struct _GVariant GVariant;
+typedef struct _GtkAdjustment GtkAdjustment;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;
 typedef struct _JSCValue JSCValue;

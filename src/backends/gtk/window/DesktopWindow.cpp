@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "backends/gtk/GLibKit.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "backends/gtk/GLibKit.h"
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
 #include "backends/gtk/window/AppIdentity.h"
 #include "platform/UserDefaults.h"

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "backends/gtk/GLibKit.h"
+
 namespace vyr::gtk {
 
 GtkLaunchCover::GtkLaunchCover(GtkWidget* overlay, platform::Rect viewBounds)

@@ -4,7 +4,7 @@
 // every pointer event and leaves the view underneath insensitive while it is there.
 #include <optional>
 
-#include "backends/gtk/GLibKit.h"
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
 #include "platform/LaunchCover.h"
 

@@ -1,8 +1,14 @@
 #pragma once
-// `Ref<T>` holds a reference to a GObject (any of its subclasses) or a GVariant and lets go of
-// it when the last holder goes; a floating reference is sunk when it is adopted. It needs none
-// of GLib's headers, so the backend's headers that code outside it includes may hold one.
+// The owners of GLib objects that a class may hold as members, declared without GLib's
+// headers (so that headers code outside the backend includes may hold them too):
+// - `Ref<T>` holds a reference to a GObject (any of its subclasses) or a GVariant and lets go
+//   of it when the last holder goes; a floating reference is sunk when it is adopted.
+// - `SignalScope` holds an owner's signal connections and cuts them when the owner goes.
+// GLibKit.h has what makes connections and callbacks.
+#include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "backends/gtk/GtkForward.h"
 
@@ -74,6 +80,28 @@ class Ref {
  private:
   explicit Ref(T* object) : object_(object) {}
   T* object_ = nullptr;
+};
+
+// The signal connections of an owner, a member of it: they are cut when it goes, whether
+// their instances are still there or went first.
+class SignalScope {
+ public:
+  SignalScope();
+  SignalScope(const SignalScope&) = delete;
+  SignalScope& operator=(const SignalScope&) = delete;
+  ~SignalScope();
+
+  // `Signature` as for connectSignal (GLibKit.h, which defines this).
+  template <class Signature>
+  void connect(void* instance, const char* signal, std::function<Signature> handler);
+  void disconnectAll();
+
+ private:
+  struct Connection;
+  void add(void* instance, unsigned long id);
+  // Connections of instances that went (dialogs shown and closed) need no cutting.
+  void forgetGone();
+  std::vector<std::unique_ptr<Connection>> connections_;
 };
 
 }  // namespace vyr::gtk
