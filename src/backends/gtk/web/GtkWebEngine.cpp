@@ -148,9 +148,23 @@ void answerClaimed(WebKitURISchemeRequest* request, gpointer data) {
 
 GtkWebEngine::GtkWebEngine(const platform::HomeFolders& home, const SandboxFolders& sandbox,
                            const GtkUrlLoading& loading, bool inspector)
-    : loading_(loading), broker_(loading), extensionDirectory_(findExtensionDirectory()), inspector_(inspector) {
-  auto data = home.webData();
-  auto cache = home.webCaches();
+    : home_(home), sandbox_(sandbox), loading_(loading), broker_(loading), extensionDirectory_(findExtensionDirectory()),
+      inspector_(inspector) {
+  // Besides the app's folders, a sandboxed web process needs the extension's module and the
+  // broker's socket.
+  sandbox_.readOnly.push_back(extensionDirectory_);
+  sandbox_.readOnly.push_back(broker_.socketFolder());
+  sandboxed_ = WebProcessSandbox::canRun(whyNotSandboxed_);
+}
+
+WebKitWebContext* GtkWebEngine::context() {
+  if (!context_) makeContext();
+  return context_;
+}
+
+void GtkWebEngine::makeContext() {
+  auto data = home_.webData();
+  auto cache = home_.webCaches();
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(manager);
@@ -158,15 +172,10 @@ GtkWebEngine::GtkWebEngine(const platform::HomeFolders& home, const SandboxFolde
   webkit_cookie_manager_set_persistent_storage(cookies, (data / "cookies.sqlite").c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   g_object_unref(manager);
-  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+  applySettings();
 
   webkit_web_context_set_web_extensions_directory(context_, extensionDirectory_.c_str());
-  // Besides the app's folders, a sandboxed web process needs the extension's module and the
-  // broker's socket.
-  SandboxFolders reach = sandbox;
-  reach.readOnly.push_back(extensionDirectory_);
-  reach.readOnly.push_back(broker_.socketFolder());
-  sandboxed_ = WebProcessSandbox::apply(context_, reach, whyNotSandboxed_);
+  if (sandboxed_) WebProcessSandbox::apply(context_, sandbox_);
   // Each web process learns where the broker listens, the secret that its hello names, its own
   // number (the upper half of its request ids), and which requests it must send to the host's
   // scheme with their headers (as the handlers registered by then say).
@@ -201,18 +210,28 @@ bool GtkWebEngine::loadsScheme(const std::string& scheme) {
   return false;
 }
 
+// Both are kept until the context exists, and applied to it then.
 void GtkWebEngine::setCookieAcceptPolicyAlways() {
-  WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(context_);
-  webkit_cookie_manager_set_accept_policy(webkit_website_data_manager_get_cookie_manager(manager),
-                                          WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
+  cookiesAlwaysAccepted_ = true;
+  if (context_) applySettings();
 }
 
 void GtkWebEngine::setCachesResponses(bool on) {
-  webkit_web_context_set_cache_model(context_, on ? WEBKIT_CACHE_MODEL_WEB_BROWSER : WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  cachesResponses_ = on;
+  if (context_) applySettings();
+}
+
+void GtkWebEngine::applySettings() {
+  WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(context_);
+  if (cookiesAlwaysAccepted_)
+    webkit_cookie_manager_set_accept_policy(webkit_website_data_manager_get_cookie_manager(manager),
+                                            WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
+  webkit_web_context_set_cache_model(context_, cachesResponses_ ? WEBKIT_CACHE_MODEL_WEB_BROWSER
+                                                                : WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 }
 
 void GtkWebEngine::removeCachedResponses() {
-  WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(context_);
+  WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(context());
   webkit_website_data_manager_clear(
       manager, static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE), 0,
       nullptr, nullptr, nullptr);
