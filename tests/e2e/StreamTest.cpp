@@ -93,7 +93,7 @@ TEST_F(HostStory, AStreamsResultsArriveInOrderWhetherTheyAnswerTheMessageOrAreEv
       for (var i = 0; i < streams; i++) {
         var seen = [];
         window.streams.push(seen);
-        veyra.exec(seen.push.bind(seen), function () { seen.push('failed'); }, 'Counting', 'count', []);
+        veyra.exec(function (n) { seen.push(n); }, function () { seen.push('failed'); }, 'Counting', 'count', []);
       }
     };
     window.ended = function () { return window.streams.every(function (s) { return s.length >= 3; }); };
