@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "backends/gtk/GLibKit.h"
 #include "backends/gtk/web/BrokerProtocol.h"
 #include "backends/gtk/web/EngineUrl.h"
 #include "backends/gtk/web/GtkUrlLoading.h"
@@ -32,8 +33,7 @@ std::string findExtensionDirectory() {
 // to WebKit on the main thread.
 class SchemeClient : public platform::UrlProtocolClient, public std::enable_shared_from_this<SchemeClient> {
  public:
-  explicit SchemeClient(WebKitURISchemeRequest* request) : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
-  ~SchemeClient() override { g_object_unref(request_); }
+  explicit SchemeClient(WebKitURISchemeRequest* request) : request_(Ref<WebKitURISchemeRequest>::share(request)) {}
 
   void didReceiveResponse(const platform::HttpResponse& response, int) override {
     std::lock_guard lock(mutex_);
@@ -44,22 +44,24 @@ class SchemeClient : public platform::UrlProtocolClient, public std::enable_shar
     body_.insert(body_.end(), data.begin(), data.end());
   }
   void didFinishLoading() override {
-    auto* self = new std::shared_ptr<SchemeClient>(shared_from_this());
+    using Held = Boxed<std::shared_ptr<SchemeClient>>;
     g_main_context_invoke_full(
         nullptr, G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
-          (*static_cast<std::shared_ptr<SchemeClient>*>(data))->finish();
+          Held::of(data)->finish();
           return G_SOURCE_REMOVE;
         },
-        self, [](gpointer data) { delete static_cast<std::shared_ptr<SchemeClient>*>(data); });
+        Held::make(shared_from_this()), &Held::free);
   }
 
  private:
   void finish() {
     std::lock_guard lock(mutex_);
     GBytes* bytes = g_bytes_new(body_.data(), body_.size());
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body_.size()));
+    auto stream = Ref<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+    g_bytes_unref(bytes);  // the stream keeps them
+    auto answer = Ref<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body_.size())));
+    WebKitURISchemeResponse* response = answer.get();
     int status = response_ ? response_->statusCode : 200;
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -74,13 +76,10 @@ class SchemeClient : public platform::UrlProtocolClient, public std::enable_shar
     soup_message_headers_replace(headers, "Cache-Control", "no-store");
     webkit_uri_scheme_response_set_content_type(response, contentType.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
-    webkit_uri_scheme_request_finish_with_response(request_, response);
-    g_object_unref(response);
-    g_object_unref(stream);
-    g_bytes_unref(bytes);
+    webkit_uri_scheme_request_finish_with_response(request_.get(), response);
   }
 
-  WebKitURISchemeRequest* request_;
+  Ref<WebKitURISchemeRequest> request_;
   std::mutex mutex_;
   std::optional<platform::HttpResponse> response_;
   Bytes body_;
