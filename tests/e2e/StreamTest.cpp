@@ -91,7 +91,7 @@ TEST_F(HostStory, AStreamsResultsArriveInOrderWhetherTheyAnswerTheMessageOrAreEv
     window.streams = [];
     window.count = function (streams) {
       for (var i = 0; i < streams; i++) {
-        var seen = [];
+        let seen = [];  // one per stream, each callback its own
         window.streams.push(seen);
         veyra.exec(function (n) { seen.push(n); }, function () { seen.push('failed'); }, 'Counting', 'count', []);
       }
