@@ -160,11 +160,10 @@ void GtkWebView::loadRequest(platform::UrlRequestPtr request) {
   processGone_ = false;
   if (engine_.inspector()) webkit_web_inspector_show(webkit_web_view_get_inspector(view_));
   hostNavigation_ = request->url.absoluteString();
-  WebKitURIRequest* wk = webkit_uri_request_new(hostNavigation_.c_str());
-  if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(wk))
+  auto wk = Ref<WebKitURIRequest>::adopt(webkit_uri_request_new(hostNavigation_.c_str()));
+  if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(wk.get()))
     for (const auto& [name, value] : request->headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
-  webkit_web_view_load_request(view_, wk);
-  g_object_unref(wk);
+  webkit_web_view_load_request(view_, wk.get());
 }
 
 void GtkWebView::loadHtmlString(const std::string& html, const std::optional<Url>& baseUrl) {
@@ -182,18 +181,15 @@ std::string GtkWebView::evaluateScript(std::string_view script) {
     bool done = false;
     std::string value;
   };
+  // The wait may end first (a timeout, the web process gone): the answer is then awaited by no one.
   auto answer = std::make_shared<Answer>();
-  webkit_web_view_evaluate_javascript(
-      view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* held = static_cast<std::shared_ptr<Answer>*>(data);
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-        (*held)->value = textOf(value);
-        (*held)->done = true;
-        if (value) g_object_unref(value);
-        delete held;
-      },
-      new std::shared_ptr<Answer>(answer));
+  auto reply = whileAlive(std::weak_ptr<Answer>(answer), [](Answer& awaited, GObject* source, GAsyncResult* result) {
+    auto value = Ref<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+    awaited.value = textOf(value.get());
+    awaited.done = true;
+  });
+  webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                      reply.callback, reply.data);
   bool answered = loop_.waitUntil([&] { return answer->done || processGone_; }, kEvaluationTimeout);
   if (!answer->done)
     logLine(answered ? "Script evaluation ended with the web process." : "Script evaluation timed out after %d seconds.",
