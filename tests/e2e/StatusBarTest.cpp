@@ -1,10 +1,24 @@
 // The status bar service in the real engine: a desktop has no bar, so the page keeps its whole
 // window whatever it asks, while the bar's visibility, style and colour follow the page's calls
 // and the page hears each change.
+#include <gtk/gtk.h>
+
+#include "backends/gtk/window/GtkScreens.h"
 #include "tests/e2e/E2eFixture.h"
 
 namespace vyr::e2e {
 namespace {
+
+// The widgets shown in the container's view besides the page (the first, underneath).
+int shownOverThePage() {
+  GtkWidget* container = gtk_bin_get_child(GTK_BIN(gtk::GtkScreens::appWindow()));
+  GList* children = gtk_container_get_children(GTK_CONTAINER(container));
+  int shown = 0;
+  for (GList* c = children; c; c = c->next)
+    if (c->data != gtk_bin_get_child(GTK_BIN(container)) && gtk_widget_get_visible(GTK_WIDGET(c->data))) ++shown;
+  g_list_free(children);
+  return shown;
+}
 
 TEST_F(HostStory, StatusBarCallsChangeItsStateAndThePageHearsThemWithoutLosingItsWindow) {
   writeApp(R"(<feature name="StatusBar"><param name="ios-package" value="VYRStatusBar" /></feature>
@@ -19,6 +33,7 @@ TEST_F(HostStory, StatusBarCallsChangeItsStateAndThePageHearsThemWithoutLosingIt
   ASSERT_TRUE(waitFor("window.readyWith === true")) << eval("JSON.stringify(window.seen)");
   EXPECT_EQ(bar.style(), platform::StatusBarStyle::LightContent) << "the preference";
   EXPECT_EQ(bar.frame(), platform::Rect{}) << "no bar on a desktop";
+  EXPECT_EQ(shownOverThePage(), 0) << "the bar's background view has no area: shown, it would take a strip of clicks";
 
   eval("veyra.statusBar.hide(); 0");
   ASSERT_TRUE(waitFor("JSON.stringify(window.seen) === '[true,false]'")) << eval("JSON.stringify(window.seen)");
