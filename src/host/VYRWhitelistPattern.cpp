@@ -77,16 +77,20 @@ std::optional<VYRWhitelistPattern> VYRWhitelistPattern::initWithScheme(const std
                                  : regexFromPattern(*host, false);
     pattern._host = compilePart(expression, true, error);
     if (!pattern._host) return std::nullopt;
+    pattern._hostText = *host;
   }
   if (port && *port != "*") pattern._port = vyr::textLongLongValue(*port);
   if (path && *path != "/*") {
     pattern._path = compilePart(regexFromPattern(*path, true), false, error);
     if (!pattern._path) return std::nullopt;
+    pattern._pathText = *path;
   }
   return pattern;
 }
 
 bool VYRWhitelistPattern::matches(const Url& url) const { return matches(Subject::of(url)); }
+
+bool VYRWhitelistPattern::schemeMatches(std::string_view scheme) const { return !_scheme || fullMatch(*_scheme, scheme); }
 
 bool VYRWhitelistPattern::matches(const Subject& subject) const {
   if (_scheme && !fullMatch(*_scheme, subject.scheme)) return false;

@@ -148,7 +148,10 @@ void answerClaimed(WebKitURISchemeRequest* request, gpointer data) {
 
 GtkWebEngine::GtkWebEngine(const platform::HomeFolders& home, const SandboxFolders& sandbox,
                            const GtkUrlLoading& loading, bool inspector)
-    : loading_(loading), broker_(loading), extensionDirectory_(findExtensionDirectory()), inspector_(inspector) {
+    : loading_(loading),
+      broker_(loading),
+      socketRules_(loading, home.webCaches() / "socket-rules"),
+      extensionDirectory_(findExtensionDirectory()), inspector_(inspector) {
   auto data = home.webData();
   auto cache = home.webCaches();
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backends/gtk/GtkForward.h"
+#include "backends/gtk/web/GtkSocketRules.h"
 #include "backends/gtk/web/RequestBroker.h"
 #include "backends/gtk/web/WebProcessSandbox.h"
 #include "platform/Bundle.h"
@@ -28,6 +29,7 @@ class GtkWebEngine {
 
   WebKitWebContext* context() const { return context_; }
   RequestBroker& broker() { return broker_; }
+  GtkSocketRules& socketRules() { return socketRules_; }
   const GtkUrlLoading& loading() const { return loading_; }
   bool inspector() const { return inspector_; }
   const std::string& extensionDirectory() const { return extensionDirectory_; }
@@ -50,6 +52,7 @@ class GtkWebEngine {
  private:
   const GtkUrlLoading& loading_;
   RequestBroker broker_;
+  GtkSocketRules socketRules_;
   WebKitWebContext* context_ = nullptr;
   std::string extensionDirectory_;
   bool inspector_;
