@@ -20,13 +20,13 @@ void require(bool condition) {
 // Writing, reading and writing again reaches a fixed text (the first write may turn 5.0 into 5
 // and -0.0 into -0, which read back as integers).
 void requireStableText(const vyr::Value& value) {
-  std::optional<std::string> first = vyr::encodeJson(value);
-  require(first.has_value());
-  std::optional<vyr::Value> reread = vyr::parseJson(*first);
-  require(reread.has_value());
-  std::optional<std::string> second = vyr::encodeJson(*reread);
-  std::optional<vyr::Value> rereadAgain = vyr::parseJson(second.value());
-  require(rereadAgain.has_value() && vyr::encodeJson(*rereadAgain) == second);
+  auto first = vyr::encodeJson(value);
+  require(static_cast<bool>(first));
+  auto reread = vyr::parseJson(*first);
+  require(static_cast<bool>(reread));
+  auto second = vyr::encodeJson(*reread);
+  auto rereadAgain = vyr::parseJson(second.value());
+  require(rereadAgain && vyr::encodeJson(*rereadAgain) == *second);
 }
 
 }  // namespace

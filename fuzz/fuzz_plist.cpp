@@ -38,15 +38,15 @@ bool same(const vyr::Value& a, const vyr::Value& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  vyr::PropertyListError error;
-  auto value = vyr::parsePropertyList(std::string_view(reinterpret_cast<const char*>(data), size), &error);
+  auto value = vyr::parsePropertyList(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!value) {
-    if (error.message.empty() || error.line < 1 || error.column < 1) std::abort();
+    const vyr::Failure& why = value.failure();
+    if (why.reason.empty() || why.line < 1 || why.column < 1) std::abort();
     return 0;
   }
   auto written = vyr::writePropertyList(*value);
   if (!written) std::abort();
-  auto back = vyr::parsePropertyList(*written, &error);
+  auto back = vyr::parsePropertyList(*written);
   if (!back || !same(*back, *value)) std::abort();
   return 0;
 }

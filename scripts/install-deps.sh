@@ -11,10 +11,11 @@ packages=(
   xvfb xauth openbox nodejs imagemagick dbus
   libvips-tools
   libnm-dev libgeoclue-2-dev geoclue-2.0 python3-dbusmock dbus
-  locales
+  locales lintian
   xdg-desktop-portal xdg-desktop-portal-gtk desktop-file-utils
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-gtk3
+  xclip
 )
 
 # npm comes with some builds of nodejs; Debian's has it apart.

@@ -16,10 +16,17 @@ std::string identifierPart(const std::string& name) {
   return out.empty() ? "app" : out;
 }
 
-std::string configXml(const std::string& id, const std::string& name) {
+std::string configXml(const std::string& id, const std::string& name, const std::optional<OwnService>& own) {
+  std::string ownFeature;
+  if (own)
+    ownFeature = "  <feature name=\"" + own->className + "\">\n    <param name=\"ios-package\" value=\"" + own->className +
+                 "\" />\n  </feature>\n";
   return R"(<?xml version="1.0" encoding="UTF-8"?>
 <widget xmlns="http://www.w3.org/ns/widgets" id=")" + id + R"(" version="1.0.0">
   <name>)" + escapeMarkup(name) + R"(</name>
+  <description>Starter app made with veyra create.</description>
+  <!-- The package's maintainer (veyra package): put your own name and mail address here. -->
+  <author email="developer@example.org">App Developer</author>
   <content src="index.html" />
   <!-- Origins the pages may reach, for example: <access origin="https://example.org/*" /> -->
   <feature name="Device">
@@ -31,8 +38,7 @@ std::string configXml(const std::string& id, const std::string& name) {
   <feature name="AppVersion">
     <param name="ios-package" value="AppVersion" />
   </feature>
-</widget>
-)";
+)" + ownFeature + "</widget>\n";
 }
 
 std::string infoPlist(const std::string& id, const std::string& name) {
@@ -53,7 +59,8 @@ std::string infoPlist(const std::string& id, const std::string& name) {
 )";
 }
 
-std::string indexHtml(const std::string& name) {
+std::string indexHtml(const std::string& name, const std::optional<OwnService>& own) {
+  std::string ownScript = own ? "  <script src=\"" + own->module + ".js\"></script>\n" : "";
   return R"(<!DOCTYPE html>
 <html>
 <head>
@@ -66,69 +73,70 @@ std::string indexHtml(const std::string& name) {
 <body>
   <h1>)" + escapeMarkup(name) + R"(</h1>
   <p id="status">Waiting for the bridge…</p>
-  <script src="app.js"></script>
+)" + ownScript + R"(  <script src="app.js"></script>
 </body>
 </html>
 )";
 }
 
 // The page's own script, in a file of its own so that editors check it against the types.
-std::string appJs() {
-  return R"(// The page API is the global veyra (www/veyra.js); its types are in ../types.
-document.addEventListener('deviceready', function () {
-  var status = document.getElementById('status');
-  veyra.device.getInfo().then(function (info) {
-    if (status) status.textContent = 'Running on ' + info.platform + ' ' + info.version + ' (' + info.model + ')';
-  }, function (error) {
-    if (status) status.textContent = 'The device did not answer: ' + error;
-  });
-});
-)";
-}
-
-[[nodiscard]] bool write(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out.flush());
+std::string appJs(const std::optional<OwnService>& own) {
+  std::string call = own ? "veyra." + own->module + ".echo('Hello from the page').then(function (text) {\n"
+                           "    console.log('" + own->className + " answered: ' + text);\n"
+                           "    if (status) status.textContent = '" + own->className + " answered: ' + text;\n"
+                         : std::string("veyra.device.getInfo().then(function (info) {\n"
+                                       "    if (status) status.textContent = 'Running on ' + info.platform + ' ' + info.version + ' (' + info.model + ')';\n");
+  std::string who = own ? own->className : "The device";
+  return "// The page API is the global veyra (www/veyra.js); its types are in ../types.\n"
+         "document.addEventListener('deviceready', function () {\n"
+         "  var status = document.getElementById('status');\n"
+         "  " + call +
+         "  }, function (error) {\n"
+         "    if (status) status.textContent = '" + who + " did not answer: ' + error;\n"
+         "  });\n"
+         "});\n";
 }
 
 }  // namespace
 
-Expected<void> createApp(const std::filesystem::path& dir) {
+Expected<void> writeFiles(const std::vector<std::pair<std::filesystem::path, std::string>>& files) {
+  for (const auto& [path, text] : files) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (ec || !out.flush()) return fail("cannot write " + path.string());
+  }
+  return {};
+}
+
+Expected<void> createApp(const std::filesystem::path& dir, const std::optional<OwnService>& own) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::exists(dir, ec) && !(fs::is_directory(dir, ec) && fs::is_empty(dir, ec)))
     return fail(dir.string() + " exists and is not an empty folder");
-  fs::create_directories(dir / "www", ec);
-  if (ec) return fail("cannot create " + (dir / "www").string() + ": " + ec.message());
   std::string name = fs::absolute(dir).lexically_normal().filename().string();
   if (name.empty()) name = fs::absolute(dir).lexically_normal().parent_path().filename().string();
   std::string id = "org.example." + identifierPart(name);
-  const std::pair<fs::path, std::string> files[] = {
-      {dir / "config.xml", configXml(id, name)},
+  std::string ownTypes = own ? ", \"types/" + own->module + ".d.ts\"" : "";
+  std::vector<std::pair<fs::path, std::string>> files = {
+      {dir / "config.xml", configXml(id, name, own)},
       {dir / "Info.plist", infoPlist(id, name)},
-      {dir / "www" / "index.html", indexHtml(name)},
-      {dir / "www" / "app.js", appJs()},
+      {dir / "www" / "index.html", indexHtml(name, own)},
+      {dir / "www" / "app.js", appJs(own)},
       {dir / "www" / "veyra.js", bridgeScript()},
       {dir / "Overlay.png", overlayPicture()},
       {dir / "icon.png", appIcon()},
-  };
-  for (const auto& [path, text] : files)
-    if (!write(path, text)) return fail("cannot write " + path.string());
-  for (const auto& [relative, text] : pageTypes()) {
-    fs::path path = dir / "types" / relative;
-    fs::create_directories(path.parent_path(), ec);
-    if (ec || !write(path, text)) return fail("cannot write " + path.string());
-  }
-  // The page's plain scripts checked against the types by editors that read jsconfig.json.
-  if (!write(dir / "jsconfig.json", R"({
+      // The page's plain scripts checked against the types by editors that read jsconfig.json.
+      {dir / "jsconfig.json", R"({
   "compilerOptions": { "checkJs": true, "lib": ["ES2020", "DOM"], "target": "ES2020" },
-  "include": ["www/**/*.js", "types/veyra.d.ts"],
+  "include": ["www/**/*.js", "types/veyra.d.ts")" + ownTypes + R"(],
   "exclude": ["www/veyra.js"]
 }
-)"))
-    return fail("cannot write " + (dir / "jsconfig.json").string());
-  return {};
+)"},
+  };
+  for (const auto& [relative, text] : pageTypes()) files.emplace_back(dir / "types" / relative, text);
+  return writeFiles(files);
 }
 
 }  // namespace vyr

@@ -3,6 +3,7 @@
 // start page and the bridge script, the photo grid's selection overlay, the app's icon, and the
 // page script's types in types/ with a jsconfig.json, so that editors know the page API).
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,9 +12,20 @@
 
 namespace vyr {
 
+// A service of the app's own that the new app's page uses (see PluginTemplate.h): config.xml
+// declares it, the page loads its module www/<module>.js (types in types/<module>.d.ts, both
+// written by the caller) and calls its echo action with what it gives.
+struct OwnService {
+  std::string className;  // also the feature's name
+  std::string module;     // veyra.<module>
+};
+
 // Fails with one line saying why the app was not written. DIR must not exist yet or be an
 // empty folder.
-Expected<void> createApp(const std::filesystem::path& dir);
+Expected<void> createApp(const std::filesystem::path& dir, const std::optional<OwnService>& own = std::nullopt);
+
+// Writes each file (path, text), creating its folders; fails naming the first it cannot write.
+Expected<void> writeFiles(const std::vector<std::pair<std::filesystem::path, std::string>>& files);
 
 // The page's bridge script as this build ships it.
 const std::string& bridgeScript();

@@ -29,8 +29,18 @@ const std::vector<CommandInfo>& commands() {
        "  --format deb            the package format (deb: dpkg-deb)\n"
        "  --out DIR               where the package goes, the current folder by default\n"
        "The package's name, version and desktop entry come from the app's Info.plist:\n"
-       "CFBundleIdentifier, CFBundleShortVersionString, CFBundleDisplayName and CFBundleIconFile (a PNG).\n"},
+       "CFBundleIdentifier, CFBundleShortVersionString, CFBundleDisplayName and CFBundleIconFile (a PNG);\n"
+       "its maintainer, description and licence from config.xml's <author email=...>, <description>\n"
+       "and <license>.\n"},
       {"create", "DIR", "write a new app (config.xml, Info.plist, www/) that runs at once", ""},
+      {"plugin", "new NAME", "write a new service NAME, built outside this tree with its own host",
+       "Writes the folder NAME: the C++ class NAME with one action (src/), its test on the simulated\n"
+       "platform (test/), a CMakeLists.txt that builds the host NAME-host (in lower case) against the\n"
+       "installed kit with veyra_add_app_host, and app/, an app whose page calls the service through\n"
+       "its page module (www/, with types in types/). Then:\n"
+       "  cmake -S NAME -B NAME/build -DCMAKE_PREFIX_PATH=<veyra's prefix> && cmake --build NAME/build\n"
+       "  ctest --test-dir NAME/build && NAME/build/bin/NAME-host run NAME/app\n"
+       "See docs/plugins.md.\n"},
       {"config", "APP_DIR", "print the configuration the host reads from the app folder", ""},
       {"sim", "APP_DIR SCENARIO", "play a scenario on the simulated platform (docs/scenarios.md)", ""},
       {"help", "[COMMAND]", "show the commands, or one command's options", ""},

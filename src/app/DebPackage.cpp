@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -94,6 +95,54 @@ bool writeText(const fs::path& path, const std::string& content) {
   return static_cast<bool>(out.flush());
 }
 
+// The control file's extended description: lines of at most 72 columns, each indented by one
+// space, paragraphs apart by " .".
+std::string extendedDescription(const PackageIdentity& id) {
+  std::string out;
+  auto paragraph = [&](const std::string& text) {
+    if (!out.empty()) out += " .\n";
+    std::string line;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+      if (!line.empty() && line.size() + 1 + word.size() > 72) {
+        out += " " + line + "\n";
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) out += " " + line + "\n";
+  };
+  // Debian wants the synopsis not said again: the description comes in when it says more.
+  std::string said = id.description;
+  if (said.ends_with('.')) said.pop_back();
+  if (said != id.synopsis) paragraph(id.description);
+  paragraph("This package holds the " + id.name + " app and the Veyra host that runs it.");
+  return out;
+}
+
+// What a Debian package tells of itself under /usr/share/doc: who made it and under which terms,
+// and its history (one entry per packaged version), compressed as Debian wants.
+bool writePackageDocs(const fs::path& docs, const PackageIdentity& id) {
+  std::time_t now = std::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) now = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
+  char date[64];
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  // Month and day names in English whatever the locale: the changelog's date is RFC 5322's.
+  static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::snprintf(date, sizeof date, "%s, %02d %s %04d %02d:%02d:%02d +0000", days[utc.tm_wday], utc.tm_mday,
+                months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  std::string year = std::to_string(utc.tm_year + 1900);
+  return writeText(docs / "copyright",
+                   id.name + " " + id.version + "\n\nCopyright " + year + " " + id.maintainer + "\n\nLicense: " +
+                       (id.license.empty() ? "as its author states; config.xml gives none." : id.license) + "\n") &&
+         writeText(docs / "changelog", id.package + " (" + id.version + ") unstable; urgency=medium\n\n  * " + id.name +
+                                           " " + id.version + ", packaged by veyra.\n\n -- " + id.maintainer + "  " +
+                                           date + "\n") &&
+         capture({"gzip", "-9n", (docs / "changelog").string()}).ok;
+}
+
 // A staging folder that is removed with this object.
 struct Scratch {
   fs::path path;
@@ -105,7 +154,7 @@ struct Scratch {
 
 }  // namespace
 
-Expected<PackageIdentity> packageIdentity(const Value& info, const fs::path& appDir) {
+Expected<PackageIdentity> packageIdentity(const Value& info, const WidgetAbout& about, const fs::path& appDir) {
   PackageIdentity identity;
   const std::string* id = text(info, "CFBundleIdentifier");
   // Debian package names: lower-case letters, digits, "+", "-", "."; two characters at least,
@@ -142,13 +191,35 @@ Expected<PackageIdentity> packageIdentity(const Value& info, const fs::path& app
   if (!in || std::string(signature, 8) != "\x89PNG\r\n\x1a\n")
     return fail("Info.plist's CFBundleIconFile \"" + *icon + "\": " + iconPath.string() + " is no PNG file");
   identity.icon = iconPath;
+
+  // Debian asks for a maintainer who can be written to: a name and a mail address on a real host.
+  static const std::regex mailAddress(R"([^@\s<>,"]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+)");
+  static const std::regex personName(R"([^<>,"\x00-\x1f\x7f]+)");
+  if (!std::regex_match(about.authorEmail, mailAddress) || !std::regex_match(about.authorName, personName))
+    return fail("config.xml's <author> must give a name and a mail address, as in <author email=\"dev@example.org\">"
+                "Your Name</author> (it is the package's maintainer); it has \"" + about.authorName + "\" and email \"" +
+                about.authorEmail + "\"");
+  identity.maintainer = about.authorName + " <" + about.authorEmail + ">";
+
+  // The synopsis is one line of at most 80 characters; the whole description follows it.
+  identity.description = about.description;
+  identity.synopsis = identity.name + ", an app run by the Veyra host";
+  if (!about.description.empty()) {
+    std::string first = about.description.substr(0, about.description.find(". "));
+    if (first.ends_with('.')) first.pop_back();
+    if (first.size() > 80) first = first.substr(0, std::min<std::size_t>(first.rfind(' ', 77), 77)) + "...";
+    identity.synopsis = first;
+  }
+  identity.license = about.license;
   return identity;
 }
 
 Expected<fs::path> buildDebPackage(const fs::path& appDir, const fs::path& out, const fs::path& host) {
   auto info = readPropertyListFile(appDir / "Info.plist");
   if (!info) return fail("cannot read " + (appDir / "Info.plist").string());
-  auto identity = packageIdentity(*info, appDir);
+  auto about = readWidgetAbout(appDir / "config.xml");
+  if (!about) return std::move(about).failure();
+  auto identity = packageIdentity(*info, *about, appDir);
   if (!identity) return std::move(identity).failure();
   const PackageIdentity& id = *identity;
   fs::path extension = host.parent_path().parent_path() / "lib" / "veyra" / "libveyrawebextension.so";
@@ -164,8 +235,9 @@ Expected<fs::path> buildDebPackage(const fs::path& appDir, const fs::path& out, 
   fs::remove_all(staging.path, ec);
   fs::path root = staging.path;
   fs::path home = root / "usr" / "lib" / id.package;
+  fs::path docs = root / "usr" / "share" / "doc" / id.package;
   for (const auto& folder : {root / "DEBIAN", home / "bin", home / "lib" / "veyra", root / "usr" / "bin",
-                             root / "usr" / "share" / "applications", root / "usr" / "share" / "pixmaps"})
+                             root / "usr" / "share" / "applications", root / "usr" / "share" / "pixmaps", docs})
     if (fs::create_directories(folder, ec); ec) return fail("cannot create " + folder.string() + ": " + ec.message());
   // The app as it is installed: links resolved (its pages' file URLs reach only its own folder).
   fs::create_directories(home / "app", ec);
@@ -180,6 +252,10 @@ Expected<fs::path> buildDebPackage(const fs::path& appDir, const fs::path& out, 
   if (!ec) fs::copy_file(extension, home / "lib" / "veyra" / extension.filename(), ec);
   if (!ec) fs::copy_file(id.icon, root / "usr" / "share" / "pixmaps" / (id.package + ".png"), ec);
   if (ec) return fail("cannot copy the app's files: " + ec.message());
+  // Shipped without their symbols: a tenth of the size, and what Debian asks of packages.
+  for (const auto& program : {home / "bin" / "veyra", home / "lib" / "veyra" / extension.filename()})
+    if (!capture({"strip", "--strip-unneeded", "--remove-section=.comment", "--remove-section=.note", program.string()}).ok)
+      return fail("strip could not take the symbols out of " + program.string());
 
   fs::path launcher = root / "usr" / "bin" / id.package;
   bool written =
@@ -191,20 +267,21 @@ Expected<fs::path> buildDebPackage(const fs::path& appDir, const fs::path& out, 
                     "\nCategories=Utility;\n") &&
       writeText(root / "DEBIAN" / "control",
                 "Package: " + id.package + "\nVersion: " + id.version + "\nArchitecture: " + *architecture +
-                    "\nMaintainer: " + id.name + " <" + id.package + "@localhost>\nSection: misc\nPriority: optional\n" +
+                    "\nMaintainer: " + id.maintainer + "\nSection: misc\nPriority: optional\n" +
                     [&] {
                       std::string depends;
                       for (const auto& p : libraryPackages({host, extension})) depends += (depends.empty() ? "" : ", ") + p;
                       return depends.empty() ? std::string() : "Depends: " + depends + "\n";
                     }() +
-                    "Description: " + id.name + "\n The " + id.name + " app, in the Veyra host.\n");
+                    "Description: " + id.synopsis + "\n" + extendedDescription(id)) &&
+      writePackageDocs(docs, id);
   if (!written) return fail("cannot write the package's files in " + root.string());
   fs::permissions(launcher, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
 
   fs::path deb = out / (id.package + "_" + id.version + "_" + *architecture + ".deb");
   fs::path partial = out / ("." + deb.filename().string() + ".partial");
-  if (!capture({"dpkg-deb", "--root-owner-group", "-Zzstd", "--build", root.string(), partial.string()}).ok) {
+  if (!capture({"dpkg-deb", "--root-owner-group", "-Zxz", "--build", root.string(), partial.string()}).ok) {
     fs::remove(partial, ec);
     return fail("dpkg-deb could not build the package");
   }

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "app/AppDelegate.h"
-#include "app/BuiltInServices.h"
 #include "app/ScenarioDeviceEvents.h"
 #include "app/ScenarioSharingEvents.h"
 #include "backends/sim/SimPlatform.h"
@@ -96,7 +95,6 @@ class Player {
     return b == std::string::npos ? "" : s.substr(b, e - b + 1);
   }
   Expected<void> launch() {
-    registerBuiltInServices();
     delegate_ = std::make_shared<AppDelegate>();
     events_ = std::make_unique<ApplicationEvents>(delegate_);
     launched_ = true;
@@ -267,7 +265,7 @@ class Player {
     std::getline(words, args);
     args = trim(args);
     if (action.empty()) return fail("page.queue needs a callback id, a service and an action");
-    auto parsed = args.empty() ? std::optional<Value>(Value(Array{})) : parseJson(args);
+    auto parsed = args.empty() ? Expected<Value>(Value(Array{})) : parseJson(args);
     if (!parsed || !parsed->isArray()) return fail("the arguments must be a JSON array");
     return page([&](sim::SimPage& p) { p.queueCommand(id == "null" ? Value() : Value(id), service, action, parsed->asArray()); });
   }

@@ -6,6 +6,7 @@
 //   Expected<Picture> decode(...) { if (bad) return fail("not a picture"); return picture; }
 //   Expected<void> save(...) { VYR_TRY(writeFile(...)); VYR_TRY_ASSIGN(auto p, decode(...)); ... return {}; }
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -15,6 +16,9 @@ namespace vyr {
 // Why an operation failed. Converts to any Expected, so `return fail(...)` fits every one.
 struct Failure {
   std::string reason;
+  // Where a reader stopped in the text it read (both from 1), when it knows; 0 otherwise.
+  long line = 0;
+  long column = 0;
 };
 
 inline Failure fail(std::string reason) { return Failure{std::move(reason)}; }
@@ -35,13 +39,29 @@ class [[nodiscard]] Expected {
   T&& operator*() && { return std::move(*this).value(); }
   const T* operator->() const { return &value(); }
   T* operator->() { return &value(); }
+  // Equal only when a value is present and equal.
+  friend bool operator==(const Expected& expected, const T& other) { return expected && expected.value() == other; }
+  template <class U>
+  T value_or(U&& otherwise) const& {
+    return *this ? value() : static_cast<T>(std::forward<U>(otherwise));
+  }
+  // The value if present, for a caller that has already reported (or needs not) the reason.
+  std::optional<T> asOptional() && {
+    if (auto* value = std::get_if<0>(&state_)) return std::move(*value);
+    return std::nullopt;
+  }
   // Empty when a value is present.
   const std::string& error() const {
     static const std::string none;
     auto* failure = std::get_if<1>(&state_);
     return failure ? failure->reason : none;
   }
-  // The failure, to hand on from a function of another Expected type.
+  // The failure, whole or to hand on from a function of another Expected type. Asking a value
+  // for its failure ends the program.
+  const Failure& failure() const& {
+    if (auto* failure = std::get_if<1>(&state_)) return *failure;
+    std::abort();
+  }
   Failure failure() && {
     if (auto* failure = std::get_if<1>(&state_)) return std::move(*failure);
     std::abort();
@@ -64,16 +84,16 @@ template <>
 class [[nodiscard]] Expected<void> {
  public:
   Expected() = default;
-  Expected(Failure failure) : failed_(true), reason_(std::move(failure.reason)) {}
+  Expected(Failure failure) : failed_(true), failure_(std::move(failure)) {}
 
   explicit operator bool() const { return !failed_; }
   // Empty on success.
-  const std::string& error() const { return reason_; }
-  Failure failure() && { return Failure{std::move(reason_)}; }
+  const std::string& error() const { return failure_.reason; }
+  Failure failure() && { return std::move(failure_); }
 
  private:
   bool failed_ = false;
-  std::string reason_;
+  Failure failure_;
 };
 
 }  // namespace vyr

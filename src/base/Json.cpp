@@ -195,7 +195,7 @@ std::string describe(simdjson::error_code code) {
 
 }  // namespace
 
-std::optional<Value> parseJson(std::string_view text, JsonError* error) {
+Expected<Value> parseJson(std::string_view text) {
   dom::parser& parser = threadParser();
   dom::element root;
   simdjson::error_code code = parser.parse(text.data(), text.size()).get(root);
@@ -209,12 +209,7 @@ std::optional<Value> parseJson(std::string_view text, JsonError* error) {
     mended = std::move(next);
     code = parser.parse(mended->data(), mended->size()).get(root);
   }
-  std::optional<Value> value;
-  if (code) {
-    if (error) error->description = describe(code);
-  } else {
-    value = toValue(root);
-  }
+  Expected<Value> value = code ? Expected<Value>(fail(describe(code))) : Expected<Value>(toValue(root));
   if (parser.capacity() > kRetainedParserCapacity) parser = makeParser();
   return value;
 }

@@ -13,22 +13,20 @@ namespace vyr {
 namespace {
 
 Value parsed(std::string_view text) {
-  JsonError error;
-  std::optional<Value> value = parseJson(text, &error);
-  EXPECT_TRUE(value) << text << ": " << error.description;
+  auto value = parseJson(text);
+  EXPECT_TRUE(value) << text << ": " << value.error();
   return value.value_or(Value("parse failed"));
 }
 
 std::string parseError(std::string_view text) {
-  JsonError error;
-  EXPECT_FALSE(parseJson(text, &error)) << text;
-  return error.description;
+  auto value = parseJson(text);
+  EXPECT_FALSE(value) << text;
+  return value.error();
 }
 
 std::string compact(const Value& value) {
-  JsonError error;
-  std::optional<std::string> text = encodeJson(value, JsonLayout::Compact, &error);
-  EXPECT_TRUE(text) << error.description;
+  auto text = encodeJson(value, JsonLayout::Compact);
+  EXPECT_TRUE(text) << text.error();
   return text.value_or("encode failed");
 }
 
@@ -167,7 +165,7 @@ TEST(JsonTest, ParsesOnSeveralThreadsAtOnce) {
     threads.emplace_back([t, &failures] {
       for (int i = 0; i < 300; ++i) {
         std::string text = "{\"t\":" + std::to_string(t) + ",\"i\":[" + std::to_string(i) + "]}";
-        std::optional<Value> value = parseJson(text);
+        auto value = parseJson(text);
         if (!value || *value != Value(Object{{"t", t}, {"i", Array{i}}})) ++failures;
       }
     });
@@ -250,21 +248,22 @@ TEST(JsonTest, InvalidUtf8IsReplacedPerMaximalSubpart) {
 
 TEST(JsonTest, PrettyLayoutIndentsByTwoSpaces) {
   Value value(Object{{"a", Array{1, Array{}}}, {"b", Object{}}, {"c", Object{{"d", "e"}}}});
-  std::optional<std::string> text = encodeJson(value, JsonLayout::Pretty);
+  auto text = encodeJson(value, JsonLayout::Pretty);
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "{\n  \"a\": [\n    1,\n    []\n  ],\n  \"b\": {},\n  \"c\": {\n    \"d\": \"e\"\n  }\n}");
   EXPECT_EQ(parseJson(*text), value);
 }
 
 TEST(JsonTest, EncodingFailsOnBytesAndExcessiveDepth) {
-  JsonError error;
-  EXPECT_FALSE(encodeJson(Value(Array{1, Object{{"data", Bytes{1, 2}}}}), JsonLayout::Compact, &error));
-  EXPECT_EQ(error.description, "a byte buffer has no JSON form");
+  auto bytes = encodeJson(Value(Array{1, Object{{"data", Bytes{1, 2}}}}), JsonLayout::Compact);
+  EXPECT_FALSE(bytes);
+  EXPECT_EQ(bytes.error(), "a byte buffer has no JSON form");
 
   Value deep = Array{};
   for (int i = 0; i < 512; ++i) deep = Array{std::move(deep)};
-  EXPECT_FALSE(encodeJson(deep, JsonLayout::Pretty, &error));
-  EXPECT_EQ(error.description, "the value nests deeper than 512 levels");
+  auto tooDeep = encodeJson(deep, JsonLayout::Pretty);
+  EXPECT_FALSE(tooDeep);
+  EXPECT_EQ(tooDeep.error(), "the value nests deeper than 512 levels");
 }
 
 TEST(JsonTest, RoundTripsDoublesExactly) {

@@ -196,29 +196,26 @@ class Writer {
   std::string error;
 };
 
-std::optional<std::string> finish(Writer& writer, bool written, JsonError* error) {
-  if (!written) {
-    if (error) error->description = std::move(writer.error);
-    return std::nullopt;
-  }
+Expected<std::string> finish(Writer& writer, bool written) {
+  if (!written) return fail(std::move(writer.error));
   return std::move(writer.out);
 }
 
 }  // namespace
 
-std::optional<std::string> encodeJson(const Value& value, JsonLayout layout, JsonError* error) {
+Expected<std::string> encodeJson(const Value& value, JsonLayout layout) {
   Writer writer(layout);
-  return finish(writer, writer.write(value, 0), error);
+  return finish(writer, writer.write(value, 0));
 }
 
-std::optional<std::string> encodeJsonList(std::span<const Value> members, JsonLayout layout, JsonError* error) {
+Expected<std::string> encodeJsonList(std::span<const Value> members, JsonLayout layout) {
   Writer writer(layout);
-  return finish(writer, writer.writeArray(members, 1), error);
+  return finish(writer, writer.writeArray(members, 1));
 }
 
-std::optional<std::string> encodeJsonMap(const Object& map, JsonLayout layout, JsonError* error) {
+Expected<std::string> encodeJsonMap(const Object& map, JsonLayout layout) {
   Writer writer(layout);
-  return finish(writer, writer.writeObject(map, 1), error);
+  return finish(writer, writer.writeObject(map, 1));
 }
 
 }  // namespace vyr

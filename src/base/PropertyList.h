@@ -6,20 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "base/Expected.h"
 #include "base/Value.h"
 
 namespace vyr {
 
-struct PropertyListError {
-  std::string message;
-  long line = 0;
-  long column = 0;
-};
-
-// The top-level value, or the error. Never loads external entities; bounded on entity bombs
-// and on nesting (at most 512 arrays and dictionaries inside one another).
-std::optional<Value> parsePropertyList(std::string_view xml, PropertyListError* error = nullptr);
-std::optional<Value> readPropertyListFile(const std::filesystem::path& file, PropertyListError* error = nullptr);
+// The top-level value, or why there is none and where in the text reading stopped. Never loads
+// external entities; bounded on entity bombs and on nesting (at most 512 arrays and
+// dictionaries inside one another).
+Expected<Value> parsePropertyList(std::string_view xml);
+Expected<Value> readPropertyListFile(const std::filesystem::path& file);
 
 // None when the value has no property-list form: a null, a text that is not UTF-8 or holds a
 // character XML cannot carry, or nesting deeper than a reader accepts.

@@ -161,29 +161,26 @@ class Builder : public xml::Handler {
 };
 
 template <class Run>
-std::optional<Value> build(Run run, PropertyListError* error) {
+Expected<Value> build(Run run) {
   Builder builder;
   xml::Parser parser(builder);
   builder.parser = &parser;
   xml::Outcome outcome = run(parser);
-  if (outcome == xml::Outcome::Parsed) return std::move(builder.result);
-  if (error) {
-    if (outcome == xml::Outcome::Stopped) *error = {builder.failure, builder.failurePosition.line, builder.failurePosition.column};
-    else if (outcome == xml::Outcome::Malformed) *error = {parser.errorMessage(), parser.position().line, parser.position().column};
-    else if (outcome == xml::Outcome::Unreadable) *error = {"the file cannot be read", 0, 0};
-    else *error = {parser.errorMessage(), 0, 0};
-  }
-  return std::nullopt;
+  if (outcome == xml::Outcome::Parsed && builder.result) return std::move(*builder.result);
+  if (outcome == xml::Outcome::Stopped) return Failure{builder.failure, builder.failurePosition.line, builder.failurePosition.column};
+  if (outcome == xml::Outcome::Malformed) return Failure{parser.errorMessage(), parser.position().line, parser.position().column};
+  if (outcome == xml::Outcome::Unreadable) return fail("the file cannot be read");
+  return fail(parser.errorMessage());
 }
 
 }  // namespace
 
-std::optional<Value> parsePropertyList(std::string_view xml, PropertyListError* error) {
-  return build([&](xml::Parser& parser) { return parser.parse(xml); }, error);
+Expected<Value> parsePropertyList(std::string_view xml) {
+  return build([&](xml::Parser& parser) { return parser.parse(xml); });
 }
 
-std::optional<Value> readPropertyListFile(const std::filesystem::path& file, PropertyListError* error) {
-  return build([&](xml::Parser& parser) { return parser.parseFile(file); }, error);
+Expected<Value> readPropertyListFile(const std::filesystem::path& file) {
+  return build([&](xml::Parser& parser) { return parser.parseFile(file); });
 }
 
 }  // namespace vyr

@@ -21,16 +21,15 @@ const char* kHead =
 std::string plist(const std::string& body) { return std::string(kHead) + body + "\n</plist>\n"; }
 
 Value parsed(const std::string& xml) {
-  PropertyListError error;
-  auto v = parsePropertyList(xml, &error);
-  EXPECT_TRUE(v) << error.message << " at " << error.line << ":" << error.column << " in\n" << xml;
+  auto v = parsePropertyList(xml);
+  EXPECT_TRUE(v) << v.error() << " at " << v.failure().line << ":" << v.failure().column << " in\n" << xml;
   return v.value_or(Value());
 }
 
-PropertyListError failure(const std::string& xml) {
-  PropertyListError error;
-  EXPECT_FALSE(parsePropertyList(xml, &error)) << xml;
-  return error;
+Failure failure(const std::string& xml) {
+  auto v = parsePropertyList(xml);
+  EXPECT_FALSE(v) << xml;
+  return v ? Failure{} : std::move(v).failure();
 }
 
 std::string nestedArrays(int depth) {
@@ -222,9 +221,9 @@ TEST(PropertyListTest, ErrorsNameTheirLineAndColumn) {
       {"<plist><date>yesterday</date></plist>", "<date> holds no ISO 8601 date", 1, 23},
   };
   for (const auto& row : rows) {
-    PropertyListError error = failure(row.xml);
-    if (!row.message.empty()) EXPECT_EQ(error.message, row.message) << row.xml;
-    else EXPECT_FALSE(error.message.empty()) << row.xml;
+    Failure error = failure(row.xml);
+    if (!row.message.empty()) EXPECT_EQ(error.reason, row.message) << row.xml;
+    else EXPECT_FALSE(error.reason.empty()) << row.xml;
     EXPECT_EQ(error.line, row.line) << row.xml;
     EXPECT_EQ(error.column, row.column) << row.xml;
   }
@@ -239,15 +238,15 @@ TEST(PropertyListTest, EntityBombsEndAsErrors) {
       return refs;
     }() + "\">\n";
   laughs += "]>\n<plist><string>&l9;</string></plist>";
-  PropertyListError error = failure(laughs);
+  Failure error = failure(laughs);
   EXPECT_EQ(error.line, 14);
-  EXPECT_NE(error.message.find("amplification"), std::string::npos) << error.message;
+  EXPECT_NE(error.reason.find("amplification"), std::string::npos) << error.reason;
 
   // One large entity used many times grows only linearly per use, but the sum is stopped too.
   std::string quadratic = "<!DOCTYPE plist [<!ENTITY big \"" + std::string(100000, 'x') + "\">]><plist><string>";
   for (int i = 0; i < 1000; ++i) quadratic += "&big;";
   quadratic += "</string></plist>";
-  EXPECT_NE(failure(quadratic).message.find("amplification"), std::string::npos);
+  EXPECT_NE(failure(quadratic).reason.find("amplification"), std::string::npos);
 
   // A few honest internal entities still work.
   EXPECT_EQ(parsed("<!DOCTYPE plist [<!ENTITY who \"world\">]><plist><string>hello &who;</string></plist>"),
@@ -269,15 +268,15 @@ TEST(PropertyListTest, NeverReadsExternalEntities) {
             Value("ab"));
   EXPECT_EQ(parsed("<!DOCTYPE plist SYSTEM \"" + dtdUri + "\"><plist><string>a&leak;b</string></plist>"), Value("ab"));
   // In an attribute value an external entity is a well-formedness error; it is still not read.
-  PropertyListError error =
+  Failure error =
       failure("<!DOCTYPE plist [<!ENTITY x SYSTEM \"" + uri + "\">]><plist version=\"&x;\"><true/></plist>");
-  EXPECT_EQ(error.message.find("SECRET"), std::string::npos);
+  EXPECT_EQ(error.reason.find("SECRET"), std::string::npos);
 }
 
 TEST(PropertyListTest, NestingIsBounded) {
   EXPECT_TRUE(parsePropertyList(plist(nestedArrays(512))));
-  PropertyListError error = failure(plist(nestedArrays(513)));
-  EXPECT_EQ(error.message, "arrays and dictionaries nested deeper than 512");
+  Failure error = failure(plist(nestedArrays(513)));
+  EXPECT_EQ(error.reason, "arrays and dictionaries nested deeper than 512");
   EXPECT_EQ(error.line, 4);
   EXPECT_EQ(error.column, 512 * 7 + 1);
   EXPECT_FALSE(parsePropertyList(plist(nestedArrays(200000))));
@@ -312,8 +311,8 @@ TEST(PropertyListTest, FilesAreReplacedWholeAndReadBack) {
   ASSERT_TRUE(writePropertyListFile(file, first));
   ::chmod(file.c_str(), 0640);
   ASSERT_TRUE(writePropertyListFile(file, second));
-  PropertyListError error;
-  EXPECT_EQ(readPropertyListFile(file, &error), second) << error.message;
+  auto reread = readPropertyListFile(file);
+  EXPECT_EQ(reread, second) << reread.error();
   EXPECT_EQ(folder.names(), std::vector<std::string>{"prefs.plist"});
   struct stat info;
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
@@ -330,17 +329,15 @@ TEST(PropertyListTest, FilesAreReplacedWholeAndReadBack) {
 
 TEST(PropertyListTest, ReadingReportsUnreadableAndMalformedFiles) {
   TempFolder folder;
-  PropertyListError error;
-  EXPECT_FALSE(readPropertyListFile(folder.path() / "absent.plist", &error));
-  EXPECT_EQ(error.message, "the file cannot be read");
-  EXPECT_FALSE(readPropertyListFile(folder.path(), &error));
-  EXPECT_EQ(error.message, "the file cannot be read");
+  EXPECT_EQ(readPropertyListFile(folder.path() / "absent.plist").error(), "the file cannot be read");
+  EXPECT_EQ(readPropertyListFile(folder.path()).error(), "the file cannot be read");
 
   auto broken = folder.path() / "broken.plist";
   writeText(broken, "<plist>\n<array>\n<string>x</array>\n</plist>");
-  EXPECT_FALSE(readPropertyListFile(broken, &error));
-  EXPECT_EQ(error.line, 3);
-  EXPECT_EQ(error.column, 12);
+  auto malformed = readPropertyListFile(broken);
+  ASSERT_FALSE(malformed);
+  EXPECT_EQ(malformed.failure().line, 3);
+  EXPECT_EQ(malformed.failure().column, 12);
 
   // Larger than one read chunk: the reader must stitch the pieces.
   Array many;

@@ -68,7 +68,7 @@ Regex::Outcome outcomeOf(int rc) {
 
 }  // namespace
 
-std::optional<Regex> Regex::compile(std::string_view pattern, Options options, std::string* error) {
+Expected<Regex> Regex::compile(std::string_view pattern, Options options) {
   // Anchoring at compile time rather than per match keeps the JIT usable.
   uint32_t flags = PCRE2_UTF | PCRE2_ANCHORED | PCRE2_NEVER_BACKSLASH_C;
   if (options.caseless) flags |= PCRE2_CASELESS;
@@ -77,12 +77,9 @@ std::optional<Regex> Regex::compile(std::string_view pattern, Options options, s
   PCRE2_SIZE offset = 0;
   pcre2_code* compiled = pcre2_compile(bytes(pattern), pattern.size(), flags, &code, &offset, nullptr);
   if (!compiled) {
-    if (error) {
-      PCRE2_UCHAR message[256];
-      pcre2_get_error_message(code, message, sizeof message);
-      *error = std::string(reinterpret_cast<const char*>(message)) + " at offset " + std::to_string(offset);
-    }
-    return std::nullopt;
+    PCRE2_UCHAR message[256];
+    pcre2_get_error_message(code, message, sizeof message);
+    return fail(std::string(reinterpret_cast<const char*>(message)) + " at offset " + std::to_string(offset));
   }
   // Without the JIT (not built, or out of executable memory) the interpreter gives the same answers.
   pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Expected.h"
+
 struct pcre2_real_code_8;
 
 namespace vyr {
@@ -31,9 +33,9 @@ class Regex {
     std::vector<std::optional<std::string_view>> groups;
   };
 
-  // None when the pattern does not compile; `error` (if given) then says why and where.
-  [[nodiscard]] static std::optional<Regex> compile(std::string_view pattern, Options options, std::string* error = nullptr);
-  [[nodiscard]] static std::optional<Regex> compile(std::string_view pattern) { return compile(pattern, Options{}); }
+  // A pattern that does not compile fails with why and where.
+  static Expected<Regex> compile(std::string_view pattern, Options options);
+  static Expected<Regex> compile(std::string_view pattern) { return compile(pattern, Options{}); }
 
   Outcome matchAtStart(std::string_view text) const;
   // The groups' views point into `text`.

@@ -17,11 +17,12 @@ using Outcome = Regex::Outcome;
 using testing::runOnSmallStack;
 
 TEST(RegexTest, ABadPatternSaysWhy) {
-  std::string error;
-  EXPECT_FALSE(Regex::compile("(a", {}, &error));
-  EXPECT_NE(error.find("offset 2"), std::string::npos) << error;
-  EXPECT_FALSE(Regex::compile("\xff", {}, &error));  // the pattern itself must be UTF-8
-  EXPECT_FALSE(error.empty());
+  auto open = Regex::compile("(a");
+  EXPECT_FALSE(open);
+  EXPECT_NE(open.error().find("offset 2"), std::string::npos) << open.error();
+  auto notUtf8 = Regex::compile("\xff");  // the pattern itself must be UTF-8
+  EXPECT_FALSE(notUtf8);
+  EXPECT_FALSE(notUtf8.error().empty());
 }
 
 TEST(RegexTest, MatchesBeginAtTheStartOfTheText) {

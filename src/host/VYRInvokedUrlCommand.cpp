@@ -150,7 +150,7 @@ std::optional<Value> VYRInvokedUrlCommand::argumentAtIndex(std::size_t index, st
 }
 
 std::optional<Array> commandBatchFromJson(std::string_view batchText, std::vector<RejectedCommand>* rejected) {
-  std::optional<Value> batch = parseJson(batchText);
+  auto batch = parseJson(batchText);
   std::string_view reason = "it is not a JSON list";
   if (batch && batch->isArray()) {
     if (!batch->asArray().empty()) return std::move(batch->asArray());
@@ -162,13 +162,13 @@ std::optional<Array> commandBatchFromJson(std::string_view batchText, std::vecto
     if (entries) {
       Array commands;
       for (std::string_view entry : *entries) {
-        JsonError error;
-        if (auto command = parseJson(entry, &error)) {
+        auto command = parseJson(entry);
+        if (command) {
           commands.push_back(std::move(*command));
           continue;
         }
-        logLine("ERROR: command %@ rejected: %@", {boundedForLog(entry), error.description});
-        if (rejected) rejected->push_back({leadingText(entry), error.description});
+        logLine("ERROR: command %@ rejected: %@", {boundedForLog(entry), command.error()});
+        if (rejected) rejected->push_back({leadingText(entry), command.error()});
       }
       return commands;
     }

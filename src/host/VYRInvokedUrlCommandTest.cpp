@@ -14,7 +14,7 @@ using Lines = std::vector<std::string>;
 class VYRInvokedUrlCommandTest : public ::testing::Test {
  protected:
   std::optional<VYRInvokedUrlCommand> fromJson(std::string_view entryText) {
-    std::optional<Value> entry = parseJson(entryText);
+    auto entry = parseJson(entryText);
     EXPECT_TRUE(entry) << entryText;
     return VYRInvokedUrlCommand::commandFromJson(entry.value_or(Value()));
   }

@@ -8,30 +8,25 @@ namespace vyr {
 namespace {
 
 std::optional<Value> parseLogged(std::string_view text, bool fragmentAllowed) {
-  JsonError error;
-  std::optional<Value> value = parseJson(text, &error);
-  if (value && !fragmentAllowed && !value->isArray() && !value->isObject()) {
-    value.reset();
-    error.description = "the top-level value is neither a list nor a map";
-  }
-  if (!value) logLine("NSString JSONObject error: %@", {error.description});
-  return value;
+  auto value = parseJson(text);
+  if (value && !fragmentAllowed && !value->isArray() && !value->isObject())
+    value = fail("the top-level value is neither a list nor a map");
+  if (!value) logLine("NSString JSONObject error: %@", {value.error()});
+  return std::move(value).asOptional();
 }
 
 }  // namespace
 
 std::optional<std::string> vyr_JSONString(std::span<const Value> list) {
-  JsonError error;
-  std::optional<std::string> text = encodeJsonList(list, JsonLayout::Compact, &error);
-  if (!text) logLine("NSArray JSONString error: %@", {error.description});
-  return text;
+  auto text = encodeJsonList(list, JsonLayout::Compact);
+  if (!text) logLine("NSArray JSONString error: %@", {text.error()});
+  return std::move(text).asOptional();
 }
 
 std::optional<std::string> vyr_JSONString(const Object& map) {
-  JsonError error;
-  std::optional<std::string> text = encodeJsonMap(map, JsonLayout::Pretty, &error);
-  if (!text) logLine("NSDictionary JSONString error: %@", {error.description});
-  return text;
+  auto text = encodeJsonMap(map, JsonLayout::Pretty);
+  if (!text) logLine("NSDictionary JSONString error: %@", {text.error()});
+  return std::move(text).asOptional();
 }
 
 std::optional<Value> vyr_JSONObject(std::string_view text) { return parseLogged(text, false); }

@@ -3,6 +3,7 @@
 #include "host/ApplicationEvents.h"
 #include "host/VYRCommandDelegateImpl.h"
 #include "host/VYRPluginResult.h"
+#include "platform/Fatal.h"
 #include "platform/Log.h"
 
 namespace vyr {
@@ -68,12 +69,17 @@ VYRServiceRegistry& VYRServiceRegistry::shared() {
   return registry;
 }
 
-void VYRServiceRegistry::add(std::string className, Factory factory) { factories_[std::move(className)] = std::move(factory); }
+void VYRServiceRegistry::add(std::string className, std::type_index type, Factory factory) {
+  auto [it, added] = entries_.try_emplace(std::move(className), Entry{type, std::move(factory)});
+  if (!added && it->second.type != type)
+    platform::fatalAssertion("The service class name '" + it->first +
+                             "' is registered twice, by two different classes; each service needs a class name of its own.");
+}
 
 std::shared_ptr<VYRPlugin> VYRServiceRegistry::create(const std::string& className,
                                                        const std::shared_ptr<platform::WebView>& webView) const {
-  auto it = factories_.find(className);
-  return it == factories_.end() ? nullptr : it->second(webView);
+  auto it = entries_.find(className);
+  return it == entries_.end() ? nullptr : it->second.factory(webView);
 }
 
 }  // namespace vyr

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 
 #include "host/NotificationCenter.h"
 #include "platform/Application.h"
@@ -78,22 +79,30 @@ class VYRPlugin {
   std::weak_ptr<VYRCommandDelegate> commandDelegate_;
 };
 
-// Class name → factory for the service classes the container may create by name.
+// Class name → factory for the service classes the container may create by name. A class name
+// names one class: entering the same class again changes nothing, entering another class under
+// a name already taken (an app's service named like a built-in one, or two of the app's) is a
+// fatal error naming the class.
 class VYRServiceRegistry {
  public:
   using Factory = std::function<std::shared_ptr<VYRPlugin>(const std::shared_ptr<platform::WebView>&)>;
   static VYRServiceRegistry& shared();
-  void add(std::string className, Factory factory);
   // A new instance of the class of exactly that name, or nullptr when there is none.
   std::shared_ptr<VYRPlugin> create(const std::string& className, const std::shared_ptr<platform::WebView>& webView) const;
 
   template <class Service>
   void add(std::string className) {
-    add(std::move(className), [](const std::shared_ptr<platform::WebView>& w) { return std::make_shared<Service>(w); });
+    add(std::move(className), typeid(Service),
+        [](const std::shared_ptr<platform::WebView>& w) { return std::make_shared<Service>(w); });
   }
 
  private:
-  std::map<std::string, Factory, std::less<>> factories_;
+  struct Entry {
+    std::type_index type;
+    Factory factory;
+  };
+  void add(std::string className, std::type_index type, Factory factory);
+  std::map<std::string, Entry, std::less<>> entries_;
 };
 
 }  // namespace vyr

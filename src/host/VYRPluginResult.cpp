@@ -120,14 +120,13 @@ std::optional<std::string> VYRPluginResult::toJSONString() const {
   whole.appendUnchecked("status", Value(static_cast<int>(status_)));
   whole.appendUnchecked("message", message_.value_or(Value()));
   whole.appendUnchecked("keepCallback", Value(keepCallback_));
-  JsonError error;
-  std::optional<std::string> text = encodeJsonMap(whole, JsonLayout::Pretty, &error);
+  auto text = encodeJsonMap(whole, JsonLayout::Pretty);
   if (!text) {
-    logLine("toJSONString error: %@", {error.description});
+    logLine("toJSONString error: %@", {text.error()});
     return std::nullopt;
   }
   if (isVerbose()) logLine("PluginResult:toJSONString - %@", {*text});
-  return text;
+  return std::move(text).asOptional();
 }
 
 std::string VYRPluginResult::toSuccessCallbackString(std::string_view callbackId) const {

@@ -145,6 +145,8 @@ std::shared_ptr<platform::View> VYRViewController::view() {
   return view_;
 }
 
+void VYRViewController::setNeedsStatusBarAppearanceUpdate() { os().application().statusBar().setNeedsAppearanceUpdate(); }
+
 void VYRViewController::viewDidLoad() {
   platform::assertMainThread();
   const Value* backup = settingForKey("BackupWebStorage");
@@ -152,6 +154,7 @@ void VYRViewController::viewDidLoad() {
   setSetting(Value(backupType), "BackupWebStorage");
 
   viewShown_ = true;
+  os().application().statusBar().setAppearance(weak_from_this());
   if (!webView) createTandleView();
   connectWebView();
   configureWebView();
@@ -592,7 +595,7 @@ std::optional<std::string> VYRViewController::appURLScheme() const {
 std::optional<Value> VYRViewController::getBundlePlist(const std::string& name) {
   auto path = os().bundle().pathForResource(name, "plist");
   if (!path) return std::nullopt;
-  return readPropertyListFile(*path);
+  return readPropertyListFile(*path).asOptional();
 }
 
 }  // namespace vyr

@@ -11,6 +11,7 @@
 #include "base/Url.h"
 #include "base/Value.h"
 #include "host/NotificationCenter.h"
+#include "platform/StatusBar.h"
 #include "platform/WebView.h"
 
 namespace vyr {
@@ -34,6 +35,7 @@ class VYRScreenOrientationDelegate {
 
 class VYRViewController : public platform::WebViewDelegate,
                           public VYRScreenOrientationDelegate,
+                          public platform::StatusBarAppearance,
                           public std::enable_shared_from_this<VYRViewController> {
  public:
   // Creates the container and runs its one-time initialisation (`__init`).
@@ -94,6 +96,19 @@ class VYRViewController : public platform::WebViewDelegate,
   std::optional<bool> enabledAutorotation;
   bool supportsOrientation(int orientation) const;
   static int mapIosOrientationToJsOrientation(int orientation);
+
+  // The status bar, when it follows the container: the answers a service set, none meaning
+  // not hidden and the default style.
+  std::optional<bool> sb_hideStatusBar;
+  std::optional<platform::StatusBarStyle> sb_statusBarStyle;
+  bool prefersStatusBarHidden() const override { return sb_hideStatusBar.value_or(false); }
+  platform::StatusBarStyle preferredStatusBarStyle() const override {
+    return sb_statusBarStyle.value_or(platform::StatusBarStyle::Default);
+  }
+  // Asks the platform to read the two answers again.
+  void setNeedsStatusBarAppearanceUpdate();
+  // Whether the container's view is laid out under the status bar too.
+  bool wantsFullScreenLayout = false;
 
   // Opened URLs.
   void processOpenUrl(const Url& url);

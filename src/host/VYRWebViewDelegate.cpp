@@ -114,10 +114,8 @@ void VYRWebViewDelegate::didStartLoad() {
       ++_loadCount;
       return;
     case State::PollingStart:
-      if (auto webView = _webView.lock()) pollForPageLoadStart(*webView);
-      return;
     case State::PollingFinish:
-      if (auto webView = _webView.lock()) pollForPageLoadFinish(*webView);
+      pollNow();
       return;
     case State::Cancelled:
       _state = State::Loading;
@@ -143,10 +141,8 @@ void VYRWebViewDelegate::didFinishLoad() {
       }
       return;
     case State::PollingStart:
-      if (auto webView = _webView.lock()) pollForPageLoadStart(*webView);
-      return;
     case State::PollingFinish:
-      if (auto webView = _webView.lock()) pollForPageLoadFinish(*webView);
+      pollNow();
       return;
     case State::Idle:
     case State::Cancelled:
@@ -176,10 +172,8 @@ void VYRWebViewDelegate::didFailLoad(const platform::Error& error) {
       }
       return;
     case State::PollingStart:
-      if (auto webView = _webView.lock()) pollForPageLoadStart(*webView);
-      return;
     case State::PollingFinish:
-      if (auto webView = _webView.lock()) pollForPageLoadFinish(*webView);
+      pollNow();
       return;
     case State::Idle:
     case State::Cancelled:
@@ -227,6 +221,13 @@ void VYRWebViewDelegate::pollForPageLoadFinish(platform::WebView& webView) {
     return;
   }
   schedulePoll(&VYRWebViewDelegate::pollForPageLoadFinish);
+}
+
+void VYRWebViewDelegate::pollNow() {
+  auto webView = _webView.lock();
+  if (!webView) return;
+  if (_state == State::PollingStart) pollForPageLoadStart(*webView);
+  else if (_state == State::PollingFinish) pollForPageLoadFinish(*webView);
 }
 
 void VYRWebViewDelegate::schedulePoll(void (VYRWebViewDelegate::*poll)(platform::WebView&)) {

@@ -61,6 +61,8 @@ class VYRWebViewDelegate : public platform::WebViewDelegate, public std::enable_
   std::string evalForCurrentURL(platform::WebView& webView);
   void pollForPageLoadStart(platform::WebView& webView);
   void pollForPageLoadFinish(platform::WebView& webView);
+  // While polling, any load event the web view reports only prompts the poll of the state.
+  void pollNow();
   // Runs the poll again after the polling interval, unless the tracker or the web view is gone.
   void schedulePoll(void (VYRWebViewDelegate::*poll)(platform::WebView&));
 

@@ -81,12 +81,11 @@ void VYRWhitelist::addWhiteListEntry(std::string_view origin) {
   }
 
   std::vector<VYRWhitelistPattern> patterns;
-  std::string error;
   for (const auto& patternScheme : scheme ? std::vector{*scheme} : std::vector<std::string>{"http", "https"}) {
-    auto pattern = VYRWhitelistPattern::initWithScheme(patternScheme, host, port, path, &error);
+    auto pattern = VYRWhitelistPattern::initWithScheme(patternScheme, host, port, path);
     // A part that does not compile would otherwise match anything.
     if (!pattern) {
-      logDroppedOrigin(origin, error);
+      logDroppedOrigin(origin, pattern.error());
       return;
     }
     patterns.push_back(std::move(*pattern));

@@ -11,8 +11,8 @@ bool fullMatch(const vyr::Regex& regex, std::string_view text) {
 }
 
 // "$" must end the text: a decoded path "/app\n" is not the path "/app".
-std::optional<vyr::Regex> compilePart(const std::string& expression, bool caseless, std::string* error) {
-  return vyr::Regex::compile(expression, {.caseless = caseless, .dollarEndOnly = true}, error);
+Expected<vyr::Regex> compilePart(const std::string& expression, bool caseless) {
+  return vyr::Regex::compile(expression, {.caseless = caseless, .dollarEndOnly = true});
 }
 
 bool holdsEscapedSeparator(std::string_view encodedPath) {
@@ -60,29 +60,25 @@ std::string VYRWhitelistPattern::regexFromPattern(std::string_view pattern, bool
   return regex;
 }
 
-std::optional<VYRWhitelistPattern> VYRWhitelistPattern::initWithScheme(const std::optional<std::string>& scheme,
-                                                                       const std::optional<std::string>& host,
-                                                                       const std::optional<std::string>& port,
-                                                                       const std::optional<std::string>& path,
-                                                                       std::string* error) {
+Expected<VYRWhitelistPattern> VYRWhitelistPattern::initWithScheme(const std::optional<std::string>& scheme,
+                                                                  const std::optional<std::string>& host,
+                                                                  const std::optional<std::string>& port,
+                                                                  const std::optional<std::string>& path) {
   VYRWhitelistPattern pattern;
   if (scheme && *scheme != "*") {
-    pattern._scheme = compilePart(regexFromPattern(*scheme, false), true, error);
-    if (!pattern._scheme) return std::nullopt;
+    VYR_TRY_ASSIGN(pattern._scheme, compilePart(regexFromPattern(*scheme, false), true));
   }
   // An absent host is treated like "*", as the origin parser does for file and content URLs.
   if (host && *host != "*") {
     std::string expression = host->starts_with("*.")
                                  ? "([a-z0-9.-]*\\.)?" + regexFromPattern(std::string_view(*host).substr(2), false)
                                  : regexFromPattern(*host, false);
-    pattern._host = compilePart(expression, true, error);
-    if (!pattern._host) return std::nullopt;
+    VYR_TRY_ASSIGN(pattern._host, compilePart(expression, true));
     pattern._hostText = *host;
   }
   if (port && *port != "*") pattern._port = vyr::textLongLongValue(*port);
   if (path && *path != "/*") {
-    pattern._path = compilePart(regexFromPattern(*path, true), false, error);
-    if (!pattern._path) return std::nullopt;
+    VYR_TRY_ASSIGN(pattern._path, compilePart(regexFromPattern(*path, true), false));
     pattern._pathText = *path;
   }
   return pattern;

@@ -32,12 +32,11 @@ class VYRWhitelistPattern {
   static std::string regexFromPattern(std::string_view pattern, bool allowWildcards);
 
   // Each part is a text or none; none or "*" (for the scheme, host and port) or "/*" (for the
-  // path) gives no part. None when a part's expression does not compile; `error` says why.
-  static std::optional<VYRWhitelistPattern> initWithScheme(const std::optional<std::string>& scheme,
-                                                           const std::optional<std::string>& host,
-                                                           const std::optional<std::string>& port,
-                                                           const std::optional<std::string>& path,
-                                                           std::string* error = nullptr);
+  // path) gives no part. Fails with why when a part's expression does not compile.
+  static Expected<VYRWhitelistPattern> initWithScheme(const std::optional<std::string>& scheme,
+                                                      const std::optional<std::string>& host,
+                                                      const std::optional<std::string>& port,
+                                                      const std::optional<std::string>& path);
 
   bool matches(const Url& url) const;
   bool matches(const Subject& subject) const;

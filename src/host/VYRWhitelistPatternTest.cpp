@@ -71,13 +71,13 @@ TEST(VYRWhitelistPatternTest, EveryPresentPartMustMatch) {
 }
 
 TEST(VYRWhitelistPatternTest, APartThatDoesNotCompileGivesNoPattern) {
-  std::string error;
-  EXPECT_FALSE(VYRWhitelistPattern::initWithScheme("http", "bad\xff", nullopt, nullopt, &error));
-  EXPECT_FALSE(error.empty());
-  error.clear();
+  auto badHost = VYRWhitelistPattern::initWithScheme("http", "bad\xff", nullopt, nullopt);
+  EXPECT_FALSE(badHost);
+  EXPECT_FALSE(badHost.error().empty());
   const std::string huge(100000, 'a');  // longer than any compiled expression may be
-  EXPECT_FALSE(VYRWhitelistPattern::initWithScheme("http", nullopt, nullopt, "/" + huge, &error));
-  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  auto hugePath = VYRWhitelistPattern::initWithScheme("http", nullopt, nullopt, "/" + huge);
+  EXPECT_FALSE(hugePath);
+  EXPECT_NE(hugePath.error().find("too large"), std::string::npos) << hugePath.error();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "base/Url.h"
 #include "platform/Geometry.h"
 #include "platform/LaunchCover.h"
+#include "platform/StatusBar.h"
 
 namespace vyr::platform {
 
@@ -70,8 +71,7 @@ class Application {
   virtual std::shared_ptr<LaunchCover> coverView(const std::shared_ptr<View>& view, std::function<void()> boundsChanged) = 0;
   // The interface orientation the status bar (and the app's screen) is in now (1 to 4).
   virtual int statusBarOrientation() const = 0;
-  // The status bar's frame in screen coordinates; zero-sized when there is none.
-  virtual Rect statusBarFrame() const = 0;
+  virtual StatusBar& statusBar() = 0;
 
   // Whether some installed application can open the URL, and opening it there.
   virtual bool canOpenUrl(const Url& url) = 0;

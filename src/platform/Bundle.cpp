@@ -12,10 +12,13 @@ Bundle::Bundle(std::filesystem::path root) : root_(std::filesystem::absolute(roo
   std::error_code ec;
   auto plist = root_ / "Info.plist";
   if (!std::filesystem::exists(plist, ec)) return;
-  PropertyListError error;
-  auto info = readPropertyListFile(plist, &error);
-  if (info && info->isObject()) info_ = std::move(info->asObject());
-  else logLine("Info.plist parse error line %ld col %ld: %@", {error.line, error.column, error.message});
+  auto info = readPropertyListFile(plist);
+  if (info && info->isObject()) {
+    info_ = std::move(info->asObject());
+    return;
+  }
+  Failure why = info ? Failure{} : std::move(info).failure();
+  logLine("Info.plist parse error line %ld col %ld: %@", {why.line, why.column, why.reason});
 }
 
 Expected<Bundle::HomeName> Bundle::homeName() const {

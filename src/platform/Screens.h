@@ -142,8 +142,16 @@ class TableViewCell {
   virtual void layoutSubviews() {}
   void tapped(Point location);
 
+  // What the cell shows changed after it was laid out (a picture arrived, a view was hidden):
+  // the platform draws it again. The platform that shows the cell sets what that does.
+  void setNeedsDisplay() {
+    if (needsDisplay_) needsDisplay_();
+  }
+  void onNeedsDisplay(Task redraw) { needsDisplay_ = std::move(redraw); }
+
  private:
   std::string reuseIdentifier_;
+  Task needsDisplay_;
   std::vector<std::shared_ptr<ImageView>> subviews_;
   std::vector<std::function<void(Point)>> tapActions_;
   Rect bounds_;

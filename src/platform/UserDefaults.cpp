@@ -8,10 +8,9 @@ namespace vyr::platform {
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return;
-  PropertyListError error;
-  auto stored = readPropertyListFile(file_, &error);
+  auto stored = readPropertyListFile(file_);
   if (stored && stored->isObject()) values_ = std::move(stored->asObject());
-  else logLine("User defaults at %@ are unreadable (%@); starting empty.", {file_.string(), error.message});
+  else logLine("User defaults at %@ are unreadable (%@); starting empty.", {file_.string(), stored.error()});
 }
 
 std::optional<Value> UserDefaults::objectForKey(const std::string& key) const {

@@ -70,16 +70,34 @@ class ScrollView {
   virtual void setScrollDelegate(std::weak_ptr<ScrollViewDelegate> delegate) = 0;
   virtual std::weak_ptr<ScrollViewDelegate> scrollDelegate() const = 0;
   virtual void setContentOffset(Point offset) = 0;
+  // On: a tap on the status bar scrolls the content to its top.
+  virtual void setScrollsToTop(bool on) = 0;
+  virtual bool scrollsToTop() const = 0;
 };
 
-inline constexpr int kAutoresizingFlexibleWidthHeight = 18;
+// How a view follows its superview's size (the bits may be combined).
+inline constexpr int kAutoresizingFlexibleWidth = 2;
+inline constexpr int kAutoresizingFlexibleHeight = 16;
+inline constexpr int kAutoresizingFlexibleBottomMargin = 32;
+inline constexpr int kAutoresizingFlexibleWidthHeight = kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight;
 
 // A view in the window's hierarchy.
 class View {
  public:
   virtual ~View() = default;
   virtual Rect bounds() const = 0;
+  // The view's place and size in its superview.
+  virtual Rect frame() const = 0;
+  virtual void setFrame(Rect frame) = 0;
+  virtual void setHidden(bool hidden) = 0;
+  virtual bool isHidden() const = 0;
+  // Adding a view it holds already brings that view to the front; a view held by another
+  // superview leaves that one.
   virtual void addSubview(std::shared_ptr<View> view) = 0;
+  // Nothing happens when the view is in no superview.
+  virtual void removeFromSuperview() = 0;
+  // On: when this view's size changes, its subviews follow it as their masks say.
+  virtual void setAutoresizesSubviews(bool on) = 0;
   virtual void sendSubviewToBack(const View* view) = 0;
   virtual std::vector<std::shared_ptr<View>> subviews() const = 0;
   virtual void setAutoresizingMask(int mask) = 0;

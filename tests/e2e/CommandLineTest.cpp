@@ -45,6 +45,8 @@ TEST_F(HostStory, HelpVersionAndWrongCommandLines) {
       {{"help", "frob"}, 2, "", "unknown command frob"},
       {{}, 2, "", "usage: veyra COMMAND"},
       {{"create"}, 2, "", "usage: veyra create DIR"},
+      {{"plugin", "old", "Clipboard"}, 2, "", "usage: veyra plugin new NAME"},
+      {{"plugin", "new", "clipboard"}, 1, "", "clipboard is no class name"},
       {{"sim", appDir.string()}, 2, "", "usage: veyra sim APP_DIR SCENARIO"},
       {{"config", (scratch() / "nowhere").string()}, 2, "", "no config.xml in "},
       {{"run"}, 2, "", "name the app folder"},

@@ -3,6 +3,7 @@
 // Picking goes through the albums of the user's Pictures folder to the page's files.
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "backends/gtk/window/GtkPicturesFolder.h"
@@ -34,11 +35,33 @@ GtkButton* buttonLabelled(GtkWidget* widget, const char* label) {
   return found;
 }
 
-// The tappable rows of a screen's list, with the text each shows.
+// The widgets of that type within `widget`, in drawing order.
+template <class Match>
+void collect(GtkWidget* widget, Match match, std::vector<GtkWidget*>& found) {
+  if (match(widget)) found.push_back(widget);
+  if (!GTK_IS_CONTAINER(widget)) return;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* c = children; c; c = c->next) collect(GTK_WIDGET(c->data), match, found);
+  g_list_free(children);
+}
+
+// The pictures a row shows, in drawing order (the overlays after their thumbnails).
+std::vector<GtkWidget*> picturesOf(GtkWidget* row) {
+  std::vector<GtkWidget*> found;
+  collect(row, [](GtkWidget* w) { return GTK_IS_IMAGE(w) && gtk_image_get_storage_type(GTK_IMAGE(w)) == GTK_IMAGE_SURFACE; }, found);
+  return found;
+}
+
+std::string textOf(GtkWidget* row) {
+  std::vector<GtkWidget*> labels;
+  collect(row, [](GtkWidget* w) { return GTK_IS_LABEL(w); }, labels);
+  return labels.empty() ? "" : gtk_label_get_text(GTK_LABEL(labels.front()));
+}
+
+// The tappable rows of a screen's list, top to bottom, with the text each shows.
 void collectRows(GtkWidget* widget, std::vector<std::pair<GtkWidget*, std::string>>& rows) {
   if (GTK_IS_EVENT_BOX(widget)) {
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
-    rows.emplace_back(widget, child && GTK_IS_LABEL(child) ? gtk_label_get_text(GTK_LABEL(child)) : "");
+    rows.emplace_back(widget, textOf(widget));
     return;
   }
   if (!GTK_IS_CONTAINER(widget)) return;
@@ -50,6 +73,12 @@ void collectRows(GtkWidget* widget, std::vector<std::pair<GtkWidget*, std::strin
 std::vector<std::pair<GtkWidget*, std::string>> rowsOf(GtkWindow* window) {
   std::vector<std::pair<GtkWidget*, std::string>> rows;
   collectRows(GTK_WIDGET(window), rows);
+  auto top = [](GtkWidget* row) {
+    int y = 0;
+    gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(row)), row, "y", &y, nullptr);
+    return y;
+  };
+  std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) { return top(a.first) < top(b.first); });
   return rows;
 }
 
@@ -77,6 +106,17 @@ void writePicture(const std::filesystem::path& file, int width, int height, std:
   ASSERT_TRUE(gdk_pixbuf_save(pixbuf, file.c_str(), "jpeg", nullptr, nullptr));
   g_object_unref(pixbuf);
   std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(modified));
+}
+
+// The pixel size of the JPEG file at a file URL the page was given; 0 by 0 when it is none.
+std::pair<int, int> jpegSizeOf(const std::string& url) {
+  int width = 0, height = 0;
+  GdkPixbufFormat* format = url.starts_with("file://") ? gdk_pixbuf_get_file_info(url.substr(7).c_str(), &width, &height) : nullptr;
+  gchar* name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
+  bool jpeg = g_strcmp0(name, "jpeg") == 0;
+  g_free(name);
+  EXPECT_TRUE(jpeg) << url;
+  return jpeg ? std::pair{width, height} : std::pair{0, 0};
 }
 
 GtkWindow* appWindow() {
@@ -110,7 +150,22 @@ void tapThumbnail(GtkWindow* picker, double screenWidth, int index, int count) {
 
 constexpr const char* kPickerFeature = R"(<feature name="ImagePicker"><param name="ios-package" value="ZephylPicker" /></feature>)";
 
-TEST_F(HostStory, PickingFromThePicturesFolderHandsThePageTheChosenPictures) {
+// Stories that start the app, have its page ask for pictures and wait for the album list.
+class PickerStory : public HostStory {
+ protected:
+  // The picker's window once it lists `albums` rows.
+  GtkWindow* startAndPick(std::size_t albums) {
+    start();
+    app = appWindow();
+    eval("pick(); 'asked'");
+    if (!waitUntil([&] { return !otherWindows(app).empty(); })) return nullptr;
+    GtkWindow* picker = otherWindows(app).front();
+    return waitUntil([&] { return rowsOf(picker).size() == albums; }) ? picker : nullptr;
+  }
+  GtkWindow* app = nullptr;
+};
+
+TEST_F(PickerStory, PickingFromThePicturesFolderHandsThePageTheChosenPictures) {
   auto pictures = gtk::picturesFolder();
   // Newest first: wide (800 by 400) is the first thumbnail, tall (300 by 600) the third.
   writePicture(pictures / "wide.jpg", 800, 400, 10);
@@ -119,14 +174,10 @@ TEST_F(HostStory, PickingFromThePicturesFolderHandsThePageTheChosenPictures) {
   writePicture(pictures / "Holidays" / "beach.jpg", 64, 64, 40);
   std::ofstream(pictures / "notes.jpg") << "not a picture";
   writeApp(kPickerFeature, pickerPage("{maximumImagesCount: 3, width: 200, height: 200, quality: 80}"));
-  start();
-  GtkWindow* app = appWindow();
-  eval("pick(); 'asked'");
-  ASSERT_TRUE(waitUntil([&] { return !otherWindows(app).empty(); })) << "no screen came up";
-  GtkWindow* picker = otherWindows(app).front();
-  ASSERT_TRUE(waitUntil([&] { return titleOf(picker) == "Select an Album"; })) << titleOf(picker);
+  GtkWindow* picker = startAndPick(2);
+  ASSERT_TRUE(picker) << "no album list";
+  EXPECT_EQ(titleOf(picker), "Select an Album");
   auto albums = rowsOf(picker);
-  ASSERT_EQ(albums.size(), 2u);
   EXPECT_EQ(albums[0].second, "Pictures (3)  \u203a");
   EXPECT_EQ(albums[1].second, "Holidays (1)  \u203a");
   auto lines = logLines();
@@ -146,31 +197,17 @@ TEST_F(HostStory, PickingFromThePicturesFolderHandsThePageTheChosenPictures) {
   EXPECT_EQ(eval("JSON.parse(window.answer).length"), "2") << answer;
   // Each a JPEG file scaled into 200 by 200, in the grid's order.
   std::vector<std::pair<int, int>> sizes;
-  for (int i = 0; i < 2; ++i) {
-    std::string url = eval("JSON.parse(window.answer)[" + std::to_string(i) + "]");
-    ASSERT_TRUE(url.starts_with("file://")) << url;
-    int width = 0, height = 0;
-    GdkPixbufFormat* format = gdk_pixbuf_get_file_info(url.substr(7).c_str(), &width, &height);
-    ASSERT_TRUE(format) << url;
-    gchar* name = gdk_pixbuf_format_get_name(format);
-    EXPECT_STREQ(name, "jpeg");
-    g_free(name);
-    sizes.emplace_back(width, height);
-  }
+  for (int i = 0; i < 2; ++i) sizes.push_back(jpegSizeOf(eval("JSON.parse(window.answer)[" + std::to_string(i) + "]")));
   EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{200, 100}, {100, 200}}));
   EXPECT_TRUE(otherWindows(app).empty()) << "the picker is gone";
 }
 
-TEST_F(HostStory, SelectingBeyondTheMaximumShowsTheAlertAndSelectsNothing) {
+TEST_F(PickerStory, SelectingBeyondTheMaximumShowsTheAlertAndSelectsNothing) {
   auto pictures = gtk::picturesFolder();
   for (int i = 0; i < 3; ++i) writePicture(pictures / ("p" + std::to_string(i) + ".jpg"), 40 + i * 10, 40, 10 * (i + 1));
   writeApp(kPickerFeature, pickerPage("{maximumImagesCount: 2}"));
-  start();
-  GtkWindow* app = appWindow();
-  eval("pick(); 'asked'");
-  ASSERT_TRUE(waitUntil([&] { return !otherWindows(app).empty(); }));
-  GtkWindow* picker = otherWindows(app).front();
-  ASSERT_TRUE(waitUntil([&] { return rowsOf(picker).size() == 1; }));
+  GtkWindow* picker = startAndPick(1);
+  ASSERT_TRUE(picker) << "no album list";
   tap(rowsOf(picker)[0].first, 10, 10);
   ASSERT_TRUE(waitUntil([&] { return titleOf(picker) == "Pick Photos"; })) << titleOf(picker);
   double screenWidth = platform->device().screenBounds().width;
@@ -196,6 +233,104 @@ TEST_F(HostStory, SelectingBeyondTheMaximumShowsTheAlertAndSelectsNothing) {
     if (url.starts_with("file://") && gdk_pixbuf_get_file_info(url.substr(7).c_str(), &width, &height)) widths.push_back(width);
   }
   EXPECT_EQ(widths, (std::vector<int>{40, 50})) << eval("window.answer");
+}
+
+// The thumbnails drawn in the grid's rows, overlays included, top row first.
+std::size_t picturesShown(GtkWindow* picker) {
+  std::size_t count = 0;
+  for (const auto& row : rowsOf(picker)) count += picturesOf(row.first).size();
+  return count;
+}
+
+// Taps thumbnail `index` of the grid's row `row` holding `count`: thumbnails of 75 with gaps
+// of 4, centred in a row as wide as the screen.
+void tapInRow(GtkWindow* picker, double screenWidth, std::size_t row, int index, int count) {
+  auto rows = rowsOf(picker);
+  ASSERT_LT(row, rows.size());
+  double first = (screenWidth - (count * 75 + (count - 1) * 4)) / 2.0;
+  tap(rows[row].first, first + index * 79 + 37, 40);
+}
+
+TEST_F(PickerStory, PickingThreeOfTenShowsEveryThumbnailAndHandsTheThreeOverScaled) {
+  auto pictures = gtk::picturesFolder();
+  // Newest first, each wider than the one before: 200, 220, ... 380 by 100.
+  for (int i = 0; i < 10; ++i) writePicture(pictures / ("p" + std::to_string(i) + ".jpg"), 200 + 20 * i, 100, 10 * (i + 1));
+  writeApp(kPickerFeature, pickerPage("{maximumImagesCount: 5, width: 100, height: 100, quality: 80}"));
+  GdkPixbuf* overlay = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 75, 75);
+  gdk_pixbuf_fill(overlay, 0xffffff80);
+  ASSERT_TRUE(gdk_pixbuf_save(overlay, (appDir / "Overlay.png").c_str(), "png", nullptr, nullptr));
+  g_object_unref(overlay);
+  GtkWindow* picker = startAndPick(1);
+  ASSERT_TRUE(picker) << "no album list";
+  // The album's row shows its poster beside its name and count.
+  ASSERT_TRUE(waitUntil([&] { return picturesOf(rowsOf(picker)[0].first).size() == 1; })) << "no poster";
+  EXPECT_EQ(rowsOf(picker)[0].second, "Pictures (10)  \u203a");
+  tap(rowsOf(picker)[0].first, 10, 10);
+  ASSERT_TRUE(waitUntil([&] { return titleOf(picker) == "Pick Photos"; })) << titleOf(picker);
+  // 10 in 4 columns: rows of 4, 4 and 2, every thumbnail drawn once it was read, 75 by 75.
+  ASSERT_TRUE(waitUntil([&] { return picturesShown(picker) == 10; })) << picturesShown(picker);
+  auto rows = rowsOf(picker);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(picturesOf(rows[2].first).size(), 2u);
+  cairo_surface_t* surface = nullptr;
+  g_object_get(picturesOf(rows[0].first)[0], "surface", &surface, nullptr);
+  ASSERT_TRUE(surface);
+  EXPECT_EQ(cairo_image_surface_get_width(surface) / gtk_widget_get_scale_factor(GTK_WIDGET(picker)), 75);
+  cairo_surface_destroy(surface);
+
+  double screenWidth = platform->device().screenBounds().width;
+  tapInRow(picker, screenWidth, 0, 1, 4);  // p1, 220 wide
+  tapInRow(picker, screenWidth, 1, 0, 4);  // p4, 280 wide
+  tapInRow(picker, screenWidth, 2, 1, 2);  // p9, 380 wide
+  // Each chosen thumbnail has its overlay drawn over it.
+  ASSERT_TRUE(waitUntil([&] { return picturesShown(picker) == 13; })) << picturesShown(picker);
+  gtk_button_clicked(buttonLabelled(gtk_window_get_titlebar(picker), "Done"));
+  ASSERT_TRUE(waitFor("window.answer !== undefined", 10));
+  ASSERT_EQ(eval("JSON.parse(window.answer).length"), "3") << eval("window.answer");
+  // JPEG files fit into 100 by 100, in the grid's order, which is the order they were tapped.
+  std::vector<int> heights;
+  for (int i = 0; i < 3; ++i) {
+    auto [width, height] = jpegSizeOf(eval("JSON.parse(window.answer)[" + std::to_string(i) + "]"));
+    EXPECT_EQ(width, 100) << i;
+    heights.push_back(height);
+  }
+  std::vector<int> expected;
+  for (int w : {220, 280, 380}) expected.push_back(static_cast<int>(std::lround(100.0 * 100 / w)));
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(heights[i], expected[i], 1) << i;
+  EXPECT_TRUE(otherWindows(app).empty()) << "the picker is gone";
+}
+
+TEST_F(PickerStory, AnAlbumWithFilesThatAreNoPicturesShowsTheRestAndLogsEachLeftOut) {
+  auto pictures = gtk::picturesFolder();
+  auto album = pictures / "Mixed";
+  writePicture(album / "first.jpg", 120, 80, 10);
+  writePicture(album / "second.jpg", 80, 120, 20);
+  std::filesystem::create_directories(album);
+  std::ofstream(album / "notes.jpg") << "not a picture";
+  // A header that claims 30000 by 30000 pixels.
+  std::ofstream bomb(album / "bomb.png", std::ios::binary);
+  const unsigned char png[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
+                               0x00, 0x75, 0x30, 0x00, 0x00, 0x75, 0x30, 0x08, 0x02, 0x00, 0x00, 0x00, 0xE9, 0x45, 0x6F, 0xED, 0x00,
+                               0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01,
+                               0x48, 0xAF, 0xA4, 0x71, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+  bomb.write(reinterpret_cast<const char*>(png), sizeof png);
+  bomb.close();
+  writePicture(scratch() / "outside.jpg", 50, 50, 0);
+  std::filesystem::create_symlink(scratch() / "outside.jpg", album / "link-out.jpg");
+  writeApp(kPickerFeature, pickerPage("{maximumImagesCount: 5}"));
+  GtkWindow* picker = startAndPick(2);
+  ASSERT_TRUE(picker) << "no album list";
+  EXPECT_EQ(rowsOf(picker)[1].second, "Mixed (2)  \u203a");
+  auto lines = logLines();
+  for (std::string why : {"notes.jpg: not a picture", "bomb.png: too large a picture (30000x30000)",
+                          "link-out.jpg: a link leading out of the library, not followed"}) {
+    std::string line = "The photo library leaves out " + (album / why).string();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+  }
+  tap(rowsOf(picker)[1].first, 10, 10);
+  ASSERT_TRUE(waitUntil([&] { return titleOf(picker) == "Pick Photos"; })) << titleOf(picker);
+  ASSERT_TRUE(waitUntil([&] { return picturesShown(picker) == 2; })) << picturesShown(picker);
+  EXPECT_EQ(rowsOf(picker).size(), 1u);
 }
 
 TEST_F(HostStory, PickerOpensOverTheAppAndCancellingAnswersThePage) {

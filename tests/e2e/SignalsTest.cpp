@@ -70,6 +70,11 @@ TEST_F(HostStory, ShowcaseShowsEverySignalAndTheRefusedRequest) {
       << eval("document.getElementById('connection').textContent");
   for (const char* sensor : {"position", "heading", "acceleration"})
     EXPECT_NE(eval(std::string("document.getElementById('") + sensor + "').textContent"), "…") << sensor;
+  // Enter in the keyboard section's field asks the host to end editing, and it does.
+  EXPECT_EQ(eval("document.getElementById('keyboard-outcome').textContent"), "keyboard down");
+  eval("var f = document.getElementById('keyboard-field'); f.focus(); f.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'})); 0");
+  EXPECT_TRUE(waitFor("document.getElementById('keyboard-outcome').textContent === 'editing ended by the host'", 5))
+      << eval("document.getElementById('keyboard-outcome').textContent");
   // No camera on this desktop, and the page says so.
   EXPECT_EQ(eval("document.getElementById('camera').textContent"), "none here: No camera available");
 }

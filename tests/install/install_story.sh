@@ -1,22 +1,17 @@
 #!/usr/bin/env bash
-# The installed host, with the source and build folders out of sight: `cmake --install` into a
-# scratch prefix, then from that prefix alone an app is created and run (its page reaches a
+# The installed host, with the source and build folders out of sight: from the prefix the kit
+# was installed into (the install.kit fixture) an app is created and run (its page reaches a
 # service over the request path, which needs the web-process extension), and a program is built
 # against the kit with find_package(Veyra) and with pkg-config.
 set -euo pipefail
-source_dir=$1 build_dir=$2
+source_dir=$1 build_dir=$2 prefix=$3
 scratch=$(mktemp -d /tmp/veyra-install-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
-prefix=$scratch/prefix
-cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 cp -r "$source_dir/tests/install/kit-user" "$scratch/kit-user"
 
 cat > "$scratch/story.sh" <<STORY
 set -euo pipefail
 cd "$scratch"
-for hidden in "$source_dir" "$build_dir"; do
-  if [ -e "\$hidden/CMakeLists.txt" ] || [ -e "\$hidden/CMakeCache.txt" ]; then echo "still in sight: \$hidden"; exit 1; fi
-done
 "$prefix/bin/veyra" create app >/dev/null
 cat > app/www/index.html <<'PAGE'
 <!DOCTYPE html><html><head><script src="veyra.js"></script></head><body><script>
@@ -39,11 +34,4 @@ test "\$(./kit-pc)" = '"from the kit" example.org'
 echo "the installed host ran an app, and the kit built with CMake and with pkg-config"
 STORY
 
-# Each folder is covered by an empty one (the build first: it may lie inside the sources) in a mount namespace of this run's own.
-cover="mount -t tmpfs none '$build_dir' && mount -t tmpfs none '$source_dir'"
-if unshare -rm true 2>/dev/null; then
-  unshare -rm sh -c "$cover && exec bash '$scratch/story.sh'"
-else
-  echo "no user namespaces here: the folders cannot be hidden" >&2
-  exit 1
-fi
+bash "$source_dir/tests/install/out_of_sight.sh" "$source_dir" "$build_dir" "$scratch/story.sh"

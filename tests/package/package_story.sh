@@ -21,16 +21,18 @@ deb=out/org.example.app_1.0.0_$(dpkg --print-architecture).deb
 
 [ "$(dpkg-deb --field "$deb" Package)" = org.example.app ] || failed "package name"
 [ "$(dpkg-deb --field "$deb" Version)" = 1.0.0 ] || failed "version"
+[ "$(dpkg-deb --field "$deb" Maintainer)" = "App Developer <developer@example.org>" ] || failed "maintainer: $(dpkg-deb --field "$deb" Maintainer)"
 dpkg-deb --field "$deb" Depends | grep -q 'libwebkit2gtk-4.1-0' || failed "no dependency on WebKitGTK: $(dpkg-deb --field "$deb" Depends)"
 contents=$(dpkg-deb --contents "$deb")
 for path in ./usr/bin/org.example.app ./usr/share/applications/org.example.app.desktop ./usr/share/pixmaps/org.example.app.png \
             ./usr/lib/org.example.app/bin/veyra ./usr/lib/org.example.app/lib/veyra/libveyrawebextension.so \
-            ./usr/lib/org.example.app/app/www/index.html ./usr/lib/org.example.app/app/www/veyra.js; do
+            ./usr/lib/org.example.app/app/www/index.html ./usr/lib/org.example.app/app/www/veyra.js \
+            ./usr/share/doc/org.example.app/copyright ./usr/share/doc/org.example.app/changelog.gz; do
   grep -q " $path\$" <<<"$contents" || failed "the package lacks $path"
 done
 grep -q '^-.* ./usr/lib/org.example.app/app/www/shared.js$' <<<"$contents" || failed "the linked file is not in the package as a file"
 if command -v lintian >/dev/null; then
-  lintian --no-tag-display-limit "$deb" > lintian.log 2>&1 || true
+  lintian --tag-display-limit 0 "$deb" > lintian.log 2>&1 || true
   if grep -q '^E:' lintian.log; then cat lintian.log; failed "lintian reports errors"; fi
 fi
 
@@ -42,20 +44,33 @@ grep -q "Finished load of: file://$scratch/root/usr/lib/org.example.app/app/www/
 [ -s shot.png ] || failed "no screenshot"
 
 # Refusals: each names its field and leaves the output folder empty.
+# In the copy bad/ of the app, FILE's text matching PATTERN becomes REPLACEMENT.
+edited() {
+  python3 - "$@" <<'PY'
+import sys, re
+path, pattern, replacement = sys.argv[1:4]
+text = open(path).read()
+open(path, 'w').write(re.sub(pattern, lambda m: m.group(1) + replacement + m.group(2), text))
+PY
+}
+refused_naming() {
+  local what=$1 field=$2
+  if "$veyra" package bad --format deb --out refused > refused.log 2>&1; then failed "packaged with $what"; fi
+  grep -q "$field" refused.log || failed "the refusal of $what does not name $field: $(cat refused.log)"
+  [ -z "$(ls -A refused 2>/dev/null)" ] || failed "something written for $what: $(ls -A refused)"
+}
 refuse() {
   local key=$1 value=$2 field=$3
   rm -rf bad refused && cp -r app bad
-  python3 - "$key" "$value" <<'PY'
-import sys, re
-key, value = sys.argv[1], sys.argv[2]
-path = 'bad/Info.plist'
-text = open(path).read()
-text = re.sub(r'(<key>%s</key><string>)[^<]*(</string>)' % key, lambda m: m.group(1) + value + m.group(2), text)
-open(path, 'w').write(text)
-PY
-  if "$veyra" package bad --format deb --out refused > refused.log 2>&1; then failed "packaged with $key=$value"; fi
-  grep -q "$field" refused.log || failed "the refusal of $key=$value does not name $field: $(cat refused.log)"
-  [ -z "$(ls -A refused 2>/dev/null)" ] || failed "something written for $key=$value: $(ls -A refused)"
+  edited bad/Info.plist "(<key>$key</key><string>)[^<]*(</string>)" "$value"
+  refused_naming "$key=$value" "$field"
+}
+refuse_author() {
+  local email=$1 name=$2
+  rm -rf bad refused && cp -r app bad
+  edited bad/config.xml '(<author email=")[^"]*(")' "$email"
+  edited bad/config.xml '(<author email="[^"]*">)[^<]*(</author>)' "$name"
+  refused_naming "author $name <$email>" "config.xml's <author>"
 }
 refuse CFBundleIdentifier 'org example app' CFBundleIdentifier
 refuse CFBundleIdentifier 'x' CFBundleIdentifier
@@ -65,4 +80,8 @@ refuse CFBundleDisplayName '' CFBundleDisplayName
 refuse CFBundleDisplayName 'two&#10;lines' CFBundleDisplayName
 refuse CFBundleIconFile 'missing.png' CFBundleIconFile
 refuse CFBundleIconFile 'config.xml' CFBundleIconFile
-echo "packaged, checked, unpacked and run; eight refusals named their fields"
+refuse_author '' 'App Developer'
+refuse_author 'developer@localhost' 'App Developer'
+refuse_author 'developer@example.org' ''
+refuse_author 'developer@example.org' 'Dev &lt;x&gt;'
+echo "packaged, checked (lintian: $(command -v lintian >/dev/null && echo yes || echo not installed)), unpacked and run; twelve refusals named their fields"

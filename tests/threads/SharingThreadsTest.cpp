@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "plugins/sharing/SharingTestSupport.h"
+#include "plugins/testing/SharingTestSupport.h"
 
 namespace vyr {
 namespace {

@@ -4,6 +4,8 @@
 // hold them without pulling GTK, WebKit or GLib in.
 typedef struct _GMainLoop GMainLoop;
 typedef struct _GMemoryMonitor GMemoryMonitor;
+typedef struct _GVariant GVariant;
+typedef struct _GtkAdjustment GtkAdjustment;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;
 typedef struct _WebKitNavigationAction WebKitNavigationAction;

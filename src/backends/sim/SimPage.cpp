@@ -104,7 +104,7 @@ bool SimPage::handleCallbackScript(std::string_view script) {
   cb.status = static_cast<int>(textLongLongValue(rest.substr(0, statusEnd)));
   cb.messageJson = std::string(rest.substr(statusEnd + 1, keepStart - statusEnd - 1));
   cb.keepCallback = textLongLongValue(rest.substr(keepStart + 1)) != 0;
-  cb.message = cb.messageJson == "(null)" ? std::optional<Value>(Value()) : parseJson(cb.messageJson);
+  cb.message = cb.messageJson == "(null)" ? std::optional<Value>(Value()) : parseJson(cb.messageJson).asOptional();
   callbacks_.push_back(cb);
   if (onCallback) onCallback(callbacks_.back());
   return true;

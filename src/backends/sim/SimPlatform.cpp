@@ -57,7 +57,13 @@ std::shared_ptr<platform::LaunchCover> SimApplication::coverView(const std::shar
   return plain->cover(std::move(boundsChanged));
 }
 
-platform::Rect SimApplication::statusBarFrame() const { return {0, 0, device_.screen.width, statusBarHeight}; }
+void SimApplication::tapStatusBar() {
+  std::vector<platform::ScrollView*> scrolls;
+  for (const auto& weak : webViews)
+    if (auto web = weak.lock())
+      if (auto* scroll = web->scrollView()) scrolls.push_back(scroll);
+  bar.tap(scrolls);
+}
 
 std::shared_ptr<platform::WebView> SimApplication::createWebView(platform::Rect frame) {
   auto w = std::make_shared<SimWebView>(frame, device_.baseUserAgent);
@@ -105,7 +111,8 @@ SimPlatform::SimPlatform(SimOptions options)
       runLoop_(clock_, background_),
       log_(options.echoLog),
       device_(options.device),
-      application_(device_.facts) {
+      application_(device_.facts),
+      display_(application_.bar) {
   if (!options.appDir || !options.homeDir) scratch_ = makeScratch();
   auto appDir = options.appDir.value_or(scratch_ / "bundle");
   std::filesystem::create_directories(appDir);

@@ -23,6 +23,7 @@
 #include "backends/sim/SimRunLoop.h"
 #include "backends/sim/SimScreens.h"
 #include "backends/sim/SimShareSheet.h"
+#include "backends/sim/SimStatusBar.h"
 #include "backends/sim/SimUrlLoading.h"
 #include "backends/sim/SimViews.h"
 #include "platform/Platform.h"
@@ -87,7 +88,7 @@ class SimDevice : public platform::Device {
 
 class SimApplication : public platform::Application {
  public:
-  explicit SimApplication(const SimDeviceFacts& device) : device_(device) {}
+  explicit SimApplication(const SimDeviceFacts& device) : device_(device), bar([this] { return device_.screen; }) {}
   void setCookieAcceptPolicy(int policy) override { cookiePolicy = policy; }
   void setSharedUrlCache(const platform::UrlCacheSettings& cache) override { urlCache = cache; }
   platform::UrlCacheSettings sharedUrlCache() const override { return urlCache.value_or(platform::UrlCacheSettings{}); }
@@ -98,8 +99,9 @@ class SimApplication : public platform::Application {
   std::shared_ptr<platform::LaunchCover> coverView(const std::shared_ptr<platform::View>& view,
                                                    std::function<void()> boundsChanged) override;
   int statusBarOrientation() const override { return orientation; }
-  // Across the top of the screen, `statusBarHeight` high.
-  platform::Rect statusBarFrame() const override;
+  platform::StatusBar& statusBar() override { return bar; }
+  // The user taps the status bar: the web views' own scroll views may scroll to the top.
+  void tapStatusBar();
   bool canOpenUrl(const Url& url) override;
   bool openUrl(const Url& url) override;
   // "app-settings:" from system version 8.0 on.
@@ -130,7 +132,7 @@ class SimApplication : public platform::Application {
   int webViewsCreated = 0;
   std::vector<std::weak_ptr<SimView>> views;
   int orientation = platform::kInterfaceOrientationPortrait;
-  double statusBarHeight = 20;
+  SimStatusBar bar;
 
  private:
   const SimDeviceFacts& device_;

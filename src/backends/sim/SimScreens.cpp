@@ -78,10 +78,9 @@ std::unique_ptr<platform::TableView> SimScreens::createTableView(platform::Table
 }
 
 void SimScreens::setNeedsStatusBarAppearanceUpdate(const platform::ViewController& controller) {
-  ++statusBarAppearanceUpdates;
   const platform::ViewController* deciding = &controller;
   while (auto child = deciding->childViewControllerForStatusBarHidden()) deciding = child.get();
-  statusBarHidden = deciding->prefersStatusBarHidden();
+  statusBar_.setHidden(deciding->prefersStatusBarHidden());
 }
 
 std::shared_ptr<platform::Popover> SimScreens::createPopover(std::shared_ptr<platform::ViewController> content) {

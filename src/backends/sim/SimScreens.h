@@ -14,6 +14,7 @@
 #include "platform/ImagePicker.h"
 #include "platform/CountedTableView.h"
 #include "platform/Screens.h"
+#include "platform/StatusBar.h"
 
 namespace vyr::sim {
 
@@ -51,6 +52,8 @@ class SimPopover;
 
 class SimScreens : public platform::Screens, public platform::Popovers {
  public:
+  // A screen shown over the container that prefers the status bar hidden hides it.
+  explicit SimScreens(platform::StatusBar& statusBar) : statusBar_(statusBar) {}
 
   // platform::Screens
   void presentViewController(std::shared_ptr<platform::ViewController> controller, bool animated,
@@ -88,13 +91,12 @@ class SimScreens : public platform::Screens, public platform::Popovers {
   void rotate(int fromOrientation);
 
   bool hasPopovers = true;
-  std::optional<bool> statusBarHidden;
-  int statusBarAppearanceUpdates = 0;
 
  private:
   friend class SimPopover;
   // A screen coming on the display loads its view and appears; a picker shows its own screen.
   void appear(const std::shared_ptr<platform::ViewController>& controller, bool animated);
+  platform::StatusBar& statusBar_;
   std::vector<std::shared_ptr<platform::ViewController>> presented_;
   std::vector<std::weak_ptr<SimPopover>> popovers_;
   std::map<const platform::ViewController*, std::shared_ptr<platform::ViewController>> pickerScreens_;

@@ -14,8 +14,58 @@ void SimView::sendSubviewToBack(const platform::View* view) {
   subviews_.insert(subviews_.begin(), keep);
 }
 
+namespace {
+
+// The simulated part behind a view of this platform, or nullptr.
+SimView* simViewOf(const platform::View* view) {
+  if (auto* plain = dynamic_cast<const SimView*>(view)) return const_cast<SimView*>(plain);
+  if (auto* web = dynamic_cast<const SimWebView*>(view)) return &const_cast<SimWebView*>(web)->view();
+  return nullptr;
+}
+
+// One side of a subview as its superview's side grew by `delta`: a flexible size takes it all.
+void follow(double& size, double delta, bool flexible) {
+  if (flexible) size = std::max(0.0, size + delta);
+}
+
+}  // namespace
+
+SimView::~SimView() {
+  for (const auto& view : subviews_)
+    if (SimView* sub = simViewOf(view.get()); sub && sub->superview_ == this) sub->superview_ = nullptr;
+}
+
+void SimView::addSubview(std::shared_ptr<platform::View> view) {
+  if (SimView* sub = simViewOf(view.get())) {
+    sub->removeFromSuperview();
+    sub->superview_ = this;
+  }
+  subviews_.push_back(std::move(view));
+}
+
+void SimView::removeFromSuperview() {
+  if (!superview_) return;
+  SimView* from = superview_;
+  superview_ = nullptr;
+  from->removeSubview(this);
+}
+
+void SimView::removeSubview(const SimView* view) {
+  std::erase_if(subviews_, [&](const auto& v) { return simViewOf(v.get()) == view; });
+}
+
 void SimView::setFrame(platform::Rect frame) {
+  double dw = frame.width - frame_.width, dh = frame.height - frame_.height;
   frame_ = frame;
+  if (autoresizesSubviews_ && (dw != 0 || dh != 0))
+    for (const auto& view : subviews_) {
+      SimView* sub = simViewOf(view.get());
+      if (!sub) continue;
+      platform::Rect r = sub->frame_;
+      follow(r.width, dw, sub->autoresizingMask & platform::kAutoresizingFlexibleWidth);
+      follow(r.height, dh, sub->autoresizingMask & platform::kAutoresizingFlexibleHeight);
+      if (r != sub->frame_) sub->setFrame(r);
+    }
   auto covers = covers_;
   for (const auto& c : covers) c->viewResized();
 }

@@ -18,15 +18,22 @@ namespace vyr::sim {
 class SimView : public platform::View, public std::enable_shared_from_this<SimView> {
  public:
   explicit SimView(platform::Rect frame) : frame_(frame) {}
+  ~SimView() override;
   platform::Rect bounds() const override { return {0, 0, frame_.width, frame_.height}; }
-  void addSubview(std::shared_ptr<platform::View> view) override { subviews_.push_back(std::move(view)); }
+  platform::Rect frame() const override { return frame_; }
+  // A new size lays the subviews out as their masks say (when this view resizes them) and tells
+  // the covers.
+  void setFrame(platform::Rect frame) override;
+  void setHidden(bool hidden) override { hidden_ = hidden; }
+  bool isHidden() const override { return hidden_; }
+  void addSubview(std::shared_ptr<platform::View> view) override;
+  void removeFromSuperview() override;
+  void setAutoresizesSubviews(bool on) override { autoresizesSubviews_ = on; }
   void sendSubviewToBack(const platform::View* view) override;
   std::vector<std::shared_ptr<platform::View>> subviews() const override { return subviews_; }
   void setAutoresizingMask(int mask) override { autoresizingMask = mask; }
   void setBackgroundColor(platform::Color color) override { backgroundColor = color; }
-  // The view is laid out anew (the device turned); its covers hear of it.
-  void setFrame(platform::Rect frame);
-  platform::Rect frame() const { return frame_; }
+  SimView* superview() const { return superview_; }
   std::shared_ptr<SimLaunchCover> cover(std::function<void()> boundsChanged);
   // The cover on screen over this view, or nullptr; while there is one, no input reaches the view.
   std::shared_ptr<SimLaunchCover> visibleCover() const;
@@ -38,7 +45,11 @@ class SimView : public platform::View, public std::enable_shared_from_this<SimVi
   std::optional<platform::Color> backgroundColor;
 
  private:
+  void removeSubview(const SimView* view);
   platform::Rect frame_;
+  bool hidden_ = false;
+  bool autoresizesSubviews_ = true;
+  SimView* superview_ = nullptr;
   std::vector<std::shared_ptr<platform::View>> subviews_;
   std::vector<std::shared_ptr<SimLaunchCover>> covers_;
 };
@@ -55,6 +66,8 @@ class SimScrollView : public platform::ScrollView {
   std::weak_ptr<platform::ScrollViewDelegate> scrollDelegate() const override { return delegate_; }
   void setContentOffset(platform::Point offset) override { offset_ = offset; }
   platform::Point contentOffset() const { return offset_; }
+  void setScrollsToTop(bool on) override { scrollsToTop_ = on; }
+  bool scrollsToTop() const override { return scrollsToTop_; }
 
   // The content moves (the user drags, or the page reveals a focused field): the delegate hears
   // of it. A drag does nothing while scrolling is off.
@@ -71,6 +84,7 @@ class SimScrollView : public platform::ScrollView {
   bool bounces_ = true;
   double rate_ = platform::kScrollDecelerationRateFast;
   bool scrollEnabled_ = true;
+  bool scrollsToTop_ = true;
   std::weak_ptr<platform::ScrollViewDelegate> delegate_;
   platform::Point offset_;
 };
@@ -87,7 +101,13 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
 
   // platform::View
   platform::Rect bounds() const override { return view_.bounds(); }
+  platform::Rect frame() const override { return view_.frame(); }
+  void setFrame(platform::Rect frame) override { view_.setFrame(frame); }
+  void setHidden(bool hidden) override { view_.setHidden(hidden); }
+  bool isHidden() const override { return view_.isHidden(); }
   void addSubview(std::shared_ptr<platform::View> v) override { view_.addSubview(std::move(v)); }
+  void removeFromSuperview() override { view_.removeFromSuperview(); }
+  void setAutoresizesSubviews(bool on) override { view_.setAutoresizesSubviews(on); }
   void sendSubviewToBack(const platform::View* v) override { view_.sendSubviewToBack(v); }
   std::vector<std::shared_ptr<platform::View>> subviews() const override { return view_.subviews(); }
   void setAutoresizingMask(int mask) override { view_.setAutoresizingMask(mask); }
@@ -113,6 +133,8 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   void applyPreferences(const platform::WebViewPreferences& applied) override { preferences = applied; }
   platform::ScrollView* scrollView() override { return hasOwnScrollView ? &scrollView_ : nullptr; }
   std::vector<platform::ScrollView*> subviewScrollViews() override;
+  // The web view's own scroll view, for tests to move.
+  SimScrollView& ownScrollView() { return scrollView_; }
 
   // What tests read and set.
   SimPage& page() { return page_; }

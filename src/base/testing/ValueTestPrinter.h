@@ -12,9 +12,8 @@ inline void PrintTo(const Value& value, std::ostream* out) {
     *out << "<bytes: " << value.asBytes().size() << ">";
     return;
   }
-  JsonError error;
-  std::optional<std::string> text = encodeJson(value, JsonLayout::Compact, &error);
-  *out << (text ? *text : "<" + error.description + ">");
+  auto text = encodeJson(value, JsonLayout::Compact);
+  *out << (text ? *text : "<" + text.error() + ">");
 }
 
 }  // namespace vyr

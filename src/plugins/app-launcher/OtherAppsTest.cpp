@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "plugins/sharing/SharingTestSupport.h"
+#include "plugins/testing/SharingTestSupport.h"
 
 namespace vyr {
 namespace {
@@ -20,9 +20,9 @@ TEST_F(OtherAppsTest, CheckAndStartAnswerWhetherAnAppOpensTheUrl) {
     page().forgetHistory();
     sim->app().openedInOtherApps.clear();
     const std::string expected = row.opens ? "1 true" : "9 false";
-    sendTo("AppAvailability", "A", "checkAvailability", {row.url});
-    sendTo("AppLauncher", "C", "check", {row.url});
-    sendTo("AppLauncher", "S", "start", {row.url});
+    call("AppAvailability", "A", "checkAvailability", {row.url});
+    call("AppLauncher", "C", "check", {row.url});
+    call("AppLauncher", "S", "start", {row.url});
     auto shown = row.url.isString() ? row.url.asString() : "null";
     EXPECT_EQ(answer("A"), expected) << shown;
     EXPECT_EQ(answer("C"), expected) << shown;
@@ -35,8 +35,8 @@ TEST_F(OtherAppsTest, StartAnswersFalseWhenTheOpeningFails) {
   start();
   sim->app().otherAppSchemes = {"broken"};
   sim->app().failingSchemes = {"broken"};
-  sendTo("AppLauncher", "C", "check", {"broken://x"});
-  sendTo("AppLauncher", "S", "start", {"broken://x"});
+  call("AppLauncher", "C", "check", {"broken://x"});
+  call("AppLauncher", "S", "start", {"broken://x"});
   EXPECT_EQ(answer("C"), "1 true");
   EXPECT_EQ(answer("S"), "9 false");
 }

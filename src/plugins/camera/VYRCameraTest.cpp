@@ -42,7 +42,7 @@ TEST_F(VYRCameraTest, DefaultsTakeACameraPictureAnsweredAsAFullQualityFile) {
   EXPECT_EQ(shown->cameraDevice, 0);
   EXPECT_FALSE(shown->allowsEditing);
   EXPECT_FALSE(camera().hasPendingOperation);
-  EXPECT_EQ(sim->display().statusBarHidden, std::optional<bool>(true));
+  EXPECT_TRUE(sim->app().statusBar().isHidden());
   EXPECT_TRUE(answers("Cam1").empty());
 
   ASSERT_TRUE(sim->display().pickMedia(pickedPhoto("landscape-down.jpg")));

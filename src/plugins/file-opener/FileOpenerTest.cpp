@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugins/sharing/SharingTestSupport.h"
+#include "plugins/testing/SharingTestSupport.h"
 
 namespace vyr {
 namespace {
@@ -20,7 +20,7 @@ TEST(FileOpenerRulesTest, ExtensionComesFromThePathsLastComponent) {
 
 class FileOpenerTest : public testing::SharingServicesTest {
  protected:
-  void open(const std::string& id, Array args) { sendTo("FileOpener", id, "open", std::move(args)); }
+  void open(const std::string& id, Array args) { call("FileOpener", id, "open", std::move(args)); }
   std::string url(const std::string& relative) {
     return Url::fileUrlWithPath((sim->bundle().bundlePath() / relative).string()).absoluteString();
   }

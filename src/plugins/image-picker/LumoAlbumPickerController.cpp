@@ -76,7 +76,17 @@ std::shared_ptr<platform::TableViewCell> LumoAlbumPickerController::cellForRowAt
   const auto& group = assetGroups.at(static_cast<std::size_t>(indexPath.row));
   group->setAssetsFilter(platform::AssetsFilter::AllPhotos);
   cell->text = format("%@ (%ld)", {group->name(), group->numberOfAssets()});
-  cell->image = group->posterImage();
+  cell->image = nullptr;
+  std::weak_ptr<platform::TableViewCell> shown = cell;
+  // Posters are not kept: an album's newest photo may change between two showings.
+  posterTickets_[cell.get()] = LumoThumbnails::shared().load(
+      "", [group] { return group->posterImage(); },
+      [shown](platform::Image poster) {
+        if (auto c = shown.lock()) {
+          c->image = std::move(poster);
+          c->setNeedsDisplay();
+        }
+      });
   cell->accessory = platform::TableViewCellAccessory::DisclosureIndicator;
   return cell;
 }

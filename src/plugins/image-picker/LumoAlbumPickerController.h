@@ -1,12 +1,14 @@
 #pragma once
 // The list of the photo library's albums, the saved photos album ("Camera Roll") first;
-// choosing one shows its photo grid.
+// choosing one shows its photo grid. Each row's poster shows once it has been read.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/PhotoLibrary.h"
 #include "platform/Screens.h"
 #include "plugins/image-picker/LumoDelegates.h"
+#include "plugins/image-picker/LumoThumbnails.h"
 
 namespace vyr {
 
@@ -36,6 +38,8 @@ class LumoAlbumPickerController : public platform::TableViewController, public L
  private:
   void addGroup(const std::shared_ptr<platform::LibraryGroup>& group);
   void showError(const platform::Error& error);
+  // The poster read for each cell; a cell given another row lets its earlier request go.
+  std::unordered_map<const platform::TableViewCell*, LumoThumbnails::Ticket> posterTickets_;
 };
 
 }  // namespace vyr

@@ -1,6 +1,7 @@
 #include "plugins/image-picker/LumoAssetCell.h"
 
 #include "plugins/image-picker/LumoGridLayout.h"
+#include "plugins/image-picker/LumoThumbnails.h"
 
 namespace vyr {
 
@@ -23,13 +24,36 @@ void LumoAssetCell::setAssets(std::vector<std::shared_ptr<LumoAsset>> assets) {
   for (const auto& view : imageViewArray_) removeSubview(view);
   for (const auto& view : overlayViewArray_) removeSubview(view);
   platform::Image overlay = platform::imageNamed("Overlay.png");
+  // The requests for the records shown before are let go: their pictures no longer belong here.
+  thumbnailTickets_.assign(rowAssets_.size(), nullptr);
   for (std::size_t i = 0; i < rowAssets_.size(); ++i) {
-    platform::Image thumbnail = rowAssets_[i]->asset->thumbnail();
-    if (i < imageViewArray_.size()) imageViewArray_[i]->image = thumbnail;
-    else imageViewArray_.push_back(std::make_shared<platform::ImageView>(thumbnail));
+    if (i < imageViewArray_.size()) imageViewArray_[i]->image = nullptr;
+    else imageViewArray_.push_back(std::make_shared<platform::ImageView>(nullptr));
+    showThumbnail(i);
     if (i >= overlayViewArray_.size()) overlayViewArray_.push_back(std::make_shared<platform::ImageView>(overlay));
     overlayViewArray_[i]->hidden = !rowAssets_[i]->selected();
   }
+}
+
+void LumoAssetCell::showThumbnail(std::size_t index) {
+  auto& thumbnails = LumoThumbnails::shared();
+  std::shared_ptr<platform::LibraryAsset> asset = rowAssets_[index]->asset;
+  std::string key = LumoThumbnails::keyOf(*asset);
+  if (auto kept = thumbnails.kept(key)) {
+    imageViewArray_[index]->image = kept;
+    return;
+  }
+  std::weak_ptr<LumoAssetCell> self = weak_from_this();
+  std::weak_ptr<platform::ImageView> view = imageViewArray_[index];
+  thumbnailTickets_[index] = thumbnails.load(
+      key, [asset] { return asset->thumbnail(); },
+      [self, view](platform::Image picture) {
+        auto me = self.lock();
+        auto shown = view.lock();
+        if (!me || !shown) return;
+        shown->image = std::move(picture);
+        me->setNeedsDisplay();
+      });
 }
 
 void LumoAssetCell::layoutSubviews() {
@@ -48,6 +72,7 @@ void LumoAssetCell::cellTapped(platform::Point location) {
   const auto& record = rowAssets_[*index];
   record->toggleSelection();
   overlayViewArray_[*index]->hidden = !record->selected();
+  setNeedsDisplay();
 }
 
 }  // namespace vyr

@@ -7,6 +7,7 @@
 #include "plugins/image-picker/LumoAssetCell.h"
 #include "plugins/image-picker/LumoAssetTablePicker.h"
 #include "plugins/image-picker/LumoImagePickerController.h"
+#include "plugins/image-picker/LumoThumbnails.h"
 #include "plugins/testing/PictureServiceTestSupport.h"
 
 namespace vyr {
@@ -84,6 +85,7 @@ TEST_F(LumoViewsTest, AlbumListPutsTheSavedPhotosFirstWithTheirPhotoCounts) {
   ASSERT_EQ(table.numberOfRowsInSection(0), 3);
   auto cells = table.showRows(0, 0, 3);
   ASSERT_EQ(cells.size(), 3u);
+  sim->loop().drain();  // the posters are read in the background
   EXPECT_EQ(cells[0]->text, "camera ROLL (10)");
   EXPECT_EQ(cells[1]->text, "Vacation (1)");
   EXPECT_EQ(cells[2]->text, "Camera Roll (0)");
@@ -153,6 +155,8 @@ TEST_F(LumoViewsTest, GridLaysOutRowsOfThumbnailsAndScrollsToTheLastRow) {
     ASSERT_TRUE(cells[0]->overlayViewArray()[i]->image);
     EXPECT_EQ(*cells[0]->overlayViewArray()[i]->image, (Bytes{'o', 'v', 'e', 'r', 'l', 'a', 'y', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}));
   }
+  sim->loop().drain();  // the thumbnails are read in the background
+  ASSERT_TRUE(cells[0]->imageViewArray()[1]->image);
   EXPECT_EQ(*cells[0]->imageViewArray()[1]->image, *grid->lumoAssets[1]->asset->thumbnail());
   ASSERT_EQ(cells[2]->rowAssets().size(), 2u);
   EXPECT_EQ(cells[2]->imageViewArray()[0]->frame.x, 83);
@@ -178,7 +182,57 @@ TEST_F(LumoViewsTest, ACellScrolledAwayIsReusedForAShorterRow) {
   EXPECT_EQ(last[0]->imageViewArray().size(), 4u);  // kept for the next full row
   // The overlay follows the record it now shows, not the one it showed before.
   EXPECT_TRUE(last[0]->overlayViewArray()[0]->hidden);
+  sim->loop().drain();
+  ASSERT_TRUE(last[0]->imageViewArray()[0]->image);
   EXPECT_EQ(*last[0]->imageViewArray()[0]->image, *grid->lumoAssets[8]->asset->thumbnail());
+}
+
+TEST_F(LumoViewsTest, ThumbnailsArriveLaterAndARowScrolledAwayNeverShowsItsOldPictures) {
+  cameraRoll();
+  showPicker();
+  auto grid = openAlbum(0);
+  sim->loop().drain();
+  int redraws = 0;
+  auto first = rows(*grid, 0, 1);
+  ASSERT_EQ(first.size(), 1u);
+  first[0]->onNeedsDisplay([&] { ++redraws; });
+  EXPECT_FALSE(first[0]->imageViewArray()[0]->image) << "read off the main thread, not while the row is made";
+  // Scrolled away before its pictures came: the cell now shows the last row, and only its pictures.
+  auto last = rows(*grid, 2, 1);
+  ASSERT_EQ(last[0], first[0]);
+  sim->loop().drain();
+  for (std::size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(last[0]->imageViewArray()[i]->image) << i;
+    EXPECT_EQ(*last[0]->imageViewArray()[i]->image, *grid->lumoAssets[8 + i]->asset->thumbnail()) << i;
+  }
+  EXPECT_EQ(redraws, 2) << "one redraw per picture that arrived for the row shown";
+  // Kept: the row made again has its pictures at once.
+  rows(*grid, 0, 1);
+  auto again = rows(*grid, 2, 1);
+  EXPECT_TRUE(again[0]->imageViewArray()[0]->image && again[0]->imageViewArray()[1]->image);
+}
+
+TEST(LumoThumbnailsTest, KeepsWithinItsBoundLettingTheLeastRecentlyShownGo) {
+  auto sim = sim::SimPlatform::install();
+  LumoThumbnails thumbnails(10, 1);
+  std::vector<LumoThumbnails::Ticket> tickets;
+  auto picture = [](std::size_t size) { return std::make_shared<const Bytes>(size, std::uint8_t{1}); };
+  int arrived = 0;
+  for (const char* key : {"a", "b", "c"})
+    tickets.push_back(thumbnails.load(key, [&] { return picture(4); }, [&](platform::Image) { ++arrived; }));
+  // Let go before it was read: never answered.
+  tickets.push_back(thumbnails.load("d", [&] { return picture(4); }, [&](platform::Image) { ADD_FAILURE() << "d"; }));
+  tickets.back().reset();
+  EXPECT_EQ(arrived, 0) << "never within the call";
+  sim->loop().drain();
+  EXPECT_EQ(arrived, 3);
+  EXPECT_LE(thumbnails.keptBytes(), 10u);
+  EXPECT_FALSE(thumbnails.kept("d"));
+  // One read at a time, the latest asked for first: "a" at once, then "c", then "b"; "a", the
+  // oldest kept, went when "b" came.
+  EXPECT_FALSE(thumbnails.kept("a"));
+  EXPECT_TRUE(thumbnails.kept("b"));
+  EXPECT_TRUE(thumbnails.kept("c"));
 }
 
 TEST_F(LumoViewsTest, SelectionStopsAtTheMaximumWithAnAlert) {

@@ -28,7 +28,7 @@ VYRPluginResult::Pointer failure(const std::string& text) { return VYRPluginResu
 std::optional<std::string> asText(const Value& value) {
   if (value.isNull()) return std::nullopt;
   if (value.isString()) return value.asString();
-  return encodeJson(value);
+  return encodeJson(value).asOptional();
 }
 
 std::optional<std::string> textArgument(const VYRInvokedUrlCommand& command, std::size_t index) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "media/PictureCodec.h"
-#include "plugins/sharing/SharingTestSupport.h"
+#include "plugins/testing/SharingTestSupport.h"
 
 namespace vyr {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/HostileHttpServer.h"
-#include "plugins/sharing/SharingTestSupport.h"
+#include "plugins/testing/SharingTestSupport.h"
 
 namespace vyr {
 namespace {

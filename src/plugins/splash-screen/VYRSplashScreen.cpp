@@ -156,7 +156,7 @@ void VYRSplashScreen::updateBounds() {
   bool before7 = !platform::systemVersionAtLeast(os().device(), "7.0");
   SplashLayout layout = splashLayout(imageSize_, {screen.width, screen.height}, {view.width, view.height},
                                      os().application().statusBarOrientation(), currentDevice(),
-                                     os().application().statusBarFrame().height, before7);
+                                     os().application().statusBar().frame().height, before7);
   cover_->setPicture(image_, layout.frame, layout.rotation);
 }
 

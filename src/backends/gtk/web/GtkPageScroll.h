@@ -28,10 +28,14 @@ class GtkPageScroll : public platform::ScrollView {
   void setScrollDelegate(std::weak_ptr<platform::ScrollViewDelegate> d) override { delegate_ = std::move(d); }
   std::weak_ptr<platform::ScrollViewDelegate> scrollDelegate() const override { return delegate_; }
   void setContentOffset(platform::Point offset) override;
+  // A desktop window has no status bar to tap: kept as told.
+  void setScrollsToTop(bool on) override { scrollsToTop_ = on; }
+  bool scrollsToTop() const override { return scrollsToTop_; }
 
  private:
   WebKitWebView* view_;
   bool bounces_ = true;
+  bool scrollsToTop_ = true;
   double rate_ = platform::kScrollDecelerationRateNormal;
   WebKitUserStyleSheet* noScroll_ = nullptr;
   std::weak_ptr<platform::ScrollViewDelegate> delegate_;

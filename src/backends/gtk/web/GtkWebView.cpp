@@ -81,7 +81,7 @@ void callFunction(WebKitWebView* view, const char* body, GVariant* arguments, GA
 }  // namespace
 
 GtkWebView::GtkWebView(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDefaults& defaults, platform::Rect frame)
-    : engine_(engine), loop_(loop), defaults_(defaults), frame_(frame) {
+    : WidgetHolder(frame), engine_(engine), loop_(loop), defaults_(defaults) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitSettings* settings = webkit_settings_new();
   // As on a phone, the app's own pages may reach files beside them and the network; the
@@ -119,14 +119,6 @@ GtkWebView::~GtkWebView() {
 }
 
 GtkWidget* GtkWebView::widget() const { return GTK_WIDGET(view_); }
-
-void GtkWebView::setAutoresizingMask(int mask) {
-  bool flexible = (mask & platform::kAutoresizingFlexibleWidthHeight) == platform::kAutoresizingFlexibleWidthHeight;
-  gtk_widget_set_hexpand(GTK_WIDGET(view_), flexible);
-  // A view that follows its container's size keeps no minimum of its own.
-  if (flexible) gtk_widget_set_size_request(GTK_WIDGET(view_), -1, -1);
-  gtk_widget_set_vexpand(GTK_WIDGET(view_), flexible);
-}
 
 void GtkWebView::applyPreferences(const platform::WebViewPreferences& preferences) {
   // The two media preferences have engine equivalents; keyboard, rendering and pagination

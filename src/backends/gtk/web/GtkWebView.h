@@ -38,11 +38,18 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   GtkWebView& operator=(const GtkWebView&) = delete;
 
   // platform::View
-  platform::Rect bounds() const override { return {0, 0, frame_.width, frame_.height}; }
+  platform::Rect bounds() const override { return {0, 0, frame().width, frame().height}; }
+  platform::Rect frame() const override { return WidgetHolder::frame(); }
+  // The container's overlay places the page: a frame below the top leaves a margin there.
+  void setFrame(platform::Rect frame) override { place(frame); }
+  void setHidden(bool hidden) override { hide(hidden); }
+  bool isHidden() const override { return hidden(); }
   void addSubview(std::shared_ptr<platform::View> view) override { subviews_.push_back(std::move(view)); }
+  void removeFromSuperview() override { leaveSuperview(); }
+  void setAutoresizesSubviews(bool) override {}
   void sendSubviewToBack(const platform::View*) override {}
   std::vector<std::shared_ptr<platform::View>> subviews() const override { return subviews_; }
-  void setAutoresizingMask(int mask) override;
+  void setAutoresizingMask(int mask) override { follow(mask); }
   // A phone's opaque web view paints its page on white and shows its own colour only beyond
   // the page's edges, which a desktop web view does not have. Handing the colour to WebKit
   // would paint it under every page instead (black text on black): nothing to do here.
@@ -108,7 +115,6 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   GtkWebEngine& engine_;
   GtkRunLoop& loop_;
   platform::UserDefaults& defaults_;
-  platform::Rect frame_;
   WebKitWebView* view_;
   std::unique_ptr<GtkPageScroll> scroll_;
   std::weak_ptr<platform::WebViewDelegate> delegate_;

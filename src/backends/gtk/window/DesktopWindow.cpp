@@ -3,7 +3,9 @@
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <vector>
 
+#include "backends/gtk/GLibKit.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {
@@ -14,7 +16,9 @@ constexpr const char* kHeightKey = "VeyraWindowHeight";
 constexpr const char* kMaximizedKey = "VeyraWindowMaximized";
 constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
-GdkPixbuf* builtInIcon(int size) {
+using Icons = std::vector<Ref<GdkPixbuf>>;
+
+Ref<GdkPixbuf> builtInIcon(int size) {
   // A round badge with a V: the host's own mark, for apps that ship no icon.
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
   cairo_t* cr = cairo_create(surface);
@@ -31,31 +35,30 @@ GdkPixbuf* builtInIcon(int size) {
   cairo_line_to(cr, s * 0.70, s * 0.30);
   cairo_stroke(cr);
   cairo_destroy(cr);
-  GdkPixbuf* pixbuf = gdk_pixbuf_get_from_surface(surface, 0, 0, size, size);
+  auto pixbuf = Ref<GdkPixbuf>::adopt(gdk_pixbuf_get_from_surface(surface, 0, 0, size, size));
   cairo_surface_destroy(surface);
   return pixbuf;
 }
 
 // The app's icon at each size the desktop asks for, or none (said in the log) when it names one
 // that is missing or no picture.
-GList* appIcons(const AppIdentity& identity) {
-  if (!identity.icon.named) return nullptr;
+Icons appIcons(const AppIdentity& identity) {
+  if (!identity.icon.named) return {};
   if (!identity.icon.file) {
     logLine("The app's icon %@ is not a file inside the app; the built-in icon is used.", {*identity.icon.named});
-    return nullptr;
+    return {};
   }
-  GList* icons = nullptr;
+  Icons icons;
   for (int size : kIconSizes) {
     GError* error = nullptr;
-    GdkPixbuf* icon = gdk_pixbuf_new_from_file_at_size(identity.icon.file->c_str(), size, size, &error);
+    auto icon = Ref<GdkPixbuf>::adopt(gdk_pixbuf_new_from_file_at_size(identity.icon.file->c_str(), size, size, &error));
     if (!icon) {
       logLine("The app's icon %@ cannot be read (%@); the built-in icon is used.",
               {*identity.icon.named, error ? error->message : "unknown format"});
       if (error) g_error_free(error);
-      g_list_free_full(icons, g_object_unref);
-      return nullptr;
+      return {};
     }
-    icons = g_list_append(icons, icon);
+    icons.push_back(std::move(icon));
   }
   return icons;
 }
@@ -84,40 +87,33 @@ void saveWindowSize(platform::UserDefaults& defaults, const WindowSize& size) {
 DesktopWindow::DesktopWindow(AppIdentity identity, platform::UserDefaults& defaults)
     : identity_(std::move(identity)), defaults_(defaults) {}
 
-DesktopWindow::~DesktopWindow() {
-  if (window_) {
-    g_signal_handlers_disconnect_by_data(window_, this);
-    g_object_unref(window_);
-  }
-}
-
 void DesktopWindow::dress(GtkWindow* window, const WindowSize& opening) {
-  window_ = GTK_WINDOW(g_object_ref(window));
+  window_ = Ref<GtkWindow>::share(window);
   gtk_window_set_title(window, identity_.displayName.c_str());
-  GList* icons = appIcons(identity_);
-  if (!icons)
-    for (int size : kIconSizes) icons = g_list_append(icons, builtInIcon(size));
-  gtk_window_set_icon_list(window, icons);
-  g_list_free_full(icons, g_object_unref);
+  Icons icons = appIcons(identity_);
+  if (icons.empty())
+    for (int size : kIconSizes) icons.push_back(builtInIcon(size));
+  GList* list = nullptr;  // the window takes references of its own
+  for (const auto& icon : icons) list = g_list_append(list, icon.get());
+  gtk_window_set_icon_list(window, list);
+  g_list_free(list);
 
   size_ = opening;
   gtk_window_set_default_size(window, opening.width, opening.height);
   if (opening.maximized) gtk_window_maximize(window);
-  g_signal_connect(window, "configure-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, DesktopWindow* self) -> gboolean {
-                     int width = 0;
-                     int height = 0;
-                     gtk_window_get_size(GTK_WINDOW(w), &width, &height);
-                     self->followSize(width, height);
-                     return FALSE;
-                   }),
-                   this);
-  g_signal_connect(window, "window-state-event",
-                   G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, DesktopWindow* self) -> gboolean {
-                     if (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED)
-                       self->followMaximized(event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED);
-                     return FALSE;
-                   }),
-                   this);
+  signals_.connect<gboolean(GtkWidget*, GdkEvent*)>(window, "configure-event", [this](GtkWidget* w, GdkEvent*) {
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(GTK_WINDOW(w), &width, &height);
+    followSize(width, height);
+    return FALSE;
+  });
+  signals_.connect<gboolean(GtkWidget*, GdkEventWindowState*)>(window, "window-state-event",
+                                                               [this](GtkWidget*, GdkEventWindowState* event) {
+                                                                 if (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED)
+                                                                   followMaximized(event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED);
+                                                                 return FALSE;
+                                                               });
 }
 
 void DesktopWindow::followSize(int width, int height) {
@@ -132,7 +128,7 @@ void DesktopWindow::followMaximized(bool maximized) { size_.maximized = maximize
 void DesktopWindow::pageTitleChanged(const std::optional<std::string>& title) {
   if (!window_) return;
   bool named = title && title->find_first_not_of(" \t\r\n") != std::string::npos;
-  gtk_window_set_title(window_, named ? title->c_str() : identity_.displayName.c_str());
+  gtk_window_set_title(window_.get(), named ? title->c_str() : identity_.displayName.c_str());
 }
 
 void DesktopWindow::saveSize() {

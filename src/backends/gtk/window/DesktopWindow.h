@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
 #include "backends/gtk/window/AppIdentity.h"
 #include "platform/UserDefaults.h"
@@ -26,7 +27,6 @@ void saveWindowSize(platform::UserDefaults& defaults, const WindowSize& size);
 class DesktopWindow {
  public:
   DesktopWindow(AppIdentity identity, platform::UserDefaults& defaults);
-  ~DesktopWindow();
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
@@ -44,8 +44,9 @@ class DesktopWindow {
 
   AppIdentity identity_;
   platform::UserDefaults& defaults_;
-  GtkWindow* window_ = nullptr;
+  Ref<GtkWindow> window_;
   WindowSize size_;
+  SignalScope signals_;
 };
 
 }  // namespace vyr::gtk

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "backends/gtk/GLibKit.h"
 #include "platform/RunLoop.h"
 
 namespace vyr::gtk {
@@ -63,63 +64,56 @@ class GeoClueLocationManager : public platform::LocationManager, public std::ena
   }
 
  private:
-  using Self = std::weak_ptr<GeoClueLocationManager>;
+  using Self = Boxed<std::weak_ptr<GeoClueLocationManager>>;
 
   // Settings given right after the start join it: the client starts once the caller is done.
   void restartIfRunning() {
     if (!running_) return;
     disconnect();
     idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer data) -> gboolean {
-      if (auto self = static_cast<Self*>(data)->lock()) {
+      if (auto self = Self::of(data).lock()) {
         self->idle_ = 0;
         self->connect();
       }
       return G_SOURCE_REMOVE;
-    }, new Self(weak_from_this()), +[](gpointer data) { delete static_cast<Self*>(data); });
+    }, Self::make(weak_from_this()), &Self::free);
   }
 
   void connect() {
-    cancellable_ = g_cancellable_new();
-    gclue_simple_new_with_thresholds(desktopId_.c_str(), level_, 0, threshold_, cancellable_,
-                                     +[](GObject*, GAsyncResult* result, gpointer data) {
-                                       std::unique_ptr<Self> holder(static_cast<Self*>(data));
-                                       GError* error = nullptr;
-                                       GClueSimple* simple = gclue_simple_new_with_thresholds_finish(result, &error);
-                                       auto self = holder->lock();
-                                       if (self && !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) self->connected(simple, error);
-                                       else if (simple) g_object_unref(simple);
-                                       g_clear_error(&error);
-                                     },
-                                     new Self(weak_from_this()));
+    cancellable_ = Ref<GCancellable>::adopt(g_cancellable_new());
+    auto reply = whileAlive(weak_from_this(), [](GeoClueLocationManager& self, GObject*, GAsyncResult* result) {
+      GError* error = nullptr;
+      auto simple = Ref<GClueSimple>::adopt(gclue_simple_new_with_thresholds_finish(result, &error));
+      if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) self.connected(std::move(simple), error);
+      g_clear_error(&error);
+    });
+    gclue_simple_new_with_thresholds(desktopId_.c_str(), level_, 0, threshold_, cancellable_.get(), reply.callback, reply.data);
     timer_ = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(answerWait_ * 1000), +[](gpointer data) -> gboolean {
-      if (auto self = static_cast<Self*>(data)->lock()) {
+      if (auto self = Self::of(data).lock()) {
         self->timer_ = 0;
         self->disconnect();
         self->fail(platform::kLocationErrorDenied, "No location agent answered");
       }
       return G_SOURCE_REMOVE;
-    }, new Self(weak_from_this()), +[](gpointer data) { delete static_cast<Self*>(data); });
+    }, Self::make(weak_from_this()), &Self::free);
   }
 
-  void connected(GClueSimple* simple, GError* error) {
+  void connected(Ref<GClueSimple> simple, GError* error) {
     clearTimer();
-    g_clear_object(&cancellable_);
+    cancellable_.reset();
     if (!simple) {
       bool denied = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED);
       std::string reason = error ? error->message : "GeoClue did not start";
       fail(denied ? platform::kLocationErrorDenied : 2, reason);
       return;
     }
-    simple_ = simple;
-    notify_ = g_signal_connect(simple_, "notify::location", G_CALLBACK(+[](GClueSimple*, GParamSpec*, gpointer me) {
-                                 static_cast<GeoClueLocationManager*>(me)->report();
-                               }),
-                               this);
+    simple_ = std::move(simple);
+    notify_.connect<void(GClueSimple*, GParamSpec*)>(simple_.get(), "notify::location", [this](GClueSimple*, GParamSpec*) { report(); });
     report();
   }
 
   void report() {
-    GClueLocation* fix = simple_ ? gclue_simple_get_location(simple_) : nullptr;
+    GClueLocation* fix = simple_ ? gclue_simple_get_location(simple_.get()) : nullptr;
     auto delegate = delegate_.lock();
     if (!fix || !delegate) return;
     auto location = locationFrom(fix);
@@ -143,14 +137,10 @@ class GeoClueLocationManager : public platform::LocationManager, public std::ena
     if (idle_) g_source_remove(idle_);
     idle_ = 0;
     clearTimer();
-    if (cancellable_) {
-      g_cancellable_cancel(cancellable_);
-      g_clear_object(&cancellable_);
-    }
-    if (simple_) {
-      g_signal_handler_disconnect(simple_, notify_);
-      g_clear_object(&simple_);
-    }
+    if (cancellable_) g_cancellable_cancel(cancellable_.get());
+    cancellable_.reset();
+    notify_.disconnectAll();
+    simple_.reset();
   }
 
   std::string desktopId_;
@@ -161,38 +151,34 @@ class GeoClueLocationManager : public platform::LocationManager, public std::ena
   std::weak_ptr<platform::LocationManagerDelegate> delegate_;
   std::optional<platform::Location> last_;
   guint idle_ = 0, timer_ = 0;
-  gulong notify_ = 0;
-  GCancellable* cancellable_ = nullptr;
-  GClueSimple* simple_ = nullptr;
+  Ref<GCancellable> cancellable_;
+  Ref<GClueSimple> simple_;
+  SignalScope notify_;
 };
 
 // A call to the bus itself, bounded; none when it fails.
-GVariant* askBus(GDBusConnection* bus, const char* method, GVariant* parameters, const char* replyType) {
-  return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
-                                     parameters, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, kNameWaitMilliseconds,
-                                     nullptr, nullptr);
+Ref<GVariant> askBus(GDBusConnection* bus, const char* method, GVariant* parameters, const char* replyType) {
+  return Ref<GVariant>::adopt(g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                                          method, parameters, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE,
+                                                          kNameWaitMilliseconds, nullptr, nullptr));
 }
 
 bool hasOwner(GDBusConnection* bus) {
-  GVariant* reply = askBus(bus, "NameHasOwner", g_variant_new("(s)", kGeoClueName), "(b)");
+  auto reply = askBus(bus, "NameHasOwner", g_variant_new("(s)", kGeoClueName), "(b)");
   gboolean owned = FALSE;
-  if (reply) {
-    g_variant_get(reply, "(b)", &owned);
-    g_variant_unref(reply);
-  }
+  if (reply) g_variant_get(reply.get(), "(b)", &owned);
   return owned;
 }
 
 bool isActivatable(GDBusConnection* bus) {
-  GVariant* reply = askBus(bus, "ListActivatableNames", nullptr, "(as)");
+  auto reply = askBus(bus, "ListActivatableNames", nullptr, "(as)");
   if (!reply) return false;
   GVariantIter* names = nullptr;
   const char* name = nullptr;
   bool found = false;
-  g_variant_get(reply, "(as)", &names);
+  g_variant_get(reply.get(), "(as)", &names);
   while (!found && g_variant_iter_next(names, "&s", &name)) found = std::string_view(name) == kGeoClueName;
   g_variant_iter_free(names);
-  g_variant_unref(reply);
   return found;
 }
 
@@ -203,11 +189,8 @@ std::shared_ptr<platform::LocationManager> GeoClueLocationServices::createLocati
 }
 
 bool GeoClueLocationServices::locationServicesEnabled() {
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr);
-  if (!bus) return false;
-  bool enabled = hasOwner(bus) || isActivatable(bus);
-  g_object_unref(bus);
-  return enabled;
+  auto bus = Ref<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr));
+  return bus && (hasOwner(bus.get()) || isActivatable(bus.get()));
 }
 
 }  // namespace vyr::gtk

@@ -2,18 +2,11 @@
 
 #include <gtk/gtk.h>
 
+#include "backends/gtk/GLibKit.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "backends/gtk/window/GtkScreens.h"
 
 namespace vyr::gtk {
-namespace {
-
-struct Shown {
-  GtkAlerts* alerts;
-  const platform::Alert* alert;
-};
-
-}  // namespace
 
 void GtkAlerts::showAlert(std::shared_ptr<const platform::Alert> alert) {
   GtkWidget* dialog = gtk_message_dialog_new(GtkScreens::appWindow(), GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_OTHER,
@@ -24,14 +17,10 @@ void GtkAlerts::showAlert(std::shared_ptr<const platform::Alert> alert) {
   int index = 0;
   if (alert->cancelButtonTitle) gtk_dialog_add_button(GTK_DIALOG(dialog), alert->cancelButtonTitle->c_str(), index++);
   for (const auto& title : alert->otherButtonTitles) gtk_dialog_add_button(GTK_DIALOG(dialog), title.c_str(), index++);
-  g_signal_connect_data(
-      dialog, "response", G_CALLBACK(+[](GtkDialog* d, int response, Shown* shown) {
-        (void)d;
-        // Closed without a button: no button was pressed, the dialog just goes.
-        shown->alerts->close(*shown->alert, response < 0 ? std::nullopt : std::optional<long>(response));
-      }),
-      new Shown{this, alert.get()}, [](gpointer data, GClosure*) { delete static_cast<Shown*>(data); },
-      static_cast<GConnectFlags>(0));
+  answers_.connect<void(GtkDialog*, int)>(dialog, "response", [this, shown = alert.get()](GtkDialog*, int response) {
+    // Closed without a button: no button was pressed, the dialog just goes.
+    close(*shown, response < 0 ? std::nullopt : std::optional<long>(response));
+  });
   shown_[alert.get()] = {alert, dialog};
   gtk_widget_show(dialog);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/Alerts.h"
 
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
 
 namespace vyr::gtk {
@@ -25,6 +26,7 @@ class GtkAlerts : public platform::Alerts {
   GtkRunLoop& loop_;
   // The dialogs up, by their alerts.
   std::map<const platform::Alert*, std::pair<std::shared_ptr<const platform::Alert>, GtkWidget*>> shown_;
+  SignalScope answers_;  // no dialog's answer reaches alerts that went
 };
 
 // The platform's popovers belong to tablets; this platform answers as a phone and has none.

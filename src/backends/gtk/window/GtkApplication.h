@@ -30,9 +30,9 @@ class GtkApplication : public platform::Application {
   // what it draws with the window instead, so nothing is laid out again.
   std::shared_ptr<platform::LaunchCover> coverView(const std::shared_ptr<platform::View>& view,
                                                    std::function<void()> boundsChanged) override;
-  // A desktop window does not turn, and has no status bar.
+  // A desktop window does not turn, and has no status bar: the bar's state is kept, its frame empty.
   int statusBarOrientation() const override { return 1; }
-  platform::Rect statusBarFrame() const override { return {}; }
+  platform::StatusBar& statusBar() override { return statusBar_; }
 
   // Some installed application declares itself the handler of the URL's scheme.
   bool canOpenUrl(const Url& url) override;
@@ -51,6 +51,7 @@ class GtkApplication : public platform::Application {
   std::function<void(GtkWidget*)> onFirstWindowShown_;
   std::function<void(const std::string&)> onStartPageFailed_;
   platform::UrlCacheSettings cache_;
+  platform::KeptStatusBar statusBar_;
 };
 
 }  // namespace vyr::gtk

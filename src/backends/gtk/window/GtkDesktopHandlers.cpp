@@ -2,15 +2,13 @@
 
 #include <gio/gio.h>
 
+#include "backends/gtk/GLibKit.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {
 
 bool hasSchemeHandler(const std::string& scheme) {
-  GAppInfo* app = g_app_info_get_default_for_uri_scheme(scheme.c_str());
-  if (!app) return false;
-  g_object_unref(app);
-  return true;
+  return static_cast<bool>(Ref<GAppInfo>::adopt(g_app_info_get_default_for_uri_scheme(scheme.c_str())));
 }
 
 bool launchUri(const std::string& uri) {

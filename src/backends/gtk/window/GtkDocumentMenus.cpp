@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "backends/gtk/GLibKit.h"
 #include "backends/gtk/window/GtkDesktopHandlers.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "backends/gtk/window/GtkScreens.h"
@@ -10,15 +11,13 @@
 namespace vyr::gtk {
 namespace {
 
-struct Chooser {
-  GtkRunLoop* loop;
-  std::vector<std::string> paths;
-  std::function<void(const std::string&)> done;
-};
-
 std::string launchWith(GAppInfo* app, const std::vector<std::string>& paths) {
-  GList* files = nullptr;
-  for (const auto& path : paths) files = g_list_append(files, g_file_new_for_path(path.c_str()));
+  std::vector<Ref<GFile>> held;
+  GList* files = nullptr;  // borrows from `held`
+  for (const auto& path : paths) {
+    held.push_back(Ref<GFile>::adopt(g_file_new_for_path(path.c_str())));
+    files = g_list_append(files, held.back().get());
+  }
   GError* error = nullptr;
   std::string launched;
   if (g_app_info_launch(app, files, nullptr, &error)) {
@@ -28,23 +27,15 @@ std::string launchWith(GAppInfo* app, const std::vector<std::string>& paths) {
     logLine("Could not hand the files to %@: %@", {g_app_info_get_name(app), error ? error->message : ""});
     g_clear_error(&error);
   }
-  g_list_free_full(files, g_object_unref);
+  g_list_free(files);
   return launched;
 }
 
 // Without the user's pick nothing is launched.
-void chosen(GtkDialog* dialog, int response, Chooser* chooser) {
-  std::string launched;
-  if (response == GTK_RESPONSE_OK) {
-    if (GAppInfo* app = gtk_app_chooser_get_app_info(GTK_APP_CHOOSER(dialog))) {
-      launched = launchWith(app, chooser->paths);
-      g_object_unref(app);
-    }
-  }
-  auto done = std::move(chooser->done);
-  GtkRunLoop* loop = chooser->loop;
-  gtk_widget_destroy(GTK_WIDGET(dialog));  // frees the chooser
-  loop->enterHost([launched, done] { done(launched); });
+std::string chosen(GtkDialog* dialog, int response, const std::vector<std::string>& paths) {
+  if (response != GTK_RESPONSE_OK) return "";
+  auto app = Ref<GAppInfo>::adopt(gtk_app_chooser_get_app_info(GTK_APP_CHOOSER(dialog)));
+  return app ? launchWith(app.get(), paths) : "";
 }
 
 }  // namespace
@@ -54,8 +45,13 @@ bool chooseApplicationFor(GtkRunLoop& loop, const std::string& contentType, std:
   if (contentType.empty() || !hasApplicationForType(contentType)) return false;
   GtkWidget* dialog = gtk_app_chooser_dialog_new_for_content_type(GtkScreens::appWindow(), GTK_DIALOG_DESTROY_WITH_PARENT,
                                                                   contentType.c_str());
-  g_signal_connect_data(dialog, "response", G_CALLBACK(chosen), new Chooser{&loop, std::move(paths), std::move(done)},
-                        [](gpointer data, GClosure*) { delete static_cast<Chooser*>(data); }, static_cast<GConnectFlags>(0));
+  connectSignal<void(GtkDialog*, int)>(dialog, "response", [&loop, paths = std::move(paths), done = std::move(done)](GtkDialog* shown, int response) {
+    std::string launched = chosen(shown, response, paths);
+    auto answer = done;
+    GtkRunLoop* host = &loop;
+    gtk_widget_destroy(GTK_WIDGET(shown));  // frees this handler
+    host->enterHost([launched, answer] { answer(launched); });
+  });
   gtk_widget_show(dialog);
   return true;
 }

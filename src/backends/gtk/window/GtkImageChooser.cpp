@@ -2,16 +2,12 @@
 
 #include <gtk/gtk.h>
 
+#include "backends/gtk/GLibKit.h"
 #include "base/Url.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {
 namespace {
-
-struct Chooser {
-  std::weak_ptr<platform::ImagePickerController> picker;
-  HostEntry host;
-};
 
 // The file's bytes, or none (logged) when it cannot be read.
 std::optional<Bytes> readPicture(const char* path) {
@@ -28,7 +24,7 @@ std::optional<Bytes> readPicture(const char* path) {
   return bytes;
 }
 
-void answered(GtkDialog* dialog, gint response, Chooser* chooser) {
+void answered(GtkDialog* dialog, gint response, const std::weak_ptr<platform::ImagePickerController>& target, const HostEntry& host) {
   std::optional<platform::PickedMedia> picked;
   if (response == GTK_RESPONSE_ACCEPT) {
     if (gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
@@ -43,7 +39,7 @@ void answered(GtkDialog* dialog, gint response, Chooser* chooser) {
   }
   gtk_widget_hide(GTK_WIDGET(dialog));
   // A file that cannot be read is no picture: the user is told nothing was chosen.
-  chooser->host([target = chooser->picker, picked] {
+  host([target, picked] {
     auto picker = target.lock();
     auto delegate = picker ? picker->delegate.lock() : nullptr;
     if (!delegate) return;
@@ -70,8 +66,9 @@ GtkWidget* openImageChooser(const std::shared_ptr<platform::ImagePickerControlle
   const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);
   if (pictures && g_file_test(pictures, G_FILE_TEST_IS_DIR))
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), pictures);
-  g_signal_connect_data(dialog, "response", G_CALLBACK(answered), new Chooser{picker, std::move(host)},
-                        [](gpointer d, GClosure*) { delete static_cast<Chooser*>(d); }, static_cast<GConnectFlags>(0));
+  connectSignal<void(GtkDialog*, gint)>(dialog, "response",
+                                        [target = std::weak_ptr<platform::ImagePickerController>(picker), host = std::move(host)](
+                                            GtkDialog* shown, gint response) { answered(shown, response, target, host); });
   gtk_widget_show_all(dialog);
   return dialog;
 }

@@ -4,76 +4,67 @@
 
 #include <algorithm>
 
+#include "backends/gtk/GLibKit.h"
+
 namespace vyr::gtk {
 
 GtkLaunchCover::GtkLaunchCover(GtkWidget* overlay, platform::Rect viewBounds)
-    : overlay_(GTK_WIDGET(g_object_ref(overlay))), layer_(gtk_event_box_new()), viewBounds_(viewBounds) {
-  g_object_ref_sink(layer_);
+    : overlay_(Ref<GtkWidget>::share(overlay)), layer_(Ref<GtkWidget>::adopt(gtk_event_box_new())), viewBounds_(viewBounds) {
   GtkWidget* stack = gtk_overlay_new();
   GtkWidget* area = gtk_drawing_area_new();
-  g_signal_connect(area, "draw", G_CALLBACK(draw), this);
+  signals_.connect<gboolean(GtkWidget*, cairo_t*)>(area, "draw", [this](GtkWidget* drawn, cairo_t* cr) { return draw(drawn, cr); });
   gtk_container_add(GTK_CONTAINER(stack), area);
-  gtk_container_add(GTK_CONTAINER(layer_), stack);
+  gtk_container_add(GTK_CONTAINER(layer_.get()), stack);
   // Every click and scroll over the cover ends here, not in the page.
-  gtk_widget_add_events(layer_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK | GDK_POINTER_MOTION_MASK);
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), layer_);
-  gtk_widget_show_all(layer_);
+  gtk_widget_add_events(layer_.get(), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK | GDK_POINTER_MOTION_MASK);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_.get()), layer_.get());
+  gtk_widget_show_all(layer_.get());
   // Keys go to the focused page otherwise.
-  covered_ = gtk_bin_get_child(GTK_BIN(overlay_));
-  if (covered_) {
-    g_object_ref(covered_);
-    gtk_widget_set_sensitive(covered_, FALSE);
-  }
+  covered_ = Ref<GtkWidget>::share(gtk_bin_get_child(GTK_BIN(overlay_.get())));
+  if (covered_) gtk_widget_set_sensitive(covered_.get(), FALSE);
 }
 
-GtkLaunchCover::~GtkLaunchCover() {
-  remove();
-  g_object_unref(layer_);
-  g_object_unref(overlay_);
-}
+GtkLaunchCover::~GtkLaunchCover() { remove(); }
 
 void GtkLaunchCover::setPicture(platform::Image picture, platform::Rect frame, double rotation) {
-  if (pixbuf_) g_object_unref(pixbuf_);
-  pixbuf_ = nullptr;
+  pixbuf_.reset();
   if (picture && !picture->empty()) {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    if (gdk_pixbuf_loader_write(loader, picture->data(), picture->size(), nullptr) && gdk_pixbuf_loader_close(loader, nullptr)) {
-      if (GdkPixbuf* loaded = gdk_pixbuf_loader_get_pixbuf(loader)) pixbuf_ = GDK_PIXBUF(g_object_ref(loaded));
-    } else {
-      gdk_pixbuf_loader_close(loader, nullptr);
-    }
-    g_object_unref(loader);
+    auto loader = Ref<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
+    if (gdk_pixbuf_loader_write(loader.get(), picture->data(), picture->size(), nullptr) && gdk_pixbuf_loader_close(loader.get(), nullptr))
+      pixbuf_ = Ref<GdkPixbuf>::share(gdk_pixbuf_loader_get_pixbuf(loader.get()));
+    else
+      gdk_pixbuf_loader_close(loader.get(), nullptr);
   }
   frame_ = frame;
   rotation_ = rotation;
-  gtk_widget_queue_draw(layer_);
+  gtk_widget_queue_draw(layer_.get());
 }
 
-int GtkLaunchCover::draw(GtkWidget* area, cairo_t* cr, GtkLaunchCover* self) {
-  if (!self->pixbuf_ || self->frame_.width <= 0 || self->frame_.height <= 0) return FALSE;
+bool GtkLaunchCover::draw(GtkWidget* area, cairo_t* cr) {
+  GdkPixbuf* pixbuf = pixbuf_.get();
+  if (!pixbuf || frame_.width <= 0 || frame_.height <= 0) return false;
   // The host laid the picture out in its view's bounds; the window may be larger or smaller:
   // scale the layout so that it still covers the whole area, keeping its proportions.
   double width = gtk_widget_get_allocated_width(area), height = gtk_widget_get_allocated_height(area);
-  double fit = std::max(self->viewBounds_.width > 0 ? width / self->viewBounds_.width : 1,
-                        self->viewBounds_.height > 0 ? height / self->viewBounds_.height : 1);
-  const platform::Rect& f = self->frame_;
+  double fit = std::max(viewBounds_.width > 0 ? width / viewBounds_.width : 1,
+                        viewBounds_.height > 0 ? height / viewBounds_.height : 1);
+  const platform::Rect& f = frame_;
   cairo_scale(cr, fit, fit);
   cairo_translate(cr, f.x + f.width / 2, f.y + f.height / 2);
-  cairo_rotate(cr, self->rotation_);
+  cairo_rotate(cr, rotation_);
   // Unrotated, the picture's own sides are the frame's, swapped for a quarter turn.
-  bool quarter = self->rotation_ != 0;
+  bool quarter = rotation_ != 0;
   double w = quarter ? f.height : f.width, h = quarter ? f.width : f.height;
-  cairo_scale(cr, w / gdk_pixbuf_get_width(self->pixbuf_), h / gdk_pixbuf_get_height(self->pixbuf_));
-  gdk_cairo_set_source_pixbuf(cr, self->pixbuf_, -gdk_pixbuf_get_width(self->pixbuf_) / 2.0,
-                              -gdk_pixbuf_get_height(self->pixbuf_) / 2.0);
+  cairo_scale(cr, w / gdk_pixbuf_get_width(pixbuf), h / gdk_pixbuf_get_height(pixbuf));
+  gdk_cairo_set_source_pixbuf(cr, pixbuf, -gdk_pixbuf_get_width(pixbuf) / 2.0, -gdk_pixbuf_get_height(pixbuf) / 2.0);
   cairo_paint(cr);
-  return FALSE;
+  return false;
 }
 
 void GtkLaunchCover::showSpinner(platform::ActivityIndicatorStyle style, platform::Point center) {
   if (!spinner_) {
     spinner_ = gtk_spinner_new();
-    gtk_overlay_add_overlay(GTK_OVERLAY(gtk_bin_get_child(GTK_BIN(layer_))), spinner_);
+    gtk_overlay_add_overlay(GTK_OVERLAY(gtk_bin_get_child(GTK_BIN(layer_.get()))), spinner_);
   }
   // The large style is larger; the two white ones draw light on the picture, gray dark.
   int side = style == platform::ActivityIndicatorStyle::WhiteLarge ? 37 : 20;
@@ -92,10 +83,9 @@ void GtkLaunchCover::showSpinner(platform::ActivityIndicatorStyle style, platfor
       gtk_widget_set_margin_top(spinner_, 0);
     }
   }
-  GtkCssProvider* css = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(css, style == platform::ActivityIndicatorStyle::Gray ? "spinner { color: #7f7f7f; }" : "spinner { color: #ffffff; }", -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(spinner_), GTK_STYLE_PROVIDER(css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(css);
+  auto css = Ref<GtkCssProvider>::adopt(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(css.get(), style == platform::ActivityIndicatorStyle::Gray ? "spinner { color: #7f7f7f; }" : "spinner { color: #ffffff; }", -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(spinner_), GTK_STYLE_PROVIDER(css.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   gtk_widget_show(spinner_);
   gtk_spinner_start(GTK_SPINNER(spinner_));
 }
@@ -103,10 +93,10 @@ void GtkLaunchCover::showSpinner(platform::ActivityIndicatorStyle style, platfor
 void GtkLaunchCover::setAlpha(double alpha, double seconds) {
   stopFade();
   if (seconds <= 0) {
-    gtk_widget_set_opacity(layer_, alpha);
+    gtk_widget_set_opacity(layer_.get(), alpha);
     return;
   }
-  fadeFrom_ = gtk_widget_get_opacity(layer_);
+  fadeFrom_ = gtk_widget_get_opacity(layer_.get());
   fadeTo_ = alpha;
   fadeSeconds_ = seconds;
   fadeStart_ = g_get_monotonic_time();
@@ -115,7 +105,7 @@ void GtkLaunchCover::setAlpha(double alpha, double seconds) {
 
 int GtkLaunchCover::fadeStep(GtkLaunchCover* self) {
   double done = std::min(1.0, (g_get_monotonic_time() - self->fadeStart_) / (self->fadeSeconds_ * 1e6));
-  gtk_widget_set_opacity(self->layer_, self->fadeFrom_ + (self->fadeTo_ - self->fadeFrom_) * done);
+  gtk_widget_set_opacity(self->layer_.get(), self->fadeFrom_ + (self->fadeTo_ - self->fadeFrom_) * done);
   if (done < 1) return G_SOURCE_CONTINUE;
   self->fadeSource_ = 0;
   return G_SOURCE_REMOVE;
@@ -130,14 +120,10 @@ void GtkLaunchCover::remove() {
   if (!onScreen_) return;
   onScreen_ = false;
   stopFade();
-  if (gtk_widget_get_parent(layer_)) gtk_container_remove(GTK_CONTAINER(overlay_), layer_);
-  if (covered_) {
-    gtk_widget_set_sensitive(covered_, TRUE);
-    g_object_unref(covered_);
-    covered_ = nullptr;
-  }
-  if (pixbuf_) g_object_unref(pixbuf_);
-  pixbuf_ = nullptr;
+  if (gtk_widget_get_parent(layer_.get())) gtk_container_remove(GTK_CONTAINER(overlay_.get()), layer_.get());
+  if (covered_) gtk_widget_set_sensitive(covered_.get(), TRUE);
+  covered_.reset();
+  pixbuf_.reset();
 }
 
 }  // namespace vyr::gtk

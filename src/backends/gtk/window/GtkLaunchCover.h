@@ -4,6 +4,7 @@
 // every pointer event and leaves the view underneath insensitive while it is there.
 #include <optional>
 
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
 #include "platform/LaunchCover.h"
 
@@ -26,22 +27,23 @@ class GtkLaunchCover : public platform::LaunchCover {
   void remove() override;
 
  private:
-  static int draw(GtkWidget* area, cairo_t* cr, GtkLaunchCover* self);
+  bool draw(GtkWidget* area, cairo_t* cr);
   static int fadeStep(GtkLaunchCover* self);
   void stopFade();
 
-  GtkWidget* overlay_;
-  GtkWidget* covered_ = nullptr;  // the view's own child, insensitive while covered
-  GtkWidget* layer_;              // event box holding the picture and the spinner
-  GtkWidget* spinner_ = nullptr;
+  Ref<GtkWidget> overlay_;
+  Ref<GtkWidget> covered_;  // the view's own child, insensitive while covered
+  Ref<GtkWidget> layer_;    // event box holding the picture and the spinner
+  GtkWidget* spinner_ = nullptr;  // the layer's
   platform::Rect viewBounds_;
-  GdkPixbuf* pixbuf_ = nullptr;
+  Ref<GdkPixbuf> pixbuf_;
   platform::Rect frame_;
   double rotation_ = 0;
   unsigned fadeSource_ = 0;
   double fadeFrom_ = 1, fadeTo_ = 1, fadeSeconds_ = 0;
   long long fadeStart_ = 0;
   bool onScreen_ = true;
+  SignalScope signals_;
 };
 
 }  // namespace vyr::gtk

@@ -6,29 +6,13 @@
 #include <functional>
 #include <string_view>
 
+#include "backends/gtk/GLibKit.h"
+
 namespace vyr::gtk {
 namespace {
 
 using platform::reachability::kIsWWAN;
 using platform::reachability::kReachable;
-
-// Signal connections of one GObject that end with the watcher.
-class SignalHandlers {
- public:
-  explicit SignalHandlers(gpointer object) : object_(object) {}
-  ~SignalHandlers() { disconnect(); }
-  void connect(const char* signal, GCallback callback, gpointer data) {
-    handlers_.push_back(g_signal_connect(object_, signal, callback, data));
-  }
-  void disconnect() {
-    for (gulong handler : handlers_) g_signal_handler_disconnect(object_, handler);
-    handlers_.clear();
-  }
-
- private:
-  gpointer object_;
-  std::vector<gulong> handlers_;
-};
 
 class ChangeNotifier {
  public:
@@ -53,72 +37,60 @@ bool isModem(NMActiveConnection* active) {
 
 class NetworkManagerWatcher : public platform::ReachabilityWatcher, public ChangeNotifier {
  public:
-  explicit NetworkManagerWatcher(NMClient* client) : client_(client), handlers_(client) {}
-  ~NetworkManagerWatcher() override {
-    handlers_.disconnect();
-    g_object_unref(client_);
-  }
+  explicit NetworkManagerWatcher(Ref<NMClient> client) : client_(std::move(client)) {}
   std::optional<std::uint32_t> flags() override {
-    if (!nm_client_get_nm_running(client_)) return std::nullopt;
-    NMActiveConnection* primary = nm_client_get_primary_connection(client_);
-    if (!primary || nm_client_get_state(client_) < NM_STATE_CONNECTED_LOCAL) return 0;
+    NMClient* client = client_.get();
+    if (!nm_client_get_nm_running(client)) return std::nullopt;
+    NMActiveConnection* primary = nm_client_get_primary_connection(client);
+    if (!primary || nm_client_get_state(client) < NM_STATE_CONNECTED_LOCAL) return 0;
     return isModem(primary) ? kReachable | kIsWWAN : kReachable;
   }
   bool startNotifier(std::function<void()> changed) override {
     stopNotifier();
     changed_ = std::move(changed);
-    auto notify = G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) { static_cast<NetworkManagerWatcher*>(self)->tell(); });
     for (const char* property : {"notify::" NM_CLIENT_PRIMARY_CONNECTION, "notify::" NM_CLIENT_STATE, "notify::" NM_CLIENT_NM_RUNNING})
-      handlers_.connect(property, notify, this);
+      handlers_.connect<void(GObject*, GParamSpec*)>(client_.get(), property, [this](GObject*, GParamSpec*) { tell(); });
     return true;
   }
   void stopNotifier() override {
-    handlers_.disconnect();
+    handlers_.disconnectAll();
     changed_ = nullptr;
   }
 
  private:
-  NMClient* client_;
-  SignalHandlers handlers_;
+  Ref<NMClient> client_;
+  SignalScope handlers_;
 };
 
 class NetworkMonitorWatcher : public platform::ReachabilityWatcher, public ChangeNotifier {
  public:
-  NetworkMonitorWatcher() : monitor_(G_NETWORK_MONITOR(g_object_ref(g_network_monitor_get_default()))), handlers_(monitor_) {}
-  ~NetworkMonitorWatcher() override {
-    handlers_.disconnect();
-    g_object_unref(monitor_);
-  }
+  NetworkMonitorWatcher() : monitor_(Ref<GNetworkMonitor>::share(g_network_monitor_get_default())) {}
   std::optional<std::uint32_t> flags() override {
-    return g_network_monitor_get_network_available(monitor_) ? kReachable : 0;
+    return g_network_monitor_get_network_available(monitor_.get()) ? kReachable : 0;
   }
   bool startNotifier(std::function<void()> changed) override {
     stopNotifier();
     changed_ = std::move(changed);
-    handlers_.connect("network-changed", G_CALLBACK(+[](GNetworkMonitor*, gboolean, gpointer self) {
-                        static_cast<NetworkMonitorWatcher*>(self)->tell();
-                      }),
-                      this);
+    handlers_.connect<void(GNetworkMonitor*, gboolean)>(monitor_.get(), "network-changed", [this](GNetworkMonitor*, gboolean) { tell(); });
     return true;
   }
   void stopNotifier() override {
-    handlers_.disconnect();
+    handlers_.disconnectAll();
     changed_ = nullptr;
   }
 
  private:
-  GNetworkMonitor* monitor_;
-  SignalHandlers handlers_;
+  Ref<GNetworkMonitor> monitor_;
+  SignalScope handlers_;
 };
 
 }  // namespace
 
 std::shared_ptr<platform::ReachabilityWatcher> GtkReachabilityServices::reachabilityForInternetConnection() {
   GError* error = nullptr;
-  NMClient* client = nm_client_new(nullptr, &error);
+  auto client = Ref<NMClient>::adopt(nm_client_new(nullptr, &error));
   g_clear_error(&error);
-  if (client && nm_client_get_nm_running(client)) return std::make_shared<NetworkManagerWatcher>(client);
-  if (client) g_object_unref(client);
+  if (client && nm_client_get_nm_running(client.get())) return std::make_shared<NetworkManagerWatcher>(std::move(client));
   return std::make_shared<NetworkMonitorWatcher>();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "backends/gtk/window/GtkPicturesFolder.h"
 #include "base/Format.h"
@@ -50,27 +51,26 @@ platform::Image GtkLibraryAsset::thumbnail() const {
   if (!bytes) return nullptr;
   // Decoded from the bytes read through the library's checks, at the reduced size the JPEG
   // decoder can scale to while decoding.
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  g_signal_connect(loader, "size-prepared", G_CALLBACK(+[](GdkPixbufLoader* l, int w, int h, gpointer) {
+  auto loader = Ref<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
+  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(+[](GdkPixbufLoader* l, int w, int h, gpointer) {
                      double scale = std::min(1.0, static_cast<double>(kThumbnailPixels) / std::max(w, h));
                      gdk_pixbuf_loader_set_size(l, std::max(1, static_cast<int>(w * scale)), std::max(1, static_cast<int>(h * scale)));
                    }),
                    nullptr);
   // A loader whose write fails closes itself.
-  bool read = gdk_pixbuf_loader_write(loader, bytes->data(), bytes->size(), nullptr) && gdk_pixbuf_loader_close(loader, nullptr);
-  GdkPixbuf* decoded = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-  platform::Image image;
-  if (GdkPixbuf* upright = decoded ? gdk_pixbuf_apply_embedded_orientation(decoded) : nullptr) {
-    gchar* png = nullptr;
-    gsize size = 0;
-    if (gdk_pixbuf_save_to_buffer(upright, &png, &size, "png", nullptr, nullptr))
-      image = std::make_shared<const Bytes>(reinterpret_cast<const std::uint8_t*>(png), reinterpret_cast<const std::uint8_t*>(png) + size);
-    g_free(png);
-    g_object_unref(upright);
-  } else {
+  bool read = gdk_pixbuf_loader_write(loader.get(), bytes->data(), bytes->size(), nullptr) && gdk_pixbuf_loader_close(loader.get(), nullptr);
+  GdkPixbuf* decoded = read ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+  auto upright = Ref<GdkPixbuf>::adopt(decoded ? gdk_pixbuf_apply_embedded_orientation(decoded) : nullptr);
+  if (!upright) {
     logLine("The photo library cannot show %@: not a readable picture", {picture_.file.string()});
+    return nullptr;
   }
-  g_object_unref(loader);
+  platform::Image image;
+  gchar* png = nullptr;
+  gsize size = 0;
+  if (gdk_pixbuf_save_to_buffer(upright.get(), &png, &size, "png", nullptr, nullptr))
+    image = std::make_shared<const Bytes>(reinterpret_cast<const std::uint8_t*>(png), reinterpret_cast<const std::uint8_t*>(png) + size);
+  g_free(png);
   return image;
 }
 

@@ -8,52 +8,13 @@
 #include "backends/gtk/window/GtkCameraCapture.h"
 #include "backends/gtk/window/GtkImageChooser.h"
 #include "backends/gtk/window/GtkMainLoop.h"
-#include "platform/CountedTableView.h"
+#include "backends/gtk/window/GtkTableView.h"
 #include "platform/ImagePicker.h"
 
 namespace vyr::gtk {
 namespace {
 
 GtkWidget* gAppWindow = nullptr;
-
-// The table of a table controller; a reload tells the screens, which draw the new rows.
-class GtkTableView : public platform::CountedTableView {
- public:
-  GtkTableView(platform::TableViewController& controller, GtkScreens& screens)
-      : CountedTableView(controller), screens_(screens) {}
-  void reloadData() override {
-    CountedTableView::reloadData();
-    screens_.screenChanged(controller_);
-  }
-  void scrollToRowAtIndexPath(platform::IndexPath, platform::TableViewScrollPosition, bool) override {}
-  void setSeparatorsShown(bool) override {}
-  void setAllowsSelection(bool allows) override { allowsSelection = allows; }
-  // The cells of every row, made anew for the list that shows them.
-  std::vector<std::shared_ptr<platform::TableViewCell>> cellsForList() {
-    recycleShownCells();
-    for (int section = 0; section < numberOfSections(); ++section)
-      for (int row = 0; row < numberOfRowsInSection(section); ++row)
-        if (auto cell = cellComingIntoView({section, row})) shownCells_.push_back({cell, {section, row}});
-    std::vector<std::shared_ptr<platform::TableViewCell>> cells;
-    for (const auto& shown : shownCells_) cells.push_back(shown.cell);
-    return cells;
-  }
-  platform::IndexPath pathOf(std::size_t index) const { return shownCells_[index].path; }
-
-  bool allowsSelection = true;
-
- private:
-  struct ShownCell {
-    std::shared_ptr<platform::TableViewCell> cell;
-    platform::IndexPath path;
-  };
-  void recycleShownCells() override {
-    for (auto& shown : shownCells_) recycle(shown.cell);
-    shownCells_.clear();
-  }
-  GtkScreens& screens_;
-  std::vector<ShownCell> shownCells_;
-};
 
 platform::ViewController& topOf(platform::ViewController& controller) {
   if (auto* stack = dynamic_cast<platform::NavigationController*>(&controller)) return *stack->topViewController();
@@ -118,7 +79,7 @@ void GtkScreens::dismissViewController(const platform::ViewController& controlle
 }
 
 std::unique_ptr<platform::TableView> GtkScreens::createTableView(platform::TableViewController& controller) {
-  return std::make_unique<GtkTableView>(controller, *this);
+  return std::make_unique<GtkTableView>(controller, *this, [this](platform::Task task) { loop_.enterHost(std::move(task)); });
 }
 
 void GtkScreens::screenChanged(const platform::ViewController&) {
@@ -181,7 +142,7 @@ void GtkScreens::drawBody(Shown& shown) {
   platform::ViewController& top = topOf(*shown.controller);
   if (GtkWidget* old = gtk_bin_get_child(GTK_BIN(shown.window))) gtk_widget_destroy(old);
   auto* table = dynamic_cast<platform::TableViewController*>(&top);
-  GtkWidget* body = table ? tableBody(shown, *table) : gtk_label_new(top.title().c_str());
+  GtkWidget* body = table ? tableBody(*table) : gtk_label_new(top.title().c_str());
   gtk_container_add(GTK_CONTAINER(shown.window), body);
   gtk_widget_show_all(body);
   shown.bodyTop = &top;
@@ -189,39 +150,8 @@ void GtkScreens::drawBody(Shown& shown) {
   shown.bodyReloads = reloadsOf(top);
 }
 
-GtkWidget* GtkScreens::tableBody(Shown& shown, platform::TableViewController& table) {
-  auto& view = static_cast<GtkTableView&>(table.tableView());
-  if (view.reloadCount == 0) view.reloadData();
-  std::weak_ptr<platform::ViewController> presented = shown.controller;
-  GtkWidget* list = gtk_list_box_new();
-  auto cells = view.cellsForList();
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const auto& cell = cells[i];
-    platform::IndexPath path = view.pathOf(i);
-    std::string text = cell->text;
-    if (cell->accessory == platform::TableViewCellAccessory::DisclosureIndicator) text += "  ›";
-    GtkWidget* label = gtk_label_new(text.c_str());
-    gtk_label_set_xalign(GTK_LABEL(label), 0);
-    GtkWidget* box = gtk_event_box_new();
-    gtk_container_add(GTK_CONTAINER(box), label);
-    gtk_widget_set_size_request(box, -1, static_cast<int>(table.heightForRowAtIndexPath(path)));
-    std::weak_ptr<platform::TableViewCell> tapped = cell;
-    connectSignal<gboolean(GtkWidget*, GdkEventButton*)>(
-        box, "button-release-event",
-        [this, presented, &table, tapped, path, selectable = view.allowsSelection](GtkWidget*, GdkEventButton* event) -> gboolean {
-          platform::Point where{event->x, event->y};
-          loop_.enterHost([presented, &table, tapped, path, selectable, where] {
-            if (presented.expired()) return;
-            if (auto c = tapped.lock()) c->tapped(where);
-            if (selectable) table.didSelectRowAtIndexPath(path);
-          });
-          return TRUE;
-        });
-    gtk_list_box_insert(GTK_LIST_BOX(list), box, -1);
-  }
-  GtkWidget* body = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_container_add(GTK_CONTAINER(body), list);
-  return body;
+GtkWidget* GtkScreens::tableBody(platform::TableViewController& table) {
+  return static_cast<GtkTableView&>(table.tableView()).makeBody();
 }
 
 }  // namespace vyr::gtk

@@ -2,9 +2,9 @@
 // Screens over the app's window: each presented controller is a window of its own, drawn from
 // what the controller holds (its title, its right bar button, the top of a navigation stack
 // with a back button, a table's rows as a list) and redrawn when the controller says that
-// changed: the header bar for a title, button or stack, the body for a stack or rows. Taps, selections
-// and buttons reach the controllers as host events. Pictures in cells are not drawn yet. A
-// picture picker shows as a file chooser instead (GtkImageChooser).
+// changed: the header bar for a title, button or stack, the body for a stack or rows (a
+// GtkTableView). Taps, selections and buttons reach the controllers as host events. A picture
+// picker shows as a file chooser or the camera's capture window instead.
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +52,7 @@ class GtkScreens : public platform::Screens {
   void redrawChanged();
   void drawBar(Shown& shown);
   void drawBody(Shown& shown);
-  GtkWidget* tableBody(Shown& shown, platform::TableViewController& table);
+  GtkWidget* tableBody(platform::TableViewController& table);
   GtkRunLoop& loop_;
   const platform::Device& device_;
   std::vector<std::unique_ptr<Shown>> shown_;

@@ -7,34 +7,100 @@
 namespace vyr::gtk {
 namespace {
 
+WidgetHolder* holderOf(const platform::View* view) {
+  return const_cast<WidgetHolder*>(dynamic_cast<const WidgetHolder*>(view));
+}
+
 GtkWidget* widgetOf(const platform::View* view) {
-  auto* holder = dynamic_cast<const WidgetHolder*>(view);
+  auto* holder = holderOf(view);
   return holder ? holder->widget() : nullptr;
 }
 
 }  // namespace
 
-GtkPlainView::GtkPlainView(platform::Rect frame) : frame_(frame), overlay_(gtk_overlay_new()) {
-  g_object_ref_sink(overlay_);
-  gtk_widget_set_size_request(overlay_, static_cast<int>(frame.width), static_cast<int>(frame.height));
+void WidgetHolder::place(platform::Rect frame) {
+  frame_ = frame;
+  relayout();
+}
+
+void WidgetHolder::hide(bool hidden) {
+  hidden_ = hidden;
+  relayout();
+}
+
+void WidgetHolder::follow(int mask) {
+  mask_ = mask;
+  GtkWidget* w = widget();
+  bool flexible = (mask & platform::kAutoresizingFlexibleWidthHeight) == platform::kAutoresizingFlexibleWidthHeight;
+  gtk_widget_set_hexpand(w, flexible);
+  // A view that follows its container's size keeps no minimum of its own.
+  if (flexible) gtk_widget_set_size_request(w, -1, -1);
+  gtk_widget_set_vexpand(w, flexible);
+  relayout();
+}
+
+void WidgetHolder::relayout() {
+  if (superview_) superview_->layout(*this);
+}
+
+void WidgetHolder::leaveSuperview() {
+  if (superview_) superview_->removeSubview(*this);
+}
+
+GtkPlainView::GtkPlainView(platform::Rect frame) : WidgetHolder(frame), overlay_(Ref<GtkWidget>::adopt(gtk_overlay_new())) {
+  gtk_widget_set_size_request(widget(), static_cast<int>(frame.width), static_cast<int>(frame.height));
 }
 
 GtkPlainView::~GtkPlainView() {
-  if (GtkWidget* parent = gtk_widget_get_parent(overlay_)) gtk_container_remove(GTK_CONTAINER(parent), overlay_);
-  g_object_unref(overlay_);
+  for (const auto& view : subviews_)
+    if (auto* holder = holderOf(view.get()); holder && holder->superview_ == this) holder->superview_ = nullptr;
+  if (GtkWidget* parent = gtk_widget_get_parent(widget())) gtk_container_remove(GTK_CONTAINER(parent), widget());
 }
 
 void GtkPlainView::addSubview(std::shared_ptr<platform::View> view) {
-  GtkWidget* child = widgetOf(view.get());
+  WidgetHolder* holder = holderOf(view.get());
+  if (holder) holder->leaveSuperview();
   subviews_.push_back(std::move(view));
-  if (!child) return;
+  if (!holder) return;
+  holder->superview_ = this;
+  GtkWidget* child = holder->widget();
   if (!base_) {
     base_ = child;
-    gtk_container_add(GTK_CONTAINER(overlay_), child);
+    gtk_container_add(GTK_CONTAINER(widget()), child);
   } else {
-    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), child);
+    gtk_overlay_add_overlay(GTK_OVERLAY(widget()), child);
   }
   gtk_widget_show(child);
+  layout(*holder);
+}
+
+void GtkPlainView::layout(WidgetHolder& child) {
+  GtkWidget* w = child.widget();
+  platform::Rect f = child.frame();
+  gtk_widget_set_margin_start(w, static_cast<int>(f.x));
+  gtk_widget_set_margin_top(w, static_cast<int>(f.y));
+  bool onTop = w != base_;
+  bool flexibleWidth = child.mask() & platform::kAutoresizingFlexibleWidth;
+  bool flexibleHeight = child.mask() & platform::kAutoresizingFlexibleHeight;
+  if (onTop) {
+    gtk_widget_set_halign(w, flexibleWidth ? GTK_ALIGN_FILL : GTK_ALIGN_START);
+    gtk_widget_set_valign(w, flexibleHeight ? GTK_ALIGN_FILL : GTK_ALIGN_START);
+    gtk_widget_set_size_request(w, flexibleWidth ? -1 : static_cast<int>(f.width), flexibleHeight ? -1 : static_cast<int>(f.height));
+  }
+  // GTK gives every widget at least a pixel: a view on top without area would take the clicks
+  // of the strip it lies on.
+  bool noArea = onTop && ((!flexibleWidth && f.width <= 0) || (!flexibleHeight && f.height <= 0));
+  bool visible = !child.hidden() && !noArea;
+  gtk_widget_set_no_show_all(w, !visible);
+  gtk_widget_set_visible(w, visible);
+}
+
+void GtkPlainView::removeSubview(WidgetHolder& child) {
+  GtkWidget* w = child.widget();
+  child.superview_ = nullptr;
+  if (gtk_widget_get_parent(w) == widget()) gtk_container_remove(GTK_CONTAINER(widget()), w);
+  if (w == base_) base_ = nullptr;
+  std::erase_if(subviews_, [&](const auto& v) { return holderOf(v.get()) == &child; });
 }
 
 void GtkPlainView::sendSubviewToBack(const platform::View* view) {
@@ -45,29 +111,24 @@ void GtkPlainView::sendSubviewToBack(const platform::View* view) {
   subviews_.insert(subviews_.begin(), keep);
   GtkWidget* child = widgetOf(view);
   if (!child || child == base_) return;
-  // The overlay's own child lies under every overlay: swap the two.
-  g_object_ref(child);
-  gtk_container_remove(GTK_CONTAINER(overlay_), child);
+  // The overlay's own child lies under every overlay: swap the two. Each is kept while it
+  // is out of the overlay.
+  GtkOverlay* overlay = GTK_OVERLAY(widget());
+  auto moved = Ref<GtkWidget>::share(child);
+  gtk_container_remove(GTK_CONTAINER(overlay), child);
   if (base_) {
-    GtkWidget* old = base_;
-    g_object_ref(old);
-    gtk_container_remove(GTK_CONTAINER(overlay_), old);
-    gtk_container_add(GTK_CONTAINER(overlay_), child);
-    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), old);
-    gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay_), old, 0);
-    g_object_unref(old);
+    auto old = Ref<GtkWidget>::share(base_);
+    gtk_container_remove(GTK_CONTAINER(overlay), old.get());
+    gtk_container_add(GTK_CONTAINER(overlay), child);
+    gtk_overlay_add_overlay(overlay, old.get());
+    gtk_overlay_reorder_overlay(overlay, old.get(), 0);
   } else {
-    gtk_container_add(GTK_CONTAINER(overlay_), child);
+    gtk_container_add(GTK_CONTAINER(overlay), child);
   }
   base_ = child;
-  g_object_unref(child);
-}
-
-void GtkPlainView::setAutoresizingMask(int mask) {
-  bool flexible = (mask & platform::kAutoresizingFlexibleWidthHeight) == platform::kAutoresizingFlexibleWidthHeight;
-  gtk_widget_set_hexpand(overlay_, flexible);
-  if (flexible) gtk_widget_set_size_request(overlay_, -1, -1);
-  gtk_widget_set_vexpand(overlay_, flexible);
+  // The two swapped places: each is laid out as what it is now.
+  for (const auto& v : subviews_)
+    if (auto* holder = holderOf(v.get())) layout(*holder);
 }
 
 void GtkPlainView::setBackgroundColor(platform::Color) {

@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "backends/gtk/GLibKit.h"
 #include "backends/gtk/window/GtkMainLoop.h"
+#include "base/Expected.h"
 #include "platform/Location.h"
 
 namespace vyr::gtk {
@@ -25,14 +27,10 @@ double angleBetween(double a, double b) {
 
 class SensorProxyCompass : public platform::HeadingSource {
  public:
-  SensorProxyCompass() {
-    proxy_ = g_dbus_proxy_new_for_bus_sync(G_BUS_TYPE_SYSTEM, G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START, nullptr, kProxyName, kCompassPath,
-                                           kCompassInterface, nullptr, nullptr);
-  }
-  ~SensorProxyCompass() override {
-    stopUpdatingHeading();
-    g_clear_object(&proxy_);
-  }
+  SensorProxyCompass()
+      : proxy_(Ref<GDBusProxy>::adopt(g_dbus_proxy_new_for_bus_sync(G_BUS_TYPE_SYSTEM, G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START, nullptr,
+                                                                    kProxyName, kCompassPath, kCompassInterface, nullptr, nullptr))) {}
+  ~SensorProxyCompass() override { stopUpdatingHeading(); }
 
   bool headingAvailable() override {
     if (!available_) available_ = hasCompass() && claimAndRelease();
@@ -43,68 +41,63 @@ class SensorProxyCompass : public platform::HeadingSource {
   void setHeadingOrientation(long) override {}
   void setHeadingFilter(double degrees) override { filter_ = degrees; }
   void startUpdatingHeading() override {
-    if (changed_) return;
-    std::string why;
-    if (!proxy_ || !call("ClaimCompass", why)) {
-      fail(why);
+    if (updating_) return;
+    auto claimed = proxy_ ? call("ClaimCompass") : Expected<void>(vyr::fail(""));
+    if (!claimed) {
+      reportFailure(claimed.error());
       return;
     }
-    changed_ = g_signal_connect(proxy_, "g-properties-changed", G_CALLBACK(+[](GDBusProxy*, GVariant*, GStrv, gpointer self) {
-                                  static_cast<SensorProxyCompass*>(self)->report();
-                                }),
-                                this);
+    updating_ = true;
+    changes_.connect<void(GDBusProxy*, GVariant*, GStrv)>(proxy_.get(), "g-properties-changed",
+                                                           [this](GDBusProxy*, GVariant*, GStrv) { report(); });
     lastReported_.reset();
     report();
   }
   void stopUpdatingHeading() override {
-    if (!changed_) return;
-    g_signal_handler_disconnect(proxy_, changed_);
-    changed_ = 0;
-    std::string why;
-    call("ReleaseCompass", why);
+    if (!updating_) return;
+    updating_ = false;
+    changes_.disconnectAll();
+    (void)call("ReleaseCompass");  // the proxy lets go of a client that goes anyway
   }
 
  private:
   bool hasCompass() const {
-    GVariant* has = proxy_ ? g_dbus_proxy_get_cached_property(proxy_, "HasCompass") : nullptr;
-    bool yes = has && g_variant_get_boolean(has);
-    if (has) g_variant_unref(has);
-    return yes;
+    auto has = proxy_ ? Ref<GVariant>::adopt(g_dbus_proxy_get_cached_property(proxy_.get(), "HasCompass")) : Ref<GVariant>();
+    return has && g_variant_get_boolean(has.get());
   }
   bool claimAndRelease() {
-    std::string why;
-    if (!call("ClaimCompass", why)) return false;
-    call("ReleaseCompass", why);
+    if (!call("ClaimCompass")) return false;
+    (void)call("ReleaseCompass");
     return true;
   }
-  bool call(const char* method, std::string& why) {
+  Expected<void> call(const char* method) {
     GError* error = nullptr;
-    GVariant* reply =
-        g_dbus_proxy_call_sync(proxy_, method, nullptr, G_DBUS_CALL_FLAGS_NONE, kCallWaitMilliseconds, nullptr, &error);
-    if (error) why = error->message;
+    auto reply = Ref<GVariant>::adopt(
+        g_dbus_proxy_call_sync(proxy_.get(), method, nullptr, G_DBUS_CALL_FLAGS_NONE, kCallWaitMilliseconds, nullptr, &error));
+    std::string why = error ? error->message : "";
     g_clear_error(&error);
-    if (reply) g_variant_unref(reply);
-    return reply != nullptr;
+    if (!reply) return fail(why);
+    return {};
   }
   void report() {
-    GVariant* value = g_dbus_proxy_get_cached_property(proxy_, "CompassHeading");
+    auto value = Ref<GVariant>::adopt(g_dbus_proxy_get_cached_property(proxy_.get(), "CompassHeading"));
     if (!value) return;
-    double degrees = g_variant_get_double(value);
-    g_variant_unref(value);
+    double degrees = g_variant_get_double(value.get());
     if (lastReported_ && angleBetween(degrees, *lastReported_) < filter_) return;
     lastReported_ = degrees;
     // The proxy gives neither a true heading nor an accuracy.
     platform::Heading heading{degrees, -1, -1, GtkClock().now()};
     if (auto delegate = delegate_.lock()) delegate->headingSource(*this, heading);
   }
-  void fail(const std::string& why) {
+  void reportFailure(const std::string& why) {
     if (auto delegate = delegate_.lock())
       delegate->headingSource(*this, platform::Error{"kCLErrorDomain", platform::kLocationErrorHeadingFailure,
                                                      "The heading could not be determined.", {}, why});
   }
 
-  GDBusProxy* proxy_ = nullptr;
-  gulong changed_ = 0;
+  Ref<GDBusProxy> proxy_;
+  bool updating_ = false;
+  SignalScope changes_;
   std::optional<bool> available_;
   double filter_ = 0;
   std::optional<double> lastReported_;

@@ -2,35 +2,29 @@
 
 #include <gio/gio.h>
 
+#include "backends/gtk/GLibKit.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {
 
 SingleInstance::SingleInstance(const std::string& applicationId, bool newInstance) {
   auto flags = static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_OPEN | (newInstance ? G_APPLICATION_NON_UNIQUE : 0));
-  app_ = g_application_new(applicationId.c_str(), flags);
-  g_signal_connect(app_, "open", G_CALLBACK(+[](GApplication*, GFile** files, gint count, gchar*, SingleInstance* self) {
-                     for (gint i = 0; i < count; ++i) {
-                       gchar* uri = g_file_get_uri(files[i]);
-                       if (self->onOpen && uri) self->onOpen(uri);
-                       g_free(uri);
-                     }
-                   }),
-                   this);
-  g_signal_connect(app_, "activate", G_CALLBACK(+[](GApplication*, SingleInstance* self) {
-                     if (self->onActivate) self->onActivate();
-                   }),
-                   this);
-}
-
-SingleInstance::~SingleInstance() {
-  g_signal_handlers_disconnect_by_data(app_, this);
-  g_object_unref(app_);
+  app_ = Ref<GApplication>::adopt(g_application_new(applicationId.c_str(), flags));
+  signals_.connect<void(GApplication*, GFile**, gint, gchar*)>(app_.get(), "open", [this](GApplication*, GFile** files, gint count, gchar*) {
+    for (gint i = 0; i < count; ++i) {
+      gchar* uri = g_file_get_uri(files[i]);
+      if (onOpen && uri) onOpen(uri);
+      g_free(uri);
+    }
+  });
+  signals_.connect<void(GApplication*)>(app_.get(), "activate", [this](GApplication*) {
+    if (onActivate) onActivate();
+  });
 }
 
 SingleInstance::Role SingleInstance::claim(const std::optional<std::string>& url) {
-  if (g_application_get_flags(app_) & G_APPLICATION_NON_UNIQUE) {
-    logLine("Running as a new instance of %@.", {g_application_get_application_id(app_)});
+  if (g_application_get_flags(app_.get()) & G_APPLICATION_NON_UNIQUE) {
+    logLine("Running as a new instance of %@.", {g_application_get_application_id(app_.get())});
     return Role::Alone;
   }
   // GLib would start a bus of its own for the display when none is there, and leave it running.
@@ -43,22 +37,22 @@ SingleInstance::Role SingleInstance::claim(const std::optional<std::string>& url
     return Role::Alone;
   }
   GError* error = nullptr;
-  if (!g_application_register(app_, nullptr, &error)) {
+  if (!g_application_register(app_.get(), nullptr, &error)) {
     logLine("No session bus to find a running instance (%@); this one runs alone.", {error ? error->message : ""});
     if (error) g_error_free(error);
     return Role::Alone;
   }
-  if (!g_application_get_is_remote(app_)) return Role::Primary;
+  if (!g_application_get_is_remote(app_.get())) return Role::Primary;
   if (url) {
-    GFile* file = g_file_new_for_uri(url->c_str());
-    g_application_open(app_, &file, 1, "");
-    g_object_unref(file);
+    auto file = Ref<GFile>::adopt(g_file_new_for_uri(url->c_str()));
+    GFile* files[] = {file.get()};
+    g_application_open(app_.get(), files, 1, "");
   } else {
-    g_application_activate(app_);
+    g_application_activate(app_.get());
   }
   // The hand-over is a message on the bus: it must leave before this process does.
-  if (GDBusConnection* bus = g_application_get_dbus_connection(app_)) g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-  logLine("%@ already runs; handed over to it.", {g_application_get_application_id(app_)});
+  if (GDBusConnection* bus = g_application_get_dbus_connection(app_.get())) g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+  logLine("%@ already runs; handed over to it.", {g_application_get_application_id(app_.get())});
   return Role::HandedOver;
 }
 

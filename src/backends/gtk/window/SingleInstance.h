@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "backends/gtk/GLibOwned.h"
+
 typedef struct _GApplication GApplication;
 
 namespace vyr::gtk {
@@ -21,7 +23,6 @@ class SingleInstance {
 
   // `newInstance` (for development) runs alone under the same id.
   SingleInstance(const std::string& applicationId, bool newInstance);
-  ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
@@ -33,7 +34,8 @@ class SingleInstance {
   std::function<void()> onActivate;
 
  private:
-  GApplication* app_ = nullptr;
+  Ref<GApplication> app_;
+  SignalScope signals_;
 };
 
 }  // namespace vyr::gtk

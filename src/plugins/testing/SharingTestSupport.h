@@ -39,27 +39,17 @@ inline std::string dataUrl(const std::string& mimeType, const Bytes& bytes) {
   return "data:" + mimeType + ";base64," + base64Encode(bytes);
 }
 
-class SharingServicesTest : public ContainerTest {
+class SharingServicesTest : public ServiceTest {
  protected:
   void SetUp() override {
-    ContainerTest::SetUp();
-    auto& registry = VYRServiceRegistry::shared();
-    registry.add<Sharing>("Sharing");
-    registry.add<FileOpener>("FileOpener");
-    registry.add<AppAvailability>("AppAvailability");
-    registry.add<AppLauncher>("AppLauncher");
-    app.config(R"(<feature name="Sharing"><param name="ios-package" value="Sharing"/></feature>)"
-               R"(<feature name="FileOpener"><param name="ios-package" value="FileOpener"/></feature>)"
-               R"(<feature name="AppAvailability"><param name="ios-package" value="AppAvailability"/></feature>)"
-               R"(<feature name="AppLauncher"><param name="ios-package" value="AppLauncher"/></feature>)");
+    ServiceTest::SetUp();
+    declareService<Sharing>("Sharing", "Sharing");
+    declareService<FileOpener>("FileOpener", "FileOpener");
+    declareService<AppAvailability>("AppAvailability", "AppAvailability");
+    declareService<AppLauncher>("AppLauncher", "AppLauncher");
+    app.config(declaredFeatures());
   }
-  void share(const std::string& id, const std::string& action, Array args = {}) { sendTo("Sharing", id, action, std::move(args)); }
-  std::vector<sim::PageCallback> answers(const std::string& id) {
-    std::vector<sim::PageCallback> found;
-    for (const auto& callback : page().callbacks())
-      if (callback.callbackId == id) found.push_back(callback);
-    return found;
-  }
+  void share(const std::string& id, const std::string& action, Array args = {}) { call("Sharing", id, action, std::move(args)); }
   // The one answer for the callback as status and message JSON, "" when there is none.
   std::string answer(const std::string& id) {
     auto found = answers(id);

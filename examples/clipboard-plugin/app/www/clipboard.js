@@ -1,0 +1,7 @@
+// The desktop's clipboard text. Feature "Clipboard", class Clipboard.
+veyra.defineModule('clipboard', function (bridge) {
+  return {
+    readText: function () { return bridge.call('Clipboard', 'readText', []); },
+    writeText: function (text) { return bridge.call('Clipboard', 'writeText', [text]); }
+  };
+});
