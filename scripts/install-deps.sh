@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev libsimdjson-dev liburiparser-dev libpcre2-dev libicu-dev
-  libcurl4-openssl-dev libturbojpeg0-dev libpng-dev libcairo2-dev libexif-dev
+  libcurl4-openssl-dev libsqlite3-dev libturbojpeg0-dev libpng-dev libcairo2-dev libexif-dev
   libwebkit2gtk-4.1-dev libgtk-3-dev
   xvfb xauth openbox nodejs imagemagick dbus
   libvips-tools

@@ -5,7 +5,8 @@ declare namespace Veyra {
 
   type BridgeMode = 'message' | 'tandle' | 'exec' | 'poke' | 'fragment' | 'fragment-batch';
 
-  type Callback = (message: any) => void;
+  /** A result's message; `more` is true when the host keeps the callback for further results. */
+  type Callback = (message: any, more?: boolean) => void;
 
   interface Exec {
     (success: Callback | null, fail: Callback | null, service: string, action: string, args?: unknown[]): void;

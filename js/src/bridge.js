@@ -9,7 +9,8 @@
  *   veyra.require('veyra/exec').nativeCallback(callbackId, status, message, keepCallback)
  *       delivers one result: status 1 calls the success callback, 0 (no result) calls nothing
  *       and keeps the callbacks, any other status calls the fail callback. The callbacks are
- *       dropped afterwards unless keepCallback is true (or the status is 0). Returns the commands
+ *       dropped afterwards unless keepCallback is true (or the status is 0); the callback's
+ *       second argument is keepCallback, true when more results follow. Returns the commands
  *       queued meanwhile, as nativeFetchMessages does.
  *   veyra.require('veyra/exec').nativeEvalAndFetch(func)
  *       runs func (an exception is written to the console), then returns the queued commands.
@@ -153,9 +154,9 @@
 
   // Page code that throws must not stop the bridge: report and go on. The report goes through
   // the console, so it also reaches the host's log when forwarding is on.
-  function runGuarded(what, fn, self, argument) {
+  function runGuarded(what, fn, self, argument, more) {
     try {
-      fn.call(self, argument);
+      fn.call(self, argument, more);
     } catch (e) {
       console.error('veyra: ' + what + ' threw: ' + describe(e));
     }
@@ -219,7 +220,7 @@
     if (!entry) return;
     if (road !== 'none' && !keepCallback) callbacks.delete(callbackId);
     var fn = road === 'success' ? entry.success : road === 'fail' ? entry.fail : null;
-    if (fn) runGuarded('callback ' + callbackId, fn, null, decodeMessage(message));
+    if (fn) runGuarded('callback ' + callbackId, fn, null, decodeMessage(message), keepCallback);
   }
 
   function nativeFetchMessages() {

@@ -84,3 +84,25 @@ test('page code that logs while its value is being written for the host stays on
   assert.deepEqual(page.fetchCommands(), [[null, 'Console', 'logLevel', ['WARN', '"chatty"']]]);
   assert.deepEqual(page.consoleLines.map((l) => l.level), ['warn', 'log']);
 });
+
+test('webStorage collects every answer of a command, up to the last one the host sends', async () => {
+  const page = openPage();
+  const backup = page.veyra().webStorage.backup();
+  const [[id, service, action, args]] = page.fetchCommands();
+  assert.deepEqual([service, action, args], ['LocalStorage', 'backup', []]);
+  const exec = "veyra.require('veyra/exec')";
+  page.evaluate(`${exec}.nativeCallback('${id}',1,"Backed up: localStorage database",1)`);
+  page.evaluate(`${exec}.nativeCallback('${id}',9,"Error in VYRLocalStorage (websql databases) backup: full",0)`);
+  page.evaluate(`${exec}.nativeCallback('${id}',1,"late",0)`);
+  // Objects of the page's realm, compared by their JSON.
+  const plain = (value) => JSON.parse(JSON.stringify(value));
+  assert.deepEqual(plain(await backup), [
+    { ok: true, message: 'Backed up: localStorage database' },
+    { ok: false, message: 'Error in VYRLocalStorage (websql databases) backup: full' },
+  ]);
+  const restore = page.veyra().webStorage.restore();
+  const [[restoreId, , restoreAction]] = page.fetchCommands();
+  assert.equal(restoreAction, 'restore');
+  page.evaluate(`${exec}.nativeCallback('${restoreId}',1,"Nothing to restore.",0)`);
+  assert.deepEqual(plain(await restore), [{ ok: true, message: 'Nothing to restore.' }]);
+});

@@ -1,5 +1,5 @@
 // A page as an ES module: the package's default export and its named modules.
-import veyra, { camera, imagePicker, device, geolocation, compass, accelerometer, networkInformation, sharing, fileOpener, appLauncher, keyboard, splashScreen } from 'veyra';
+import veyra, { camera, imagePicker, device, geolocation, compass, accelerometer, networkInformation, sharing, fileOpener, appLauncher, keyboard, splashScreen, webStorage } from 'veyra';
 
 async function showDevice(target: HTMLElement): Promise<void> {
   const info: Veyra.DeviceInfo = await device.getInfo();
@@ -88,7 +88,17 @@ keyboard.disableScroll(false);
 
 document.addEventListener('deviceready', () => splashScreen.hide());
 
+async function backUpStoredData(): Promise<void> {
+  const answers: Veyra.WebStorageAnswer[] = await webStorage.backup();
+  for (const { ok, message } of answers) if (!ok) console.warn(message);
+  const restored: string[] = (await webStorage.restore()).map((answer) => answer.message);
+  console.log(restored.join(', '));
+}
+void backUpStoredData();
+
 // What the types refuse.
+// @ts-expect-error: the answers are a list, not one text
+const oneAnswer: Promise<string> = webStorage.backup();
 // @ts-expect-error: hide takes no options
 splashScreen.hide({ fade: true });
 // @ts-expect-error: the flag is a boolean

@@ -10,6 +10,7 @@
 #include "host/VYRCommandQueue.h"
 #include "host/VYRConfigParser.h"
 #include "host/VYRHandleOpenURL.h"
+#include "host/VYRLocalStorage.h"
 #include "host/VYRPlugin.h"
 #include "host/VYRTimer.h"
 #include "host/VYRURLProtocol.h"
@@ -88,9 +89,12 @@ void VYRViewController::printVersion() { logLine("Veyra native platform version 
 void VYRViewController::printMultitaskingInfo() {
   auto multitasking = os().device().multitaskingSupported();
   bool device = multitasking && *multitasking;
+  logLine("Multi-tasking -> Device: %@, App: %@", {device ? "YES" : "NO", appExitsOnSuspend() ? "NO" : "YES"});
+}
+
+bool VYRViewController::appExitsOnSuspend() {
   const Value* exits = os().bundle().objectForInfoDictionaryKey("UIApplicationExitsOnSuspend");
-  bool exitsOnSuspend = exits && (exits->isString() ? textBoolValue(exits->asString()) : exits->asBool());
-  logLine("Multi-tasking -> Device: %@, App: %@", {device ? "YES" : "NO", exitsOnSuspend ? "NO" : "YES"});
+  return exits && (exits->isString() ? textBoolValue(exits->asString()) : exits->asBool());
 }
 
 void VYRViewController::printPlatformVersionWarning() {
@@ -152,12 +156,21 @@ void VYRViewController::viewDidLoad() {
   const Value* backup = settingForKey("BackupWebStorage");
   std::string backupType = backup && backup->isString() ? backup->asString() : "cloud";
   setSetting(Value(backupType), "BackupWebStorage");
+  // Before the web view, and with it the engine's data manager, exists: the engine never has
+  // the files open while they are fixed up or restored.
+  bool webStorage = platform::systemVersionAtLeast(os().device(), "5.1");
+  std::optional<WebStorageLaunch> launch;
+  if (webStorage) {
+    VYRLocalStorage::__fixupDatabaseLocationsWithBackupType(backupType);
+    if (backupType == "local" || backupType == "cloud") launch = VYRLocalStorage::restoreAtLaunch(backupType == "cloud");
+  }
 
   viewShown_ = true;
   os().application().statusBar().setAppearance(weak_from_this());
   if (!webView) createTandleView();
   connectWebView();
   configureWebView();
+  if (launch) startWebStorage(std::move(*launch));
   startStartupPlugins();
   registerPluginWithClassName(std::make_shared<VYRHandleOpenURL>(webView), "VYRHandleOpenURL");
 
@@ -172,6 +185,14 @@ void VYRViewController::viewDidLoad() {
     }
     me->loadStartPage(token, startUrl);
   });
+}
+
+void VYRViewController::startWebStorage(WebStorageLaunch launch) {
+  // No engine here keeps web data in backed-up storage on its own, so the service serves
+  // "cloud" as well as "local".
+  auto storage = std::make_shared<VYRLocalStorage>(webView);
+  storage->setLaunch(std::move(launch));
+  registerPluginWithClassName(storage, "VYRLocalStorage");
 }
 
 void VYRViewController::connectWebView() {

@@ -23,6 +23,7 @@ class VYRCommandQueue;
 class VYRPlugin;
 class VYRWebViewDelegate;
 class VYRWhitelist;
+struct WebStorageLaunch;
 
 // The three orientation answers the platform asks of the container.
 class VYRScreenOrientationDelegate {
@@ -56,6 +57,8 @@ class VYRViewController : public platform::WebViewDelegate,
   std::string userAgent();
   void printVersion();
   void printMultitaskingInfo();
+  // The information list's "UIApplicationExitsOnSuspend" (absent: false).
+  static bool appExitsOnSuspend();
   void printPlatformVersionWarning();
   static std::vector<int> parseInterfaceOrientations(const Value* orientations);
 
@@ -161,6 +164,8 @@ class VYRViewController : public platform::WebViewDelegate,
   void connectWebView();
   void configureWebView();
   void startStartupPlugins();
+  // The web storage service, made with what the launch's restore found.
+  void startWebStorage(WebStorageLaunch launch);
   // Once the user-agent lock is held: the start page, or the page saying it is missing.
   void loadStartPage(std::int64_t lockToken, const std::optional<Url>& startUrl);
   // The web view no longer reports to the container, which lets it go.

@@ -13,6 +13,7 @@
 #include "platform/Composers.h"
 #include "platform/ContentTypes.h"
 #include "platform/Device.h"
+#include "platform/FileSystem.h"
 #include "platform/DocumentInteraction.h"
 #include "platform/Heading.h"
 #include "platform/ImagePicker.h"
@@ -48,6 +49,8 @@ class Platform {
   // whitelist allows for this run only.
   virtual const std::optional<Url>& developmentServer() const = 0;
   virtual UserDefaults& userDefaults() = 0;
+  // The files the host keeps for itself; this machine's own unless a backend puts others there.
+  virtual FileSystem& fileSystem() { return localFileSystem(); }
   virtual UrlLoading& urlLoading() = 0;
   virtual PhotoLibrary& photoLibrary() = 0;
   virtual ImageSources& imageSources() = 0;

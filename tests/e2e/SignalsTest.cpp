@@ -75,6 +75,13 @@ TEST_F(HostStory, ShowcaseShowsEverySignalAndTheRefusedRequest) {
   eval("var f = document.getElementById('keyboard-field'); f.focus(); f.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'})); 0");
   EXPECT_TRUE(waitFor("document.getElementById('keyboard-outcome').textContent === 'editing ended by the host'", 5))
       << eval("document.getElementById('keyboard-outcome').textContent");
+  // The stored-data section counts this launch in both stores, and backs them up when asked.
+  for (const char* store : {"stored-local", "stored-indexed"})
+    EXPECT_EQ(eval(std::string("/^[1-9][0-9]*$/.test(document.getElementById('") + store + "').textContent)"), "true")
+        << eval(std::string("document.getElementById('") + store + "').textContent");
+  eval("document.getElementById('stored-backup').click(); 0");
+  EXPECT_TRUE(waitFor("document.getElementById('stored-outcome').textContent.includes('Backed up: websql databases')", 5))
+      << eval("document.getElementById('stored-outcome').textContent");
   // No camera on this desktop, and the page says so.
   EXPECT_EQ(eval("document.getElementById('camera').textContent"), "none here: No camera available");
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "backends/gtk/GLibKit.h"
 #include "backends/gtk/web/DevelopmentReloader.h"
 #include "backends/gtk/window/AppIdentity.h"
 #include "backends/gtk/window/DesktopWindow.h"
@@ -165,12 +166,12 @@ void GtkPlatform::launch(platform::ApplicationDelegate& delegate) {
     return G_SOURCE_CONTINUE;
   };
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, onSignal, this);
-  memory_ = g_memory_monitor_dup_default();
+  memory_ = Ref<GMemoryMonitor>::adopt(g_memory_monitor_dup_default());
   if (memory_)
-    g_signal_connect(memory_, "low-memory-warning", G_CALLBACK(+[](GMemoryMonitor*, int, GtkPlatform* self) {
-                       self->loop_->enterHost([self] { self->delegate_->didReceiveMemoryWarning(); });
-                     }),
-                     this);
+    signals_.connect<void(GMemoryMonitor*, GMemoryMonitorWarningLevel)>(memory_.get(), "low-memory-warning",
+                                                                        [this](GMemoryMonitor*, GMemoryMonitorWarningLevel) {
+                                                                          loop_->enterHost([this] { delegate_->didReceiveMemoryWarning(); });
+                                                                        });
   if (options_.exitAfterSeconds)
     g_timeout_add(
         static_cast<guint>(*options_.exitAfterSeconds * 1000),
@@ -194,9 +195,8 @@ void GtkPlatform::launch(platform::ApplicationDelegate& delegate) {
 
 void GtkPlatform::openLaunchTarget(const std::string& target) {
   // A file named on the command line becomes its file URL, as a desktop hands files over.
-  GFile* file = g_file_new_for_commandline_arg(target.c_str());
-  gchar* uri = g_file_get_uri(file);
-  g_object_unref(file);
+  auto file = Ref<GFile>::adopt(g_file_new_for_commandline_arg(target.c_str()));
+  gchar* uri = g_file_get_uri(file.get());
   auto url = Url::parse(uri ? uri : target);
   g_free(uri);
   if (!url) {
@@ -210,11 +210,8 @@ void GtkPlatform::openLaunchTarget(const std::string& target) {
 int GtkPlatform::finish() {
   if (lifecycle_) lifecycle_->terminate();
   window_->saveSize();
-  if (memory_) {
-    g_signal_handlers_disconnect_by_data(memory_, this);
-    g_object_unref(memory_);
-    memory_ = nullptr;
-  }
+  signals_.disconnectAll();
+  memory_.reset();
   return status_;
 }
 
@@ -231,74 +228,63 @@ void GtkPlatform::terminate(int status) {
 void GtkPlatform::windowShown(GtkWidget* window) {
   GtkScreens::setAppWindow(window);
   if (options_.development)
-    g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, GtkPlatform* self) -> gboolean {
-                       bool control = key->state & GDK_CONTROL_MASK;
-                       if (key->keyval != GDK_KEY_F5 && !(control && (key->keyval == GDK_KEY_r || key->keyval == GDK_KEY_R)))
-                         return FALSE;
-                       self->reloadPage(key->keyval == GDK_KEY_F5 ? "F5" : "Ctrl+R");
-                       return TRUE;
-                     }),
-                     this);
+    signals_.connect<gboolean(GtkWidget*, GdkEventKey*)>(window, "key-press-event", [this](GtkWidget*, GdkEventKey* key) -> gboolean {
+      bool control = key->state & GDK_CONTROL_MASK;
+      if (key->keyval != GDK_KEY_F5 && !(control && (key->keyval == GDK_KEY_r || key->keyval == GDK_KEY_R))) return FALSE;
+      reloadPage(key->keyval == GDK_KEY_F5 ? "F5" : "Ctrl+R");
+      return TRUE;
+    });
   window_->dress(GTK_WINDOW(window), openingSize(*defaults_, {options_.width, options_.height, false}, options_.sizeGiven));
-  g_signal_connect(window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, GtkPlatform* self) -> gboolean {
-                     self->loop_->enterHost([self] { self->lifecycle_->focusChanged(true); });
-                     return FALSE;
-                   }),
-                   this);
-  g_signal_connect(window, "focus-out-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, GtkPlatform* self) -> gboolean {
-                     self->loop_->enterHost([self] { self->lifecycle_->focusChanged(false); });
-                     return FALSE;
-                   }),
-                   this);
-  g_signal_connect(window, "window-state-event", G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, GtkPlatform* self) -> gboolean {
-                     if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
-                       bool iconified = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
-                       self->loop_->enterHost([self, iconified] { self->lifecycle_->iconifiedChanged(iconified); });
-                     }
-                     return FALSE;
-                   }),
-                   this);
-  g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, GtkPlatform* self) -> gboolean {
-                     self->terminate();
-                     return TRUE;
-                   }),
-                   this);
+  for (bool focused : {true, false})
+    signals_.connect<gboolean(GtkWidget*, GdkEvent*)>(window, focused ? "focus-in-event" : "focus-out-event",
+                                                      [this, focused](GtkWidget*, GdkEvent*) -> gboolean {
+                                                        loop_->enterHost([this, focused] { lifecycle_->focusChanged(focused); });
+                                                        return FALSE;
+                                                      });
+  signals_.connect<gboolean(GtkWidget*, GdkEventWindowState*)>(window, "window-state-event", [this](GtkWidget*, GdkEventWindowState* event) -> gboolean {
+    if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
+      bool iconified = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
+      loop_->enterHost([this, iconified] { lifecycle_->iconifiedChanged(iconified); });
+    }
+    return FALSE;
+  });
+  signals_.connect<gboolean(GtkWidget*, GdkEvent*)>(window, "delete-event", [this](GtkWidget*, GdkEvent*) -> gboolean {
+    terminate();
+    return TRUE;
+  });
 }
 
 void GtkPlatform::firstPageLoaded(WebKitWebView* view) {
   pageView_ = view;
   window_->pageTitleChanged(webkit_web_view_get_title(view) ? std::optional<std::string>(webkit_web_view_get_title(view))
                                                               : std::nullopt);
-  g_signal_connect(view, "notify::title", G_CALLBACK(+[](WebKitWebView* v, GParamSpec*, GtkPlatform* self) {
-                     const char* title = webkit_web_view_get_title(v);
-                     self->window_->pageTitleChanged(title ? std::optional<std::string>(title) : std::nullopt);
-                   }),
-                   this);
+  signals_.connect<void(WebKitWebView*, GParamSpec*)>(view, "notify::title", [this](WebKitWebView* v, GParamSpec*) {
+    const char* title = webkit_web_view_get_title(v);
+    window_->pageTitleChanged(title ? std::optional<std::string>(title) : std::nullopt);
+  });
   // The page's window.close() ends the app as closing its window does.
-  g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, GtkPlatform* self) { self->terminate(); }), this);
+  signals_.connect<void(WebKitWebView*)>(view, "close", [this](WebKitWebView*) { terminate(); });
   if (!options_.screenshot) {
     afterFirstPage();
     return;
   }
   struct Settle {
     GtkPlatform* platform;
-    WebKitWebView* view;
+    Ref<WebKitWebView> view;
     gint64 loadedAt;
   };
-  g_object_ref(view);
-  g_timeout_add(
-      kSettleCheckMs,
+  using Held = Boxed<Settle>;
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, kSettleCheckMs,
       [](gpointer data) -> gboolean {
-        auto* settle = static_cast<Settle*>(data);
+        Settle& settle = Held::of(data);
         gint64 now = g_get_monotonic_time();
-        bool quiet = now - settle->platform->loop_->lastHostWork() >= kQuietMicroseconds;
-        if (!quiet && now - settle->loadedAt < kSettleLimitMicroseconds) return G_SOURCE_CONTINUE;
-        settle->platform->takeScreenshot(settle->view);
-        g_object_unref(settle->view);
-        delete settle;
+        bool quiet = now - settle.platform->loop_->lastHostWork() >= kQuietMicroseconds;
+        if (!quiet && now - settle.loadedAt < kSettleLimitMicroseconds) return G_SOURCE_CONTINUE;
+        settle.platform->takeScreenshot(settle.view.get());
         return G_SOURCE_REMOVE;
       },
-      new Settle{this, view, g_get_monotonic_time()});
+      Held::make(Settle{this, Ref<WebKitWebView>::share(view), g_get_monotonic_time()}), &Held::free);
 }
 
 void GtkPlatform::takeScreenshot(WebKitWebView* view) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
 #include "base/Expected.h"
 #include "platform/Platform.h"
@@ -156,7 +157,8 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<LifecycleTracker> lifecycle_;
   std::unique_ptr<DesktopWindow> window_;
   platform::ApplicationDelegate* delegate_ = nullptr;
-  GMemoryMonitor* memory_ = nullptr;
+  Ref<GMemoryMonitor> memory_;
+  SignalScope signals_;  // of the memory monitor, the window and the page's view
   bool terminating_ = false;
   int status_ = 0;
 };

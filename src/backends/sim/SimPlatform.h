@@ -14,6 +14,7 @@
 #include "backends/sim/SimComposers.h"
 #include "backends/sim/SimContentTypes.h"
 #include "backends/sim/SimDocumentInteraction.h"
+#include "backends/sim/SimFiles.h"
 #include "backends/sim/SimHeading.h"
 #include "backends/sim/SimImageSources.h"
 #include "backends/sim/SimLocation.h"
@@ -156,6 +157,7 @@ class SimPlatform : public platform::Platform {
   const std::vector<std::filesystem::path>& unsafeAllowedFolders() const override { return unsafeAllowedFolders_; }
   const std::optional<Url>& developmentServer() const override { return developmentServer_; }
   platform::UserDefaults& userDefaults() override { return *defaults_; }
+  platform::FileSystem& fileSystem() override { return files_; }
   platform::UrlLoading& urlLoading() override { return urlLoading_; }
   platform::PhotoLibrary& photoLibrary() override { return photos_; }
   platform::ImageSources& imageSources() override { return sources_; }
@@ -190,6 +192,7 @@ class SimPlatform : public platform::Platform {
   SimComposers& composer() { return composers_; }
   SimComposeSheets& social() { return composeSheets_; }
   SimDocumentInteraction& documents() { return documents_; }
+  SimFiles& files() { return files_; }
   std::vector<std::string> logLines() const { return log_.lines(); }
   void clearLog() { log_.clear(); }
   // The most recently created web view that is still alive, or nullptr.
@@ -222,6 +225,7 @@ class SimPlatform : public platform::Platform {
   SimComposeSheets composeSheets_;
   SimDocumentInteraction documents_;
   SimContentTypes contentTypes_;
+  SimFiles files_;
   std::unique_ptr<platform::Bundle> bundle_;
   std::unique_ptr<platform::HomeFolders> home_;
   std::vector<std::filesystem::path> unsafeAllowedFolders_;

@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include "backends/gtk/GLibKit.h"
+
 namespace vyr::gtk {
 namespace {
 
@@ -17,35 +19,29 @@ DevelopmentReloader::DevelopmentReloader(const std::filesystem::path& folder,
 
 DevelopmentReloader::~DevelopmentReloader() {
   if (timer_) g_source_remove(timer_);
-  for (GFileMonitor* monitor : monitors_) {
-    g_signal_handlers_disconnect_by_data(monitor, this);
-    g_file_monitor_cancel(monitor);
-    g_object_unref(monitor);
-  }
+  signals_.disconnectAll();
+  for (const auto& monitor : monitors_) g_file_monitor_cancel(monitor.get());
 }
 
 // A monitor per folder: GIO's folder monitors do not reach into subfolders.
 void DevelopmentReloader::watch(const std::filesystem::path& folder) {
-  GFile* file = g_file_new_for_path(folder.c_str());
-  GFileMonitor* monitor = g_file_monitor_directory(file, G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr);
-  g_object_unref(file);
+  auto file = Ref<GFile>::adopt(g_file_new_for_path(folder.c_str()));
+  auto monitor = Ref<GFileMonitor>::adopt(g_file_monitor_directory(file.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr));
   if (!monitor) return;
-  monitors_.push_back(monitor);
-  g_signal_connect(monitor, "changed",
-                   G_CALLBACK(+[](GFileMonitor*, GFile* changedFile, GFile* otherFile, GFileMonitorEvent event,
-                                  DevelopmentReloader* self) {
-                     if (event == G_FILE_MONITOR_EVENT_CHANGES_DONE_HINT) return;
-                     // A rename (an editor's save) is told by the name it ends under.
-                     bool renamed = event == G_FILE_MONITOR_EVENT_RENAMED && otherFile;
-                     char* path = g_file_get_path(renamed ? otherFile : changedFile);
-                     std::string text = path ? path : "";
-                     g_free(path);
-                     std::error_code ec;
-                     bool newFolder = (event == G_FILE_MONITOR_EVENT_CREATED || event == G_FILE_MONITOR_EVENT_MOVED_IN || renamed) &&
-                                      std::filesystem::is_directory(text, ec);
-                     self->changed(text, newFolder);
-                   }),
-                   this);
+  signals_.connect<void(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent)>(
+      monitor.get(), "changed", [this](GFileMonitor*, GFile* changedFile, GFile* otherFile, GFileMonitorEvent event) {
+        if (event == G_FILE_MONITOR_EVENT_CHANGES_DONE_HINT) return;
+        // A rename (an editor's save) is told by the name it ends under.
+        bool renamed = event == G_FILE_MONITOR_EVENT_RENAMED && otherFile;
+        char* path = g_file_get_path(renamed ? otherFile : changedFile);
+        std::string text = path ? path : "";
+        g_free(path);
+        std::error_code ec;
+        bool newFolder = (event == G_FILE_MONITOR_EVENT_CREATED || event == G_FILE_MONITOR_EVENT_MOVED_IN || renamed) &&
+                         std::filesystem::is_directory(text, ec);
+        changed(text, newFolder);
+      });
+  monitors_.push_back(std::move(monitor));
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
     if (entry.is_directory(ec) && !entry.is_symlink(ec)) watch(entry.path());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
 
 typedef struct _GFileMonitor GFileMonitor;
@@ -26,7 +27,8 @@ class DevelopmentReloader {
   void changed(const std::string& path, bool newFolder);
 
   std::function<void(const std::string&)> reload_;
-  std::vector<GFileMonitor*> monitors_;
+  std::vector<Ref<GFileMonitor>> monitors_;
+  SignalScope signals_;
   unsigned timer_ = 0;
   std::string lastChange_;
 };

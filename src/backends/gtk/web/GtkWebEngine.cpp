@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "backends/gtk/GLibKit.h"
 #include "backends/gtk/web/BrokerProtocol.h"
 #include "backends/gtk/web/EngineUrl.h"
 #include "backends/gtk/web/GtkUrlLoading.h"
@@ -32,8 +33,7 @@ std::string findExtensionDirectory() {
 // to WebKit on the main thread.
 class SchemeClient : public platform::UrlProtocolClient, public std::enable_shared_from_this<SchemeClient> {
  public:
-  explicit SchemeClient(WebKitURISchemeRequest* request) : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
-  ~SchemeClient() override { g_object_unref(request_); }
+  explicit SchemeClient(WebKitURISchemeRequest* request) : request_(Ref<WebKitURISchemeRequest>::share(request)) {}
 
   void didReceiveResponse(const platform::HttpResponse& response, int) override {
     std::lock_guard lock(mutex_);
@@ -44,22 +44,24 @@ class SchemeClient : public platform::UrlProtocolClient, public std::enable_shar
     body_.insert(body_.end(), data.begin(), data.end());
   }
   void didFinishLoading() override {
-    auto* self = new std::shared_ptr<SchemeClient>(shared_from_this());
+    using Held = Boxed<std::shared_ptr<SchemeClient>>;
     g_main_context_invoke_full(
         nullptr, G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
-          (*static_cast<std::shared_ptr<SchemeClient>*>(data))->finish();
+          Held::of(data)->finish();
           return G_SOURCE_REMOVE;
         },
-        self, [](gpointer data) { delete static_cast<std::shared_ptr<SchemeClient>*>(data); });
+        Held::make(shared_from_this()), &Held::free);
   }
 
  private:
   void finish() {
     std::lock_guard lock(mutex_);
     GBytes* bytes = g_bytes_new(body_.data(), body_.size());
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body_.size()));
+    auto stream = Ref<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+    g_bytes_unref(bytes);  // the stream keeps them
+    auto answer = Ref<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body_.size())));
+    WebKitURISchemeResponse* response = answer.get();
     int status = response_ ? response_->statusCode : 200;
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -74,13 +76,10 @@ class SchemeClient : public platform::UrlProtocolClient, public std::enable_shar
     soup_message_headers_replace(headers, "Cache-Control", "no-store");
     webkit_uri_scheme_response_set_content_type(response, contentType.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
-    webkit_uri_scheme_request_finish_with_response(request_, response);
-    g_object_unref(response);
-    g_object_unref(stream);
-    g_bytes_unref(bytes);
+    webkit_uri_scheme_request_finish_with_response(request_.get(), response);
   }
 
-  WebKitURISchemeRequest* request_;
+  Ref<WebKitURISchemeRequest> request_;
   std::mutex mutex_;
   std::optional<platform::HttpResponse> response_;
   Bytes body_;
@@ -148,12 +147,24 @@ void answerClaimed(WebKitURISchemeRequest* request, gpointer data) {
 
 GtkWebEngine::GtkWebEngine(const platform::HomeFolders& home, const SandboxFolders& sandbox,
                            const GtkUrlLoading& loading, bool inspector)
-    : loading_(loading),
-      broker_(loading),
-      socketRules_(loading, home.webCaches() / "socket-rules"),
-      extensionDirectory_(findExtensionDirectory()), inspector_(inspector) {
-  auto data = home.webData();
-  auto cache = home.webCaches();
+    : home_(home), sandbox_(sandbox), loading_(loading), broker_(loading),
+      socketRules_(loading, home.webCaches() / "socket-rules"), extensionDirectory_(findExtensionDirectory()),
+      inspector_(inspector) {
+  // Besides the app's folders, a sandboxed web process needs the extension's module and the
+  // broker's socket.
+  sandbox_.readOnly.push_back(extensionDirectory_);
+  sandbox_.readOnly.push_back(broker_.socketFolder());
+  sandboxed_ = WebProcessSandbox::canRun(whyNotSandboxed_);
+}
+
+WebKitWebContext* GtkWebEngine::context() {
+  if (!context_) makeContext();
+  return context_;
+}
+
+void GtkWebEngine::makeContext() {
+  auto data = home_.webData();
+  auto cache = home_.webCaches();
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(manager);
@@ -161,15 +172,10 @@ GtkWebEngine::GtkWebEngine(const platform::HomeFolders& home, const SandboxFolde
   webkit_cookie_manager_set_persistent_storage(cookies, (data / "cookies.sqlite").c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   g_object_unref(manager);
-  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+  applySettings();
 
   webkit_web_context_set_web_extensions_directory(context_, extensionDirectory_.c_str());
-  // Besides the app's folders, a sandboxed web process needs the extension's module and the
-  // broker's socket.
-  SandboxFolders reach = sandbox;
-  reach.readOnly.push_back(extensionDirectory_);
-  reach.readOnly.push_back(broker_.socketFolder());
-  sandboxed_ = WebProcessSandbox::apply(context_, reach, whyNotSandboxed_);
+  if (sandboxed_) WebProcessSandbox::apply(context_, sandbox_);
   // Each web process learns where the broker listens, the secret that its hello names, its own
   // number (the upper half of its request ids), and which requests it must send to the host's
   // scheme with their headers (as the handlers registered by then say).
@@ -204,18 +210,28 @@ bool GtkWebEngine::loadsScheme(const std::string& scheme) {
   return false;
 }
 
+// Both are kept until the context exists, and applied to it then.
 void GtkWebEngine::setCookieAcceptPolicyAlways() {
-  WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(context_);
-  webkit_cookie_manager_set_accept_policy(webkit_website_data_manager_get_cookie_manager(manager),
-                                          WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
+  cookiesAlwaysAccepted_ = true;
+  if (context_) applySettings();
 }
 
 void GtkWebEngine::setCachesResponses(bool on) {
-  webkit_web_context_set_cache_model(context_, on ? WEBKIT_CACHE_MODEL_WEB_BROWSER : WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  cachesResponses_ = on;
+  if (context_) applySettings();
+}
+
+void GtkWebEngine::applySettings() {
+  WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(context_);
+  if (cookiesAlwaysAccepted_)
+    webkit_cookie_manager_set_accept_policy(webkit_website_data_manager_get_cookie_manager(manager),
+                                            WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
+  webkit_web_context_set_cache_model(context_, cachesResponses_ ? WEBKIT_CACHE_MODEL_WEB_BROWSER
+                                                                : WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 }
 
 void GtkWebEngine::removeCachedResponses() {
-  WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(context_);
+  WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(context());
   webkit_website_data_manager_clear(
       manager, static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE), 0,
       nullptr, nullptr, nullptr);

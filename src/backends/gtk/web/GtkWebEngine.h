@@ -27,7 +27,9 @@ class GtkWebEngine {
   GtkWebEngine(const GtkWebEngine&) = delete;
   GtkWebEngine& operator=(const GtkWebEngine&) = delete;
 
-  WebKitWebContext* context() const { return context_; }
+  // The engine's context, made on first use: its website data manager opens the pages'
+  // stored data, which the host restores at launch before any web view (and so this) exists.
+  WebKitWebContext* context();
   RequestBroker& broker() { return broker_; }
   GtkSocketRules& socketRules() { return socketRules_; }
   const GtkUrlLoading& loading() const { return loading_; }
@@ -45,15 +47,24 @@ class GtkWebEngine {
   // The engine knows no sizes, only whether it caches: off when both capacities are 0.
   void setCachesResponses(bool on);
 
+  // Whether the context (and its website data manager) exists yet.
+  bool started() const { return context_ != nullptr; }
+
   // Web views report each finished top-level load; the first one is the app's first page.
   void pageFinished(WebKitWebView* view);
   std::function<void(WebKitWebView*)> onFirstPageLoaded;
 
  private:
+  void makeContext();
+  void applySettings();
+  const platform::HomeFolders& home_;
+  SandboxFolders sandbox_;
   const GtkUrlLoading& loading_;
   RequestBroker broker_;
   GtkSocketRules socketRules_;
   WebKitWebContext* context_ = nullptr;
+  bool cookiesAlwaysAccepted_ = false;
+  bool cachesResponses_ = true;
   std::string extensionDirectory_;
   bool inspector_;
   bool sandboxed_ = false;

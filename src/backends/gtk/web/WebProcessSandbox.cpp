@@ -43,8 +43,7 @@ bool WebProcessSandbox::canRun(std::string& why) {
   return ok;
 }
 
-bool WebProcessSandbox::apply(WebKitWebContext* context, const SandboxFolders& folders, std::string& why) {
-  if (!canRun(why)) return false;
+void WebProcessSandbox::apply(WebKitWebContext* context, const SandboxFolders& folders) {
   webkit_web_context_set_sandbox_enabled(context, TRUE);
   std::error_code ec;
   auto add = [&](const std::filesystem::path& folder, bool readOnly) {
@@ -54,7 +53,6 @@ bool WebProcessSandbox::apply(WebKitWebContext* context, const SandboxFolders& f
   };
   for (const auto& folder : folders.readOnly) add(folder, true);
   for (const auto& folder : folders.readWrite) add(folder, false);
-  return true;
 }
 
 }  // namespace vyr::gtk

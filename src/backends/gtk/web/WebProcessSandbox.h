@@ -21,9 +21,9 @@ class WebProcessSandbox {
  public:
   // Whether the sandbox can run here; when not, `why` says what failed.
   static bool canRun(std::string& why);
-  // Turns the sandbox on for the context with the folders, when it can run. Call before the
-  // context starts its first web process.
-  static bool apply(WebKitWebContext* context, const SandboxFolders& folders, std::string& why);
+  // Turns the sandbox on for the context with the folders, where it can run (canRun said so).
+  // Call before the context starts its first web process.
+  static void apply(WebKitWebContext* context, const SandboxFolders& folders);
 };
 
 }  // namespace vyr::gtk

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include "backends/gtk/GLibKit.h"
 #include "backends/gtk/window/GtkDesktopHandlers.h"
 #include "backends/gtk/window/GtkLaunchCover.h"
 #include "backends/gtk/window/GtkMainLoop.h"
@@ -67,16 +68,17 @@ std::optional<std::string> GtkApplication::pasteboardString() const {
     bool done = false;
     std::optional<std::string> text;
   };
+  using Held = Boxed<std::shared_ptr<Answer>>;
   auto answer = std::make_shared<Answer>();
   gtk_clipboard_request_text(
       gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
       [](GtkClipboard*, const gchar* got, gpointer data) {
-        auto* held = static_cast<std::shared_ptr<Answer>*>(data);
-        if (got) (*held)->text = got;
-        (*held)->done = true;
-        delete held;
+        Answer& held = *Held::of(data);
+        if (got) held.text = got;
+        held.done = true;
+        Held::free(data);
       },
-      new std::shared_ptr<Answer>(answer));
+      Held::make(answer));
   loop_.waitUntil([&] { return answer->done; }, 1.0);
   return answer->text;
 }

@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "backends/gtk/GLibKit.h"
 #include "backends/gtk/window/CameraExif.h"
 #include "backends/gtk/window/GtkCameras.h"
+#include "base/Expected.h"
 #include "platform/Log.h"
 #include "platform/UrlRequest.h"
 
@@ -24,8 +26,8 @@ struct Capture {
   HostEntry host;
   bool editing = false;
   std::string deviceName;
-  GstElement* pipeline = nullptr;
-  GstElement* sink = nullptr;
+  Ref<GstElement> pipeline;
+  GstElement* sink = nullptr;  // the pipeline's
   guint busWatch = 0;
   bool answered = false;
   GtkWidget* window = nullptr;
@@ -38,7 +40,7 @@ struct Capture {
 };
 
 void stopCamera(Capture& capture) {
-  if (capture.pipeline) gst_element_set_state(capture.pipeline, GST_STATE_NULL);
+  if (capture.pipeline) gst_element_set_state(capture.pipeline.get(), GST_STATE_NULL);
 }
 
 // Stops the camera, hides the window and tells the delegate, once.
@@ -54,21 +56,18 @@ void answer(Capture& capture, std::function<void(platform::ImagePickerController
   });
 }
 
-void fail(Capture& capture, const std::string& why) {
+void failed(Capture& capture, const std::string& why) {
   logLine("Camera failed: %@", {why});
   platform::Error error{kErrorDomain, 1, "The camera failed: " + why, std::nullopt, std::nullopt};
   answer(capture, [error](auto& delegate, auto& picker) { delegate.imagePickerController(picker, error); });
 }
 
-// The frame the preview shows now, as a camera's JPEG file; none (the reason in `why`) when
-// there is no frame yet or it cannot be encoded.
-std::optional<platform::PickedMedia> takeFrame(Capture& capture, std::string& why) {
+// The frame the preview shows now, as a camera's JPEG file; fails when there is no frame yet
+// or it cannot be encoded.
+Expected<platform::PickedMedia> takeFrame(Capture& capture) {
   GstSample* sample = nullptr;
   g_object_get(capture.sink, "last-sample", &sample, nullptr);
-  if (!sample) {
-    why = "no frame has come from the camera";
-    return std::nullopt;
-  }
+  if (!sample) return fail("no frame has come from the camera");
   CameraShot shot{capture.deviceName, 0, 0, std::time(nullptr)};
   if (GstCaps* caps = gst_sample_get_caps(sample)) {
     GstStructure* format = gst_caps_get_structure(caps, 0);
@@ -81,9 +80,9 @@ std::optional<platform::PickedMedia> takeFrame(Capture& capture, std::string& wh
   gst_caps_unref(jpegCaps);
   gst_sample_unref(sample);
   if (!jpeg) {
-    why = error ? error->message : "the frame cannot be encoded";
+    std::string why = error ? error->message : "the frame cannot be encoded";
     if (error) g_error_free(error);
-    return std::nullopt;
+    return fail(why);
   }
   GstMapInfo map;
   GstBuffer* buffer = gst_sample_get_buffer(jpeg);
@@ -103,14 +102,13 @@ std::optional<platform::PickedMedia> takeFrame(Capture& capture, std::string& wh
 }
 
 void showReview(Capture& capture) {
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  auto loader = Ref<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
   const Bytes& bytes = *capture.taken->originalImage;
-  if (gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr) && gdk_pixbuf_loader_close(loader, nullptr))
-    gtk_image_set_from_pixbuf(GTK_IMAGE(capture.review), gdk_pixbuf_loader_get_pixbuf(loader));
+  if (gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), nullptr) && gdk_pixbuf_loader_close(loader.get(), nullptr))
+    gtk_image_set_from_pixbuf(GTK_IMAGE(capture.review), gdk_pixbuf_loader_get_pixbuf(loader.get()));
   else
-    gdk_pixbuf_loader_close(loader, nullptr);
-  g_object_unref(loader);
-  gst_element_set_state(capture.pipeline, GST_STATE_PAUSED);
+    gdk_pixbuf_loader_close(loader.get(), nullptr);
+  gst_element_set_state(capture.pipeline.get(), GST_STATE_PAUSED);
   gtk_stack_set_visible_child_name(GTK_STACK(capture.stack), "review");
   gtk_widget_hide(capture.shutter);
   gtk_widget_show(capture.retake);
@@ -124,9 +122,9 @@ void deliver(Capture& capture) {
 }
 
 void shutterPressed(GtkButton*, Capture* capture) {
-  std::string why;
-  capture->taken = takeFrame(*capture, why);
-  if (!capture->taken) return fail(*capture, why);
+  auto frame = takeFrame(*capture);
+  if (!frame) return failed(*capture, frame.error());
+  capture->taken = std::move(*frame);
   if (capture->editing)
     showReview(*capture);
   else
@@ -139,7 +137,7 @@ void retakePressed(GtkButton*, Capture* capture) {
   gtk_widget_hide(capture->retake);
   gtk_widget_hide(capture->use);
   gtk_widget_show(capture->shutter);
-  gst_element_set_state(capture->pipeline, GST_STATE_PLAYING);
+  gst_element_set_state(capture->pipeline.get(), GST_STATE_PLAYING);
 }
 
 void usePressed(GtkButton*, Capture* capture) {
@@ -161,16 +159,16 @@ gboolean busMessage(GstBus*, GstMessage* message, gpointer data) {
     case GST_MESSAGE_ERROR: {
       GError* error = nullptr;
       gst_message_parse_error(message, &error, nullptr);
-      fail(*capture, error ? error->message : "unknown error");
+      failed(*capture, error ? error->message : "unknown error");
       if (error) g_error_free(error);
       break;
     }
     case GST_MESSAGE_EOS:
-      if (!capture->taken) fail(*capture, "the camera stopped sending pictures");
+      if (!capture->taken) failed(*capture, "the camera stopped sending pictures");
       break;
     case GST_MESSAGE_STATE_CHANGED:
       // The shutter works once the preview shows a frame.
-      if (GST_MESSAGE_SRC(message) == GST_OBJECT(capture->pipeline)) {
+      if (GST_MESSAGE_SRC(message) == GST_OBJECT(capture->pipeline.get())) {
         GstState state;
         gst_message_parse_state_changed(message, nullptr, &state, nullptr);
         if (state == GST_STATE_PLAYING) gtk_widget_set_sensitive(capture->shutter, TRUE);
@@ -182,14 +180,14 @@ gboolean busMessage(GstBus*, GstMessage* message, gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
+// The capture belongs to its window and goes with it.
+using HeldCapture = Boxed<Capture>;
+
 void destroyCapture(gpointer data) {
-  auto* capture = static_cast<Capture*>(data);
-  if (capture->busWatch) g_source_remove(capture->busWatch);
-  if (capture->pipeline) {
-    gst_element_set_state(capture->pipeline, GST_STATE_NULL);
-    gst_object_unref(capture->pipeline);
-  }
-  delete capture;
+  Capture& capture = HeldCapture::of(data);
+  if (capture.busWatch) g_source_remove(capture.busWatch);
+  stopCamera(capture);
+  HeldCapture::free(data);
 }
 
 GtkWidget* button(const char* label, const char* name, GCallback pressed, Capture* capture) {
@@ -200,44 +198,34 @@ GtkWidget* button(const char* label, const char* name, GCallback pressed, Captur
 }
 
 // Builds the camera's pipeline (source, conversion, the preview sink) and gives the preview
-// widget, or the reason it cannot be built.
-GtkWidget* buildPipeline(Capture& capture, long cameraDevice, std::string& why) {
+// widget, or fails with the reason it cannot be built.
+Expected<Ref<GtkWidget>> buildPipeline(Capture& capture, long cameraDevice) {
   CameraChoice choice = chooseCamera(cameraDevice);
-  if (!choice.source) {
-    why = choice.error.empty() ? "no camera is available" : choice.error;
-    return nullptr;
-  }
+  if (!choice.source) return fail(choice.error.empty() ? "no camera is available" : choice.error);
+  Ref<GstElement> source = std::move(choice.source->element);
   capture.deviceName = choice.source->name;
-  capture.pipeline = gst_pipeline_new("camera");
-  GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
-  capture.sink = gst_element_factory_make("gtksink", nullptr);
-  if (!convert || !capture.sink) {
-    if (convert) gst_object_unref(convert);
-    if (capture.sink) gst_object_unref(capture.sink);
-    gst_object_unref(choice.source->element);
-    why = "the GStreamer elements videoconvert and gtksink are missing";
-    return nullptr;
-  }
-  gst_bin_add_many(GST_BIN(capture.pipeline), choice.source->element, convert, capture.sink, nullptr);
-  if (!gst_element_link_many(choice.source->element, convert, capture.sink, nullptr)) {
-    why = "the camera's pictures cannot be shown";
-    return nullptr;
-  }
+  capture.pipeline = Ref<GstElement>::adopt(gst_pipeline_new("camera"));
+  auto convert = Ref<GstElement>::adopt(gst_element_factory_make("videoconvert", nullptr));
+  auto sink = Ref<GstElement>::adopt(gst_element_factory_make("gtksink", nullptr));
+  if (!convert || !sink) return fail("the GStreamer elements videoconvert and gtksink are missing");
+  capture.sink = sink.get();
+  gst_bin_add_many(GST_BIN(capture.pipeline.get()), source.get(), convert.get(), sink.get(), nullptr);
+  if (!gst_element_link_many(source.get(), convert.get(), sink.get(), nullptr)) return fail("the camera's pictures cannot be shown");
   GtkWidget* preview = nullptr;
   g_object_get(capture.sink, "widget", &preview, nullptr);
-  GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(capture.pipeline));
-  capture.busWatch = gst_bus_add_watch(bus, busMessage, &capture);
-  gst_object_unref(bus);
-  return preview;
+  auto bus = Ref<GstBus>::adopt(gst_pipeline_get_bus(GST_PIPELINE(capture.pipeline.get())));
+  capture.busWatch = gst_bus_add_watch(bus.get(), busMessage, &capture);
+  return Ref<GtkWidget>::adopt(preview);  // the sink's widget comes with a reference of its own
 }
 
 }  // namespace
 
 GtkWidget* openCameraCapture(const std::shared_ptr<platform::ImagePickerController>& picker, GtkWindow* over, HostEntry host) {
-  auto* capture = new Capture{picker, std::move(host), picker->allowsEditing};
+  gpointer held = HeldCapture::make(Capture{picker, std::move(host), picker->allowsEditing});
+  Capture* capture = &HeldCapture::of(held);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   capture->window = window;
-  g_object_set_data_full(G_OBJECT(window), "veyra-camera-capture", capture, destroyCapture);
+  g_object_set_data_full(G_OBJECT(window), "veyra-camera-capture", held, destroyCapture);
   gtk_widget_set_name(window, "camera-capture");
   gtk_window_set_title(GTK_WINDOW(window), "Camera");
   gtk_window_set_default_size(GTK_WINDOW(window), 640, 520);
@@ -260,31 +248,26 @@ GtkWidget* openCameraCapture(const std::shared_ptr<platform::ImagePickerControll
   gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 6);
   gtk_container_add(GTK_CONTAINER(window), box);
 
-  std::string why;
-  GtkWidget* preview = buildPipeline(*capture, picker->cameraDevice, why);
-  if (preview) {
-    gtk_stack_add_named(GTK_STACK(capture->stack), preview, "preview");
-    g_object_unref(preview);  // the sink's widget came with a reference of its own
-  }
+  auto preview = buildPipeline(*capture, picker->cameraDevice);
+  if (preview) gtk_stack_add_named(GTK_STACK(capture->stack), preview->get(), "preview");
   gtk_stack_add_named(GTK_STACK(capture->stack), capture->review, "review");
   gtk_widget_show_all(window);
   gtk_widget_hide(capture->retake);
   gtk_widget_hide(capture->use);
   if (!preview) {
-    fail(*capture, why);
+    failed(*capture, preview.error());
     return window;
   }
   gtk_stack_set_visible_child_name(GTK_STACK(capture->stack), "preview");
-  if (gst_element_set_state(capture->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+  if (gst_element_set_state(capture->pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     // A source that cannot start tells why on the bus.
-    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(capture->pipeline));
-    GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
-    gst_object_unref(bus);
+    auto bus = Ref<GstBus>::adopt(gst_pipeline_get_bus(GST_PIPELINE(capture->pipeline.get())));
+    GstMessage* message = gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR);
     if (message) {
       busMessage(nullptr, message, capture);
       gst_message_unref(message);
     } else {
-      fail(*capture, "the camera does not start");
+      failed(*capture, "the camera does not start");
     }
   }
   return window;

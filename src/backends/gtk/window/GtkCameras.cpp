@@ -21,19 +21,18 @@ const char* pipelineSetting() {
   return setting && *setting ? setting : nullptr;
 }
 
-// The devices found now, each with a reference the caller drops.
-std::vector<GstDevice*> videoSources() {
+// The devices found now.
+std::vector<Ref<GstDevice>> videoSources() {
   initOnce();
-  GstDeviceMonitor* monitor = gst_device_monitor_new();
-  gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
-  std::vector<GstDevice*> found;
-  if (gst_device_monitor_start(monitor)) {
-    GList* devices = gst_device_monitor_get_devices(monitor);
-    for (GList* d = devices; d; d = d->next) found.push_back(GST_DEVICE(d->data));
-    g_list_free(devices);  // the references move to `found`
-    gst_device_monitor_stop(monitor);
+  auto monitor = Ref<GstDeviceMonitor>::adopt(gst_device_monitor_new());
+  gst_device_monitor_add_filter(monitor.get(), "Video/Source", nullptr);
+  std::vector<Ref<GstDevice>> found;
+  if (gst_device_monitor_start(monitor.get())) {
+    GList* devices = gst_device_monitor_get_devices(monitor.get());
+    for (GList* d = devices; d; d = d->next) found.push_back(Ref<GstDevice>::adopt(GST_DEVICE(d->data)));
+    g_list_free(devices);  // the references moved to `found`
+    gst_device_monitor_stop(monitor.get());
   }
-  gst_object_unref(monitor);
   return found;
 }
 
@@ -65,10 +64,7 @@ std::size_t cameraIndexFor(const std::vector<std::optional<std::string>>& positi
 
 bool cameraAvailable() {
   if (pipelineSetting()) return true;
-  auto devices = videoSources();
-  bool any = !devices.empty();
-  for (GstDevice* d : devices) gst_object_unref(d);
-  return any;
+  return !videoSources().empty();
 }
 
 CameraChoice chooseCamera(long cameraDevice) {
@@ -76,29 +72,28 @@ CameraChoice chooseCamera(long cameraDevice) {
   if (const char* description = pipelineSetting()) {
     initOnce();
     GError* error = nullptr;
-    GstElement* bin = gst_parse_bin_from_description(description, TRUE, &error);
+    auto bin = Ref<GstElement>::adopt(gst_parse_bin_from_description(description, TRUE, &error));
     if (!bin) {
       choice.error = error ? error->message : "the camera pipeline does not parse";
       if (error) g_error_free(error);
       return choice;
     }
     if (error) g_error_free(error);  // a recoverable warning: the bin stands
-    choice.source = CameraSource{"Veyra Test Camera", bin};
+    choice.source = CameraSource{"Veyra Test Camera", std::move(bin)};
     return choice;
   }
   auto devices = videoSources();
   if (devices.empty()) return choice;
   std::vector<std::optional<std::string>> positions;
-  for (GstDevice* d : devices) positions.push_back(positionOf(d));
-  GstDevice* chosen = devices[cameraIndexFor(positions, cameraDevice)];
+  for (const auto& d : devices) positions.push_back(positionOf(d.get()));
+  GstDevice* chosen = devices[cameraIndexFor(positions, cameraDevice)].get();
   gchar* name = gst_device_get_display_name(chosen);
-  GstElement* element = gst_device_create_element(chosen, nullptr);
+  auto element = Ref<GstElement>::adopt(gst_device_create_element(chosen, nullptr));
   if (element)
-    choice.source = CameraSource{name ? name : "Camera", element};
+    choice.source = CameraSource{name ? name : "Camera", std::move(element)};
   else
     choice.error = "the camera cannot be opened";
   g_free(name);
-  for (GstDevice* d : devices) gst_object_unref(d);
   return choice;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/gtk/GLibOwned.h"
+
 typedef struct _GstElement GstElement;
 
 namespace vyr::gtk {
@@ -16,7 +18,7 @@ inline constexpr const char* kCameraPipelineSetting = "VYR_CAMERA_PIPELINE";
 
 struct CameraSource {
   std::string name;  // the device's name, as its metadata will tell it
-  GstElement* element = nullptr;  // a floating reference, the caller's to add to a pipeline
+  Ref<GstElement> element;  // for the caller to add to a pipeline
 };
 
 // Whether there is a camera at all. May be asked from any thread.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "backends/gtk/GLibKit.h"
 #include "platform/ThreadChecks.h"
 
 namespace vyr::gtk {
@@ -62,21 +63,16 @@ int GtkRunLoop::dispatch(void* data) {
 }
 
 void GtkRunLoop::postAfter(double seconds, platform::Task task) {
-  auto* held = new platform::Task(std::move(task));
+  using Held = Boxed<std::pair<GtkRunLoop*, platform::Task>>;
   guint ms = seconds <= 0 ? 0 : static_cast<guint>(std::ceil(seconds * 1000));
   g_timeout_add_full(
       G_PRIORITY_DEFAULT, ms,
       [](gpointer data) -> gboolean {
-        auto* pair = static_cast<std::pair<GtkRunLoop*, platform::Task*>*>(data);
-        pair->first->post(std::move(*pair->second));
+        auto& [loop, later] = Held::of(data);
+        loop->post(std::move(later));
         return G_SOURCE_REMOVE;
       },
-      new std::pair<GtkRunLoop*, platform::Task*>(this, held),
-      [](gpointer data) {
-        auto* pair = static_cast<std::pair<GtkRunLoop*, platform::Task*>*>(data);
-        delete pair->second;
-        delete pair;
-      });
+      Held::make({this, std::move(task)}), &Held::free);
 }
 
 bool GtkRunLoop::waitUntil(const std::function<bool()>& done, double timeoutSeconds) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "backends/gtk/GLibKit.h"
 #include "backends/gtk/window/GtkComposers.h"
 #include "backends/gtk/window/GtkDocumentMenus.h"
 #include "backends/gtk/window/GtkMainLoop.h"
@@ -68,9 +69,8 @@ bool saveInto(const fs::path& folder, const std::vector<std::string>& files) {
 void chooseFolder(const std::shared_ptr<Sheet>& forSheet) {
   GtkWidget* chooser = gtk_file_chooser_dialog_new("Save to Folder", GtkScreens::appWindow(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
                                                    "_Cancel", GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
-  g_signal_connect_data(
-      chooser, "response", G_CALLBACK(+[](GtkDialog* dialog, int response, std::shared_ptr<Sheet>* held) {
-        auto sheet = *held;
+  connectSignal<void(GtkDialog*, int)>(chooser, "response", [forSheet](GtkDialog* dialog, int response) {
+        auto sheet = forSheet;
         std::optional<fs::path> folder;
         if (response == GTK_RESPONSE_ACCEPT) {
           if (gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
@@ -81,9 +81,7 @@ void chooseFolder(const std::shared_ptr<Sheet>& forSheet) {
         gtk_widget_destroy(GTK_WIDGET(dialog));
         if (!folder) sheet->finish(std::nullopt, false);
         else sheet->finish("save", saveInto(*folder, sheet->files()));
-      }),
-      new std::shared_ptr<Sheet>(forSheet), [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<Sheet>*>(data); },
-      static_cast<GConnectFlags>(0));
+      });
   gtk_widget_show(chooser);
 }
 
@@ -112,9 +110,8 @@ void openWith(const std::shared_ptr<Sheet>& sheet) {
   if (!shown) sheet->finish(std::nullopt, false);
 }
 
-void answered(GtkDialog* dialog, int response, std::shared_ptr<Sheet>* held) {
-  auto sheet = *held;
-  gtk_widget_destroy(GTK_WIDGET(dialog));  // frees `held`
+void answered(GtkDialog* dialog, int response, std::shared_ptr<Sheet> sheet) {
+  gtk_widget_destroy(GTK_WIDGET(dialog));  // frees the handler, not this copy of the sheet
   switch (static_cast<ShareTarget>(response)) {
     case ShareTarget::Copy:
       gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), sheet->text().c_str(), -1);
@@ -152,9 +149,7 @@ void GtkShareSheet::present(platform::ShareRequest request, Completion completio
     gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), label);
     gtk_widget_show(label);
   }
-  g_signal_connect_data(dialog, "response", G_CALLBACK(answered), new std::shared_ptr<Sheet>(sheet),
-                        [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<Sheet>*>(data); },
-                        static_cast<GConnectFlags>(0));
+  connectSignal<void(GtkDialog*, int)>(dialog, "response", [sheet](GtkDialog* shown, int response) { answered(shown, response, sheet); });
   gtk_widget_show(dialog);
 }
 

@@ -1,0 +1,169 @@
+// The web storage service's class operations: the database-location fix-up, the migration of
+// older layouts, the service's pairs and the restore at launch.
+#include "host/VYRLocalStorage.h"
+
+#include "base/Format.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+
+namespace vyr {
+namespace fs = std::filesystem;
+namespace {
+
+platform::Platform& os() { return platform::current(); }
+
+constexpr const char* kCacheDirTag =
+    "Signature: 8a477f597d28d172789f06886806bc55\n"
+    "# This file is a cache directory tag: backups leave this folder out.\n";
+
+fs::path backupFolder() { return os().homeFolders().documents() / "Backups"; }
+
+// The engine's own files for the app's pages (file URLs, origin "file__0"): its localStorage
+// database, and the folder of its IndexedDB databases.
+fs::path liveLocalStorage() { return os().homeFolders().webData() / "localstorage" / "file__0.localstorage"; }
+fs::path liveIndexedDatabases() { return os().homeFolders().webData() / "databases" / "indexeddb" / "v1" / "file__0"; }
+
+VYRBackupInfoList livePairs() {
+  return {{liveLocalStorage().string(), (backupFolder() / "localstorage.appdata.db").string(), "localStorage database", false},
+          {liveIndexedDatabases().string(), (backupFolder() / "websqldbs.appdata.db").string(), "websql databases", true}};
+}
+
+// Whether `path`, or a folder it lies in, is the very item `guarded` is, by the file system's
+// judgement and not by the names (which may differ in case, or be links).
+bool reaches(const platform::FileSystem& files, const fs::path& path, const fs::path& guarded) {
+  for (fs::path at = path; !at.empty() && at != at.root_path(); at = at.parent_path())
+    if (files.isSameItem(at, guarded)) return true;
+  return false;
+}
+
+// The locations an older layout's pair must never touch: the engine's live data (and its
+// folders) and the service's own backups.
+bool touchesLiveData(const platform::FileSystem& files, const VYRBackupInfo& legacy) {
+  std::vector<fs::path> guarded{liveLocalStorage().parent_path(), liveIndexedDatabases()};
+  for (const auto& pair : livePairs()) guarded.push_back(pair.backup);
+  for (const auto& location : {fs::path(legacy.original), fs::path(legacy.backup)})
+    for (const auto& item : guarded)
+      if (reaches(files, location, item) || reaches(files, item, location)) return true;
+  return false;
+}
+
+}  // namespace
+
+void VYRLocalStorage::__fixupDatabaseLocationsWithBackupType(const std::string& backupType) {
+  __verifyAndFixDatabaseLocations();
+  __restoreLegacyDatabaseLocationsWithBackupType(backupType);
+}
+
+void VYRLocalStorage::__verifyAndFixDatabaseLocations() {
+  auto& defaults = os().userDefaults();
+  // Through the defaults: their own next write would undo an edit of their file.
+  if (!__verifyAndFixDatabaseLocationsWithDefaults(defaults, os().homeFolders().home())) return;
+  logLine("Fix applied for database locations?: %@", {defaults.synchronize() ? "YES" : "NO"});
+}
+
+bool VYRLocalStorage::__verifyAndFixDatabaseLocationsWithDefaults(platform::UserDefaults& defaults, const fs::path& home) {
+  bool changed = false;
+  for (const char* key : {"WebKitLocalStorageDatabasePathPreferenceKey", "WebDatabaseDirectory"}) {
+    auto value = defaults.stringForKey(key);
+    if (!value) continue;
+    // Inside the home by whole folder names: "/apps/a-old" does not lie in "/apps/a".
+    auto relative = fs::path(*value).lexically_normal().lexically_relative(home.lexically_normal());
+    if (fs::path(*value).is_absolute() && !relative.empty() && *relative.begin() != "..") continue;
+    fs::path caches = home / "Library" / "Caches";
+    defaults.setObject(key, Value((os().fileSystem().isDirectory(caches) ? caches : home / "Library" / "WebKit").string()));
+    changed = true;
+  }
+  return changed;
+}
+
+VYRBackupInfoList VYRLocalStorage::createBackupInfoWithTargetDir(const fs::path& targetDir, const fs::path& backupDir,
+                                                                 bool targetDirNests, bool backupDirNests, bool rename) {
+  fs::path nest = fs::path("WebKit") / "LocalStorage";
+  fs::path target = targetDirNests ? targetDir / nest : targetDir;
+  fs::path backup = backupDirNests ? backupDir / nest : backupDir;
+  auto pair = [&](const char* name, const char* renamed, const char* label, bool folder) {
+    return VYRBackupInfo{(target / name).string(), (backup / (rename ? renamed : name)).string(), label, folder};
+  };
+  return {pair("file__0.localstorage", "localstorage.appdata.db", "localStorage database", false),
+          pair("Databases.db", "websqlmain.appdata.db", "websql main database", false),
+          pair("file__0", "websqldbs.appdata.db", "websql databases", true)};
+}
+
+void VYRLocalStorage::__restoreLegacyDatabaseLocationsWithBackupType(const std::string& backupType) {
+  if (!platform::systemVersionAtLeast(os().device(), "6.0")) return;
+  fs::path library = os().homeFolders().library();
+  VYRBackupInfoList pairs;
+  if (backupType == "cloud") {
+    pairs = createBackupInfoWithTargetDir(library, backupFolder(), true, false, true);
+    auto second = createBackupInfoWithTargetDir(library, library / "Caches", true, false, false);
+    pairs.insert(pairs.end(), second.begin(), second.end());
+  } else {
+    pairs = createBackupInfoWithTargetDir(library / "Caches", library, false, true, false);
+  }
+  auto& files = os().fileSystem();
+  for (const auto& pair : pairs) {
+    if (touchesLiveData(files, pair) || !pair.backupState(files).present()) continue;
+    if (webstorage::isNewer(pair.backupState(files), pair.originalState(files))) {
+      logLine("Restoring old webstorage backup. From: '%@' To: '%@'.", {pair.backup, pair.original});
+      // The old backup goes only once its copy is in place.
+      if (auto copied = pair.copy(files, pair.backup, pair.original); !copied) {
+        logLine("Error in VYRLocalStorage (%@) restore: %@", {pair.label, copied.error()});
+        continue;
+      }
+    }
+    logLine("Removing old webstorage backup: '%@'.", {pair.backup});
+    if (auto removed = webstorage::removeItem(files, pair.backup); !removed) logLine("%@", {removed.error()});
+  }
+  auto& defaults = os().userDefaults();
+  defaults.setObject("WebKitStoreWebDataForBackup", Value(backupType == "cloud"));
+  defaults.synchronize();
+}
+
+bool VYRLocalStorage::addSkipBackupAttributeToItemAtURL(const fs::path& folder, bool skip) {
+  auto& files = os().fileSystem();
+  fs::path tag = folder / "CACHEDIR.TAG";
+  Expected<void> done;
+  if (skip && !files.exists(tag)) {
+    fs::path written = tag.string() + ".new";
+    done = files.remove(written);
+    if (done) done = files.writeFile(written, kCacheDirTag);
+    if (done) done = files.rename(written, tag);
+  } else if (!skip && files.exists(tag)) {
+    done = files.remove(tag);
+  }
+  if (!done) logLine("Error excluding %@ from backup %@", {folder.filename().string(), done.error()});
+  return static_cast<bool>(done);
+}
+
+VYRBackupInfoList VYRLocalStorage::createBackupInfoWithCloudBackup(bool cloud) {
+  auto& files = os().fileSystem();
+  if (!files.isDirectory(backupFolder()))
+    if (auto made = files.createDirectories(backupFolder()); !made) logLine("%@", {made.error()});
+  addSkipBackupAttributeToItemAtURL(backupFolder(), !cloud);
+  return livePairs();
+}
+
+WebStorageLaunch VYRLocalStorage::restoreAtLaunch(bool cloud) {
+  WebStorageLaunch launch;
+  launch.pairs = createBackupInfoWithCloudBackup(cloud);
+  auto& files = os().fileSystem();
+  std::lock_guard lock(webStorageLock());
+  for (std::size_t i = 0; i < launch.pairs.size(); ++i) {
+    const auto& pair = launch.pairs[i];
+    auto done = pair.recover(files);
+    if (done && !pair.shouldRestore(files)) {
+      launch.liveSeen.push_back(pair.originalState(files).present());
+      continue;
+    }
+    if (done) done = pair.copy(files, pair.backup, pair.original);
+    WebStorageOutcome outcome{i, static_cast<bool>(done),
+                              done ? format("Restored: %@", {pair.label})
+                                   : format("Error in VYRLocalStorage (%@) restore: %@", {pair.label, done.error()})};
+    logLine("%@", {outcome.text});
+    launch.restores.push_back(outcome);
+    launch.liveSeen.push_back(pair.originalState(files).present());
+  }
+  return launch;
+}
+
+}  // namespace vyr

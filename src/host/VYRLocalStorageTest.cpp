@@ -1,0 +1,312 @@
+#include "host/VYRLocalStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host/testing/WebStorageTestSupport.h"
+
+namespace vyr {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::SqliteTestDatabase;
+using testing::WebStorageTest;
+using Clock = platform::FileTime::clock;
+
+void post(const char* name) { NotificationCenter::defaultCenter().post(name); }
+
+class VYRLocalStorageTest : public WebStorageTest {
+ protected:
+  void SetUp() override {
+    WebStorageTest::SetUp();
+    configure("");
+  }
+  std::vector<std::pair<int, std::string>> results(const std::string& id) {
+    std::vector<std::pair<int, std::string>> found;
+    for (const auto& answer : answers(id)) found.emplace_back(answer.status, answer.message ? answer.message->asString() : "");
+    return found;
+  }
+};
+
+TEST_F(VYRLocalStorageTest, FirstLaunchWithNoStoredDataCopiesNothing) {
+  launch();
+  EXPECT_FALSE(storage().shouldBackup());
+  EXPECT_FALSE(storage().shouldRestore());
+  sim->files().clearSteps();
+  call("LocalStorage", "B1", "backup");
+  EXPECT_EQ(results("B1"), (std::vector<std::pair<int, std::string>>{{1, "Nothing to back up."}}));
+  EXPECT_EQ(sim->files().steps(), std::vector<std::string>{});
+  call("LocalStorage", "R1", "restore");
+  EXPECT_EQ(results("R1"), (std::vector<std::pair<int, std::string>>{{1, "Nothing to restore."}}));
+  EXPECT_EQ(storage().backupInfo().size(), 2u);
+  EXPECT_EQ(storage().backupInfo()[0].label, "localStorage database");
+  EXPECT_EQ(storage().backupInfo()[1].label, "websql databases");
+}
+
+// What the page last wrote sits in the -wal while the engine has the database open, and the
+// main file keeps its old date: the set's newest date says a backup is due, and the copy holds
+// the rows.
+TEST_F(VYRLocalStorageTest, DataInTheWalIsBackedUpAndComesBackAfterTheLiveFilesAreLost) {
+  write(liveLocalStorage(), "1");
+  write(indexedDbFile(), "1");
+  launch();
+  call("LocalStorage", "B1", "backup");
+  ASSERT_EQ(results("B1"), (std::vector<std::pair<int, std::string>>{{1, "Backed up: localStorage database"},
+                                                                      {1, "Backed up: websql databases"}}));
+  // The page hears both: the first answer asks it to keep the callback for the next.
+  EXPECT_TRUE(answers("B1")[0].keepCallback);
+  EXPECT_FALSE(answers("B1")[1].keepCallback);
+  {
+    SqliteTestDatabase engine(liveLocalStorage());
+    SqliteTestDatabase indexed(indexedDbFile());
+    auto old = Clock::now() - std::chrono::hours(1);
+    engine.set("counter", "2");
+    indexed.set("counter", "2");
+    fs::last_write_time(liveLocalStorage(), old);
+    fs::last_write_time(indexedDbFile(), old);
+    EXPECT_TRUE(storage().shouldBackup());
+    call("LocalStorage", "B2", "backup");
+    EXPECT_EQ(results("B2").size(), 2u);
+    EXPECT_EQ(read(localStorageBackup()), "2");
+    EXPECT_EQ(read(indexedDbBackup() / "D1" / "IndexedDB.sqlite3"), "2");
+    EXPECT_FALSE(fs::exists(localStorageBackup().string() + "-wal")) << "a backup is one self-contained file";
+    end();
+  }
+  fs::remove_all(library() / "WebKit");
+  launch();
+  EXPECT_EQ(read(liveLocalStorage()), "2");
+  EXPECT_EQ(read(indexedDbFile()), "2");
+  EXPECT_TRUE(logged("Restored: localStorage database"));
+  EXPECT_TRUE(logged("Restored: websql databases"));
+}
+
+// Copies keep the source's date, so a fresh backup is not newer than what it copied and a
+// restored file is not newer than its backup: nothing moves again until the page writes.
+TEST_F(VYRLocalStorageTest, CopiesKeepTheDatesOfTheirSources) {
+  write(liveLocalStorage(), "1");
+  auto written = Clock::now() - std::chrono::hours(30);
+  fs::last_write_time(liveLocalStorage(), written);
+  launch();
+  relaunch();
+  EXPECT_EQ(fs::last_write_time(localStorageBackup()), written);
+  // Lost between two runs.
+  end();
+  fs::remove(liveLocalStorage());
+  launch();
+  EXPECT_EQ(fs::last_write_time(liveLocalStorage()), written);
+  EXPECT_FALSE(storage().shouldBackup());
+  EXPECT_FALSE(storage().shouldRestore());
+  sim->files().clearSteps();
+  relaunch();
+  EXPECT_EQ(sim->files().steps(), std::vector<std::string>{}) << "equal dates: nothing to copy either way";
+}
+
+// A restore onto files the engine has open is undone by the engine; the page's restore only
+// reports what the launch restored, before the engine existed, and leaves the live data alone.
+TEST_F(VYRLocalStorageTest, RestoreHappensAtLaunchOnlyAndDropsAStaleWal) {
+  write(liveLocalStorage(), "kept");
+  launch();
+  relaunch();
+  // The main file is lost; a -wal of other content is left beside it.
+  fs::remove(liveLocalStorage());
+  {
+    fs::path other = home / "other.db";
+    SqliteTestDatabase stale(other);
+    stale.set("counter", "stale");
+    fs::copy_file(other.string() + "-wal", liveLocalStorage().string() + "-wal");
+    fs::copy_file(other.string() + "-shm", liveLocalStorage().string() + "-shm");
+  }
+  launch();
+  EXPECT_FALSE(fs::exists(liveLocalStorage().string() + "-wal"));
+  EXPECT_EQ(read(liveLocalStorage()), "kept");
+  call("LocalStorage", "R1", "restore");
+  EXPECT_EQ(results("R1"), (std::vector<std::pair<int, std::string>>{{1, "Restored: localStorage database"}}));
+
+  // Later in the run the page writes anew; asking for a restore does not undo it.
+  write(liveLocalStorage(), "newer");
+  call("LocalStorage", "R2", "restore");
+  EXPECT_EQ(read(liveLocalStorage()), "newer");
+}
+
+// Clearing localStorage removes its file and deleting the IndexedDB databases their folder:
+// the backup follows, and the data does not come back.
+TEST_F(VYRLocalStorageTest, DataThePageDeletedDoesNotComeBack) {
+  write(liveLocalStorage(), "1");
+  write(indexedDbFile("D1"), "1");
+  write(indexedDbFile("D2"), "1");
+  launch();
+  relaunch();
+  ASSERT_TRUE(fs::exists(indexedDbBackup() / "D2" / "IndexedDB.sqlite3"));
+  fs::remove(liveLocalStorage());
+  fs::remove_all(liveIndexedDb() / "D2");
+  call("LocalStorage", "B1", "backup");
+  EXPECT_EQ(results("B1").size(), 2u);
+  EXPECT_FALSE(fs::exists(localStorageBackup()));
+  EXPECT_FALSE(fs::exists(indexedDbBackup() / "D2"));
+  EXPECT_EQ(read(indexedDbBackup() / "D1" / "IndexedDB.sqlite3"), "1");
+  relaunch();
+  EXPECT_FALSE(fs::exists(liveLocalStorage()));
+  EXPECT_FALSE(fs::exists(liveIndexedDb() / "D2"));
+}
+
+// Data missing at launch whose restore failed was lost, not deleted: the backup stays for the
+// next launch.
+TEST_F(VYRLocalStorageTest, AFailedRestoreKeepsTheBackupForTheNextLaunch) {
+  write(liveLocalStorage(), "1");
+  launch();
+  relaunch();
+  end();
+  fs::remove(liveLocalStorage());
+  installOverHome();
+  sim->files().fillDiskAtStep(1);
+  start();
+  ASSERT_FALSE(fs::exists(liveLocalStorage()));
+  EXPECT_FALSE(storage().state().restores.at(0).ok);
+  EXPECT_NE(storage().state().restores.at(0).text.find("Error in VYRLocalStorage (localStorage database) restore: "),
+            std::string::npos);
+  sim->files().fillDiskAtStep(std::nullopt);
+  relaunch();
+  EXPECT_EQ(read(liveLocalStorage()), "1");
+}
+
+TEST_F(VYRLocalStorageTest, EachPairAnswersForItsOwnCopy) {
+  write(liveLocalStorage(), "1");
+  write(indexedDbFile(), "1");
+  launch();
+  // The IndexedDB copy fails: its folder's first database copy finds the disk full.
+  sim->files().clearSteps();
+  sim->files().beforeStep = [&](int, const std::string& step) {
+    if (step.rfind("copyDatabase IndexedDB", 0) == 0) sim->files().fillDiskAtStep(1);
+  };
+  call("LocalStorage", "B1", "backup");
+  auto got = results("B1");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], (std::pair<int, std::string>{1, "Backed up: localStorage database"}));
+  EXPECT_EQ(got[1].first, 9);
+  EXPECT_EQ(got[1].second.rfind("Error in VYRLocalStorage (websql databases) backup: ", 0), 0u) << got[1].second;
+  EXPECT_NE(got[1].second.find("No space left on device"), std::string::npos) << got[1].second;
+  EXPECT_TRUE(logged(got[1].second));
+  EXPECT_FALSE(fs::exists(indexedDbBackup()));
+  EXPECT_FALSE(fs::exists(indexedDbBackup().string() + ".new")) << "the part written is not left";
+}
+
+// Focus comes and goes on a desktop all the time; the app going to the background (its window
+// iconified) and its end are when to back up.
+TEST_F(VYRLocalStorageTest, BacksUpInTheBackgroundAndAtTheEndNotOnFocusChanges) {
+  launch();
+  write(liveLocalStorage(), "1");
+  post(notifications::kAppWillResignActive);
+  sim->background().waitIdle();
+  EXPECT_FALSE(fs::exists(localStorageBackup()));
+  post(notifications::kAppDidEnterBackground);
+  sim->background().waitIdle();
+  EXPECT_EQ(read(localStorageBackup()), "1");
+  write(indexedDbFile(), "1");
+  // The end's backup is done when will-terminate returns, without waiting for the background.
+  post(notifications::kAppWillTerminate);
+  EXPECT_EQ(read(indexedDbBackup() / "D1" / "IndexedDB.sqlite3"), "1");
+}
+
+TEST_F(VYRLocalStorageTest, AnAppThatExitsOnSuspendBacksUpAtOnce) {
+  app.info("<key>UIApplicationExitsOnSuspend</key><true/>");
+  launch();
+  write(liveLocalStorage(), "1");
+  post(notifications::kAppDidEnterBackground);
+  EXPECT_EQ(read(localStorageBackup()), "1");
+}
+
+// "local" keeps the backups out of the user's backups: the folder holds a cache directory tag.
+TEST_F(VYRLocalStorageTest, TheLocalTypeTagsTheBackupFolderAndCloudRemovesTheTag) {
+  struct Case {
+    const char* preference;
+    bool tagged;
+    bool storeForBackup;
+  };
+  for (const Case& c : {Case{R"(<preference name="BackupWebStorage" value="local"/>)", true, false},
+                        Case{"", false, true}}) {
+    configure(c.preference);
+    launch();
+    std::ifstream tag(backups() / "CACHEDIR.TAG");
+    std::string first;
+    std::getline(tag, first);
+    EXPECT_EQ(first == "Signature: 8a477f597d28d172789f06886806bc55", c.tagged) << c.preference;
+    EXPECT_EQ(sim->userDefaults().objectForKey("WebKitStoreWebDataForBackup"), Value(c.storeForBackup)) << c.preference;
+    EXPECT_NE(storageService(), nullptr);
+    end();
+  }
+}
+
+TEST_F(VYRLocalStorageTest, ATypeNeitherLocalNorCloudHasNoService) {
+  configure(R"(<preference name="BackupWebStorage" value="none"/>)");
+  write(liveLocalStorage(), "1");
+  launch();
+  EXPECT_EQ(storageService(), nullptr);
+  end();
+  EXPECT_FALSE(fs::exists(localStorageBackup()));
+}
+
+// The database folders in the user defaults point into the app's home; one left at an old home
+// moves to the platform's home folder, through the defaults (whose own next write would undo an
+// edit of their file).
+TEST_F(VYRLocalStorageTest, DatabaseLocationsOutsideTheHomeAreFixedThroughTheUserDefaults) {
+  installOverHome();
+  auto& defaults = sim->userDefaults();
+  defaults.setObject("WebDatabaseDirectory", Value("/old/home/Library/Caches"));
+  // The same start but another folder: not inside the home.
+  defaults.setObject("WebKitLocalStorageDatabasePathPreferenceKey", Value(home.string() + "-old/Library/WebKit"));
+  defaults.synchronize();
+  sim->relaunchUserDefaults();
+  start();
+  EXPECT_TRUE(logged("Fix applied for database locations?: YES"));
+  sim->relaunchUserDefaults();
+  EXPECT_EQ(sim->userDefaults().stringForKey("WebDatabaseDirectory"), (home / "Library" / "Caches").string());
+  EXPECT_EQ(sim->userDefaults().stringForKey("WebKitLocalStorageDatabasePathPreferenceKey"),
+            (home / "Library" / "Caches").string());
+  sim->clearLog();
+  relaunch();
+  EXPECT_FALSE(logged("Fix applied for database locations?: YES")) << "nothing left to fix";
+}
+
+// An older layout's folder "WebKit/LocalStorage" differs from the engine's "WebKit/localstorage"
+// only by case: where the file system takes them for one folder (here: a link makes them one),
+// the migration must not take the live file for an old backup and remove it.
+TEST_F(VYRLocalStorageTest, OlderLayoutsNeverReachTheLiveDataOrTheServicesBackups) {
+  configure(R"(<preference name="BackupWebStorage" value="local"/>)");
+  write(liveLocalStorage(), "live");
+  fs::create_directory_symlink("localstorage", library() / "WebKit" / "LocalStorage");
+  launch();
+  EXPECT_EQ(read(liveLocalStorage()), "live");
+  EXPECT_FALSE(fs::exists(library() / "Caches" / "file__0.localstorage"));
+  end();
+
+  // With "cloud", an older layout's backups are the service's own files: they stay.
+  configure("");
+  launch();
+  relaunch();
+  EXPECT_EQ(read(localStorageBackup()), "live");
+  EXPECT_FALSE(logged("Removing old webstorage backup: '" + localStorageBackup().string() + "'."));
+}
+
+// An older layout's backup in a folder of its own is restored to its place and then removed,
+// but only once its copy is in place.
+TEST_F(VYRLocalStorageTest, AnOlderLayoutsBackupGoesOnlyAfterItsCopySucceeded) {
+  configure(R"(<preference name="BackupWebStorage" value="local"/>)");
+  fs::path old = library() / "WebKit" / "LocalStorage" / "Databases.db";
+  fs::path target = library() / "Caches" / "Databases.db";
+  write(old, "old");
+  installOverHome();
+  sim->files().fillDiskAtStep(1);
+  start();
+  EXPECT_TRUE(logged("Restoring old webstorage backup. From: '" + old.string() + "' To: '" + target.string() + "'."));
+  EXPECT_EQ(read(old), "old");
+  EXPECT_FALSE(fs::exists(target));
+  sim->files().fillDiskAtStep(std::nullopt);
+  relaunch();
+  EXPECT_EQ(read(target), "old");
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_TRUE(logged("Removing old webstorage backup: '" + old.string() + "'."));
+}
+
+}  // namespace
+}  // namespace vyr

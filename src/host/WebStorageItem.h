@@ -1,0 +1,37 @@
+#pragma once
+// The web engine's stored data as items to back up and restore: one SQLite database with its
+// -wal and -shm (which hold part of its data), or a folder of such databases. An item is
+// replaced or removed so that a stop at any step leaves either its old or its new state whole,
+// once `recover` has run over it.
+#include <filesystem>
+#include <map>
+
+#include "base/Expected.h"
+#include "platform/FileSystem.h"
+
+namespace vyr::webstorage {
+
+struct ItemState {
+  // Each database by its path relative to a folder item (empty for a database item), with the
+  // newest date of the database and its -wal and -shm.
+  std::map<std::filesystem::path, platform::FileTime> databases;
+  bool present() const { return !databases.empty(); }
+};
+
+ItemState readItem(const platform::FileSystem& files, const std::filesystem::path& path, bool folder);
+
+// Whether `a` holds data that `b` lacks: `b` missing, a database of one missing in the other
+// (added or deleted), or a database of `a` dated later. Equal dates are not newer.
+bool isNewer(const ItemState& a, const ItemState& b);
+
+// Makes `to` a consistent copy of the item `from` (read as `state`), each database keeping its
+// date. Written beside `to` under a temporary name and moved into place at the end; the stale
+// -wal and -shm of a database `to` go first, so they are never replayed onto the copy.
+Expected<void> replaceWithCopy(platform::FileSystem& files, const std::filesystem::path& from, const ItemState& state,
+                               const std::filesystem::path& to, bool folder);
+// Removes the item in one step (moved aside, then deleted).
+Expected<void> removeItem(platform::FileSystem& files, const std::filesystem::path& path);
+// Finishes or undoes a replacement or removal of `path` that was stopped part way.
+Expected<void> recover(platform::FileSystem& files, const std::filesystem::path& path);
+
+}  // namespace vyr::webstorage
