@@ -1,11 +1,11 @@
 // Bridge round trips per second in the real engine (WebKitGTK), through an echo service:
 // sequential (each call waits for the previous answer) and concurrent (all calls at once), with
 // 16-byte and 64 KiB payloads both ways; beside the bare engine's costs in the same run (the
-// host evaluating and waiting, a script message answered at once with the same payload, an XHR
-// to a scheme handler), the UI process's peak memory over the 64 KiB rows, its growth over many
-// results, and the time from process start to the first page loaded. Prints the figures, their
-// ratios to the bare engine, and each target with whether it holds; needs Xvfb when there is
-// no display.
+// host evaluating and waiting, a script message answered at once with the same payload or
+// replied to, an XHR to a scheme handler), the UI process's peak memory over the 64 KiB rows,
+// its growth over many results, and the time from process start to the first page loaded.
+// Prints the figures, their ratios to the bare engine, and each target with whether it holds;
+// needs Xvfb when there is no display.
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
@@ -101,6 +101,12 @@ window.pingBench = function (bytes, count, concurrent, minMs) {
     window.webkit.messageHandlers.benchping.postMessage(payload);
   });
 };
+window.replyBench = function (bytes, count, concurrent, minMs) {
+  var payload = 'x'.repeat(bytes);
+  rounds(count, concurrent, minMs, function (answered) {
+    window.webkit.messageHandlers.benchreply.postMessage(payload).then(function (answer) { answered(answer.length === bytes); });
+  });
+};
 window.xhrBench = function (count, minMs) {
   rounds(count, false, minMs, function (answered) {
     var xhr = new XMLHttpRequest();
@@ -133,6 +139,8 @@ class Bench {
     webkit_user_content_manager_register_script_message_handler(content, "benchdone");
     g_signal_connect(content, "script-message-received::benchping", G_CALLBACK(&Bench::onPing), view());
     webkit_user_content_manager_register_script_message_handler(content, "benchping");
+    g_signal_connect(content, "script-message-with-reply-received::benchreply", G_CALLBACK(&Bench::onReplyAsked), nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, "benchreply", nullptr);
   }
 
   WebKitWebView* view() const { return static_cast<gtk::GtkWebView&>(*delegate_.viewController->webView).webKitView(); }
@@ -172,6 +180,9 @@ class Bench {
   }
   double ping(int bytes, bool concurrent) {
     return run(format("pingBench(%d,%d,%@,%d)", {bytes, kCalls, concurrent ? "true" : "false", kMinRunMs}));
+  }
+  double reply(int bytes, bool concurrent) {
+    return run(format("replyBench(%d,%d,%@,%d)", {bytes, kCalls, concurrent ? "true" : "false", kMinRunMs}));
   }
   double schemeXhr() { return run(format("xhrBench(%d,%d)", {kCalls, kMinRunMs})); }
 
@@ -215,17 +226,30 @@ class Bench {
     g_variant_unref(value);
   }
 
+  // The engine by itself: the message's text back as the message's reply.
+  static gboolean onReplyAsked(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) {
+    char* text = jsc_value_to_string(value);
+    JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), text);
+    webkit_script_message_reply_return_value(reply, answer);
+    g_object_unref(answer);
+    g_free(text);
+    return TRUE;
+  }
+
   gtk::GtkPlatform& platform_;
   AppDelegate& delegate_;
   std::optional<std::string> report_;
   std::chrono::steady_clock::time_point reportedAt_;
 };
 
+// Answered as not to be stored: the engine would serve a stored answer from its memory cache,
+// and the row would time no round trip at all.
 void answerXhr(WebKitURISchemeRequest* request, gpointer) {
   GInputStream* stream = g_memory_input_stream_new();
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, 0);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_response_set_content_type(response, "text/plain");
   webkit_uri_scheme_request_finish_with_response(request, response);
@@ -350,25 +374,38 @@ int main() {
 
   // Each bridge row runs in turn with its bare-engine rows, several times, and the medians
   // count: a machine shared with other work slows whichever row it meets, not one side.
-  std::vector<double> seq16s, con16s, seq64s, con64s, evals, ping16s, pingCon16s, ping64s, pingCon64s, latency, burst64;
+  std::vector<double> seq16s, con16s, seq64s, con64s, evals, ping16s, pingCon16s, ping64s, pingCon64s, reply16s, latency, burst64;
   for (int i = 0; i < 5; ++i) {
     seq16s.push_back(bench.bridge(16, false));
     evals.push_back(bench.evaluations());
     ping16s.push_back(bench.ping(16, false));
+    reply16s.push_back(bench.reply(16, false));
     con16s.push_back(bench.bridge(16, true));
     pingCon16s.push_back(bench.ping(16, true));
     latency.push_back(seq16s.back() / evals.back());
   }
-  // The process's own peak so far: nothing of 64 KiB has run before.
+  // The process's peak over each 64 KiB row, the high-water mark started afresh before each
+  // from what is held (the allocator gives its free pages back first): the bridge's rows are
+  // the host's workload; the bare rows run the benchmark's own handlers, which hold each
+  // message's text and answer at once, and peak higher than the bridge.
   long before64 = bench::statusKilobytes("VmRSS");
+  long peakSeq64 = 0, peakPing64 = 0, peakCon64 = 0, peakPingCon64 = 0;
+  auto peakOf = [](long& peak, auto&& row) {
+    ::malloc_trim(0);
+    bench::resetPeak();
+    double value = row();
+    peak = std::max(peak, bench::statusKilobytes("VmHWM"));
+    return value;
+  };
   for (int i = 0; i < 3; ++i) {
-    seq64s.push_back(bench.bridge(65536, false, kCalls, 0));
-    ping64s.push_back(bench.ping(65536, false));
-    con64s.push_back(bench.bridge(65536, true, kCalls, 0));
-    pingCon64s.push_back(bench.ping(65536, true));
+    seq64s.push_back(peakOf(peakSeq64, [&] { return bench.bridge(65536, false, kCalls, 0); }));
+    ping64s.push_back(peakOf(peakPing64, [&] { return bench.ping(65536, false); }));
+    con64s.push_back(peakOf(peakCon64, [&] { return bench.bridge(65536, true, kCalls, 0); }));
+    pingCon64s.push_back(peakOf(peakPingCon64, [&] { return bench.ping(65536, true); }));
     burst64.push_back(con64s.back() / pingCon64s.back());
   }
-  long peak64 = bench::statusKilobytes("VmHWM");
+  long peak64 = std::max(peakSeq64, peakCon64);
+  long peakBare64 = std::max(peakPing64, peakPingCon64);
   double xhr = bench.schemeXhr();
 
   // Growth over many results, after a warm-up: the trend of the resident set over rounds of
@@ -410,6 +447,7 @@ int main() {
   row("evaluation round trip (evaluate and wait)", median(evals), "/s");
   row("script message answered, 16 B, sequential", median(ping16s), "/s");
   row("script message answered, 64 KiB, sequential", median(ping64s), "/s");
+  row("script message replied to, 16 B, sequential", median(reply16s), "/s");
   row("script message answered, 16 B, concurrent", median(pingCon16s), "/s");
   row("script message answered, 64 KiB, concurrent", median(pingCon64s), "/s");
   row("XHR to a scheme handler, sequential", xhr, "/s");
@@ -421,12 +459,18 @@ int main() {
   };
   ratio("sequential 16 B / evaluation round trip", median(latency));
   ratio("sequential 16 B / message answered", ratios(seq16s, ping16s));
+  ratio("sequential 16 B / message replied to", ratios(seq16s, reply16s));
   ratio("sequential 64 KiB / message answered", ratios(seq64s, ping64s));
   ratio("concurrent 16 B / message answered", ratios(con16s, pingCon16s));
   ratio("concurrent 64 KiB / message answered", median(burst64));
   std::printf("memory of this (the UI) process\n");
   row("before the 64 KiB rows", mebibytes(before64), "MiB");
-  row("peak of the process over the 64 KiB rows", mebibytes(peak64), "MiB");
+  row("peak over the bridge's 64 KiB rows", mebibytes(peak64), "MiB");
+  row("  sequential", mebibytes(peakSeq64), "MiB");
+  row("  concurrent", mebibytes(peakCon64), "MiB");
+  row("peak over the bare engine's 64 KiB rows", mebibytes(peakBare64), "MiB");
+  row("  sequential", mebibytes(peakPing64), "MiB");
+  row("  concurrent", mebibytes(peakPingCon64), "MiB");
   std::printf("  %-50s %10.1f MiB\n", "growth over 20,000 results of 64 KiB (trend)", growth64);
   std::printf("  %-50s %10.1f MiB\n", "growth over 1,000,000 results of 16 B (trend)", growth16);
   std::printf("start-up, process start to first page loaded\n");
@@ -435,7 +479,7 @@ int main() {
   std::printf("targets\n");
   target("leak: growth over 20,000 x 64 KiB", growth64, "<=", 5, "MiB");
   target("leak: growth over 1,000,000 x 16 B", growth16, "<=", 5, "MiB");
-  target("memory: peak of the process, 64 KiB rows", mebibytes(peak64), "<=", 360, "MiB");
+  target("memory: peak over the bridge's 64 KiB rows", mebibytes(peak64), "<=", 360, "MiB");
   target("latency: sequential 16 B / evaluation round trip", median(latency), ">=", 1.0, "x");
   target("throughput: concurrent 64 KiB / message answered", median(burst64), ">=", 1.3 * kConcurrent64BeforeRatio, "x");
   target("start-up: first launch / later launch", median(firsts) / median(laters), "<=", 1.1, "x");

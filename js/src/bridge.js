@@ -14,6 +14,9 @@
  *       queued meanwhile, as nativeFetchMessages does.
  *   veyra.require('veyra/exec').nativeEvalAndFetch(func)
  *       runs func (an exception is written to the console), then returns the queued commands.
+ * A script message may also be answered (the promise postMessage returns) with results ready
+ * by then: the JSON text of a list of nativeCallback's argument lists, delivered in order as
+ * nativeCallback delivers each; commands their callbacks queue leave by the next signal.
  *   veyra.fireDocumentEvent(name, data, sticky), veyra.fireWindowEvent(name, data)
  *       dispatch an event whose properties are copied from data; a sticky document event also
  *       reaches listeners added later (deviceready, and "pause" as the host fires it).
@@ -232,6 +235,18 @@
     return takeBatch();
   }
 
+  function deliverAnswer(answer) {
+    if (typeof answer !== 'string' || answer === '') return;
+    var results;
+    try {
+      results = JSON.parse(answer);
+    } catch (e) {
+      originalConsole.error.call(console, 'veyra: an answer of the host could not be read: ' + describe(e));
+      return;
+    }
+    results.forEach(function (r) { settle(String(r[0]), roadOf(Number(r[1])), r[2], !!r[3]); });
+  }
+
   function nativeEvalAndFetch(func) {
     try {
       func();
@@ -297,6 +312,11 @@
     xhr.send();
   }
 
+  // An engine without answers to messages gives no promise.
+  function takeAnswer(answer) {
+    if (answer && typeof answer.then === 'function') answer.then(deliverAnswer, function () {});
+  }
+
   function navigateFrame(url) {
     // Page code may have emptied the document (body.innerHTML = ...); a detached frame
     // navigates nowhere, so put it back.
@@ -309,7 +329,7 @@
   }
 
   var modes = {
-    'message': { carries: true, send: function (batch) { messageHandler().postMessage(batch); } },
+    'message': { carries: true, send: function (batch) { takeAnswer(messageHandler().postMessage(batch)); } },
     'tandle': { carries: false, send: function () { navigateFrame('tandle://ready'); } },
     'exec': { carries: true, send: function (batch) { sendExecRequest(batch); } },
     'poke': { carries: false, send: function () { sendExecRequest(null); } },

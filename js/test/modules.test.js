@@ -257,3 +257,47 @@ test('keyboard: flags travel as the one argument, no callbacks; the host\'s scri
   page.evaluate("veyra.plugins.Keyboard.isVisible = false; veyra.fireWindowEvent('native.keyboardhide'); ");
   assert.equal(v.keyboard.isVisible, false);
 });
+
+test('statusBar: one events callback for visibility and taps, connected once; colour calls answer, the rest travel alone', async () => {
+  const page = openPage();
+  const v = page.veyra();
+  const shown = [];
+  let taps = 0;
+  const ready = v.statusBar.ready();
+  const watch = v.statusBar.onVisibilityChange((visible) => shown.push(visible));
+  v.statusBar.onTap(() => taps++);
+  const [events, ...more] = page.fetchCommands();
+  assert.deepEqual(more, [], 'one _ready for every listener');
+  assert.deepEqual(events.slice(1), ['StatusBar', '_ready', []]);
+  assert.equal(typeof events[0], 'string');
+
+  answer(page, events, 1, true, true);
+  assert.equal(await ready, true);
+  answer(page, events, 1, false, true);
+  answer(page, events, 1, { type: 'tap' }, true);
+  watch.clear();
+  answer(page, events, 1, true, true);
+  assert.deepEqual(shown, [true, false]);
+  assert.equal(taps, 1);
+  assert.equal(v.statusBar.isVisible, true);
+
+  v.statusBar.overlaysWebView(false);
+  v.statusBar.styleBlackTranslucent();
+  v.statusBar.hide();
+  assert.deepEqual(page.fetchCommands(), [
+    [null, 'StatusBar', 'overlaysWebView', [false]],
+    [null, 'StatusBar', 'styleBlackTranslucent', []],
+    [null, 'StatusBar', 'hide', []],
+  ]);
+  assert.throws(() => v.statusBar.overlaysWebView('yes'), (e) => e.name === 'TypeError' && /overlaysWebView: the argument must be true or false/.test(e.message));
+  assert.throws(() => v.statusBar.backgroundColorByName(3), (e) => e.name === 'TypeError' && /backgroundColorByName: the name must be a text/.test(e.message));
+
+  const red = v.statusBar.backgroundColorByName('red');
+  const bad = v.statusBar.backgroundColorByHexString('#F00');
+  const [byName, byHex] = page.fetchCommands();
+  assert.deepEqual([byName.slice(1), byHex.slice(1)], [['StatusBar', 'backgroundColorByName', ['red']], ['StatusBar', 'backgroundColorByHexString', ['#F00']]]);
+  answer(page, byName, 1, null);
+  answer(page, byHex, 9, '"#F00" is no colour');
+  assert.equal(await red, undefined);
+  await assert.rejects(bad, (reason) => reason === '"#F00" is no colour');
+});

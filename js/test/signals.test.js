@@ -67,6 +67,44 @@ test('commands queued inside a host callback ride back on its answer, without a 
   assert.equal(page.posted.length, 1);
 });
 
+test('a message answered with results delivers them in order; what their callbacks queue leaves by the next message', async () => {
+  const page = openPage();
+  const seen = [];
+  // Cloned into this realm, so that deepEqual compares values and not the page's prototypes.
+  page.exec((r) => seen.push(['first', r]), null, 'S', 'first', []);
+  page.exec((r) => { seen.push(['stream', structuredClone(r)]); page.exec(null, null, 'S', 'next', []); }, null, 'S', 'stream', []);
+  page.exec(null, (r) => seen.push(['failed', r]), 'S', 'third', []);
+  await settle();
+  const ids = JSON.parse(page.posted[0]).map((c) => c[0]);
+  page.answers[0](JSON.stringify([[ids[0], 1, 'a', 0], [ids[1], 1, { n: 1 }, 1], [ids[1], 1, { n: 2 }, 1], [ids[2], 9, 'no', 0],
+    [ids[0], 1, 'dropped after the first', 0]]));
+  await settle();
+  assert.deepEqual(seen, [['first', 'a'], ['stream', { n: 1 }], ['stream', { n: 2 }], ['failed', 'no']]);
+  assert.deepEqual(page.posted.slice(1).map(actionsOf), [['next', 'next']]);
+  // The kept callback still takes the results the host evaluates later.
+  page.evaluate(`veyra.require('veyra/exec').nativeCallback('${ids[1]}',1,'late',0)`);
+  assert.deepEqual(seen[seen.length - 1], ['stream', 'late']);
+});
+
+test('a message answered with nothing, or with what cannot be read, delivers nothing and the bridge goes on', async () => {
+  const page = openPage();
+  const seen = [];
+  page.exec((r) => seen.push(r), null, 'S', 'a', []);
+  await settle();
+  const [[id]] = JSON.parse(page.posted[0]);
+  page.answers[0](undefined);
+  await settle();
+  assert.deepEqual(seen, []);
+  page.exec(null, null, 'S', 'b', []);
+  await settle();
+  page.answers[1]('[["' + id + '",1,');
+  await settle();
+  assert.deepEqual(seen, []);
+  assert.match(page.consoleLines.map((l) => l.text).join('\n'), /an answer of the host could not be read/);
+  page.evaluate(`veyra.require('veyra/exec').nativeCallback('${id}',1,'r',0)`);
+  assert.deepEqual(seen, ['r']);
+});
+
 test('the exec request: its URL, the identity from the user agent and the request numbers', async () => {
   const page = openPage({ userAgent: `Mozilla/5.0 (X11; Linux) (KHTML, like Gecko) (${IDENTITY})` });
   page.veyra().setBridgeMode('exec');

@@ -78,6 +78,7 @@ function openPage({
 } = {}) {
   const page = {
     posted: [],          // script messages
+    answers: [],         // the messages' answers to give, in order
     requests: [],        // XMLHttpRequests, with their headers
     navigations: [],     // {via: 'frame' | 'hash', url | hash}
     consoleLines: [],    // {level, text} as the page's own console received them
@@ -163,9 +164,11 @@ function openPage({
     window.webkit = {
       messageHandlers: {
         veyra: {
+          // Answered as the host answers: page.answers[i](value) for the i-th message.
           postMessage(text) {
             if (page.postMessageFails) throw new Error('no receiver');
             page.posted.push(text);
+            return new Promise((resolve) => page.answers.push(resolve));
           },
         },
       },

@@ -1,5 +1,5 @@
 // A page as an ES module: the package's default export and its named modules.
-import veyra, { camera, imagePicker, device, geolocation, compass, accelerometer, networkInformation, sharing, fileOpener, appLauncher, keyboard, splashScreen, webStorage } from 'veyra';
+import veyra, { camera, imagePicker, device, geolocation, compass, accelerometer, networkInformation, sharing, fileOpener, appLauncher, keyboard, splashScreen, statusBar, webStorage } from 'veyra';
 
 async function showDevice(target: HTMLElement): Promise<void> {
   const info: Veyra.DeviceInfo = await device.getInfo();
@@ -88,6 +88,16 @@ keyboard.disableScroll(false);
 
 document.addEventListener('deviceready', () => splashScreen.hide());
 
+document.addEventListener('deviceready', async () => {
+  const visible: boolean = await statusBar.ready();
+  statusBar.overlaysWebView(!visible);
+  statusBar.styleLightContent();
+  await statusBar.backgroundColorByHexString('#336699');
+  await statusBar.backgroundColorByName('darkGray');
+  const taps = statusBar.onTap(() => window.scrollTo(0, 0));
+  statusBar.onVisibilityChange((shown: boolean) => { if (!shown) taps.clear(); });
+});
+
 async function backUpStoredData(): Promise<void> {
   const answers: Veyra.WebStorageAnswer[] = await webStorage.backup();
   for (const { ok, message } of answers) if (!ok) console.warn(message);
@@ -103,6 +113,10 @@ const oneAnswer: Promise<string> = webStorage.backup();
 splashScreen.hide({ fade: true });
 // @ts-expect-error: the flag is a boolean
 keyboard.disableScroll('yes');
+// @ts-expect-error: no colour of that name
+void statusBar.backgroundColorByName('chartreuse');
+// @ts-expect-error: overlaying is true or false
+statusBar.overlaysWebView('yes');
 // @ts-expect-error: files are texts
 void sharing.share({ files: [1] });
 // @ts-expect-error: no such target

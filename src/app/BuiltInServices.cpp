@@ -15,6 +15,7 @@
 #include "plugins/network-information/VYRConnection.h"
 #include "plugins/sharing/Sharing.h"
 #include "plugins/splash-screen/VYRSplashScreen.h"
+#include "plugins/status-bar/VYRStatusBar.h"
 
 namespace vyr {
 
@@ -35,6 +36,7 @@ void registerBuiltInServices() {
   registry.add<AppAvailability>("AppAvailability");
   registry.add<AppLauncher>("AppLauncher");
   registry.add<VYRSplashScreen>("VYRSplashScreen");
+  registry.add<VYRStatusBar>("VYRStatusBar");
 }
 
 }  // namespace vyr

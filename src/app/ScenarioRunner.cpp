@@ -53,6 +53,11 @@ class Player {
       return events([&](ApplicationEvents& e) { e.keyboardWillShow({0, screen.height - height, screen.width, height}); });
     }
     if (verb == "keyboard.hide") return events([](ApplicationEvents& e) { e.keyboardWillHide(); });
+    if (verb == "statusbar.tap" || verb == "statusbar.hide" || verb == "statusbar.show") {
+      if (verb == "statusbar.tap") sim_->app().tapStatusBar();
+      else sim_->app().bar.setHidden(verb == "statusbar.hide");
+      return settled();
+    }
     if (verb == "navigate") return navigate(rest);
     if (verb == "request") return request(rest);
     if (verb == "load.start") return loadReport([](sim::SimWebView& w) { w.reportStart(); });

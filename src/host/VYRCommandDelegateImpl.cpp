@@ -48,7 +48,7 @@ void VYRCommandDelegateImpl::sendPluginResult(const VYRPluginResult& result, con
   arguments.reserve(callbackId->size() + status.size() + written.size() + 10);
   arguments.append("[\"").append(*callbackId).append("\",").append(status).append(",");
   arguments.append(message ? written : std::string_view("null")).append(",").append(keep).append("]");
-  evalJsHelper(std::move(script), platform::PageCall{std::string(kNativeCallback), std::move(arguments)});
+  evalJsHelper(std::move(script), platform::PageCall{std::string(kNativeCallback), std::move(arguments), true});
 }
 
 void VYRCommandDelegateImpl::evalJs(const std::string& js) { evalJs(js, true); }

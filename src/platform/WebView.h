@@ -19,6 +19,10 @@ enum class NavigationType { LinkClicked = 0, FormSubmitted = 1, BackForward = 2,
 struct PageCall {
   std::string function;
   std::string argumentsJson;
+  // The call hands a callback its result (`function` is the bridge's nativeCallback and the
+  // arguments its own): an engine may give the page the arguments in another way, as the
+  // bridge's page side reads them (an answer to the page's message).
+  bool deliversResult = false;
 };
 
 // What a web view reports to its delegate, on the main thread.

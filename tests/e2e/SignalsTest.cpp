@@ -75,6 +75,13 @@ TEST_F(HostStory, ShowcaseShowsEverySignalAndTheRefusedRequest) {
   eval("var f = document.getElementById('keyboard-field'); f.focus(); f.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'})); 0");
   EXPECT_TRUE(waitFor("document.getElementById('keyboard-outcome').textContent === 'editing ended by the host'", 5))
       << eval("document.getElementById('keyboard-outcome').textContent");
+  // The status bar section hears its own hide and show.
+  EXPECT_EQ(eval("document.getElementById('status-bar-outcome').textContent"), "status bar shown");
+  eval("document.getElementById('status-bar-toggle').click(); 0");
+  EXPECT_TRUE(waitFor("document.getElementById('status-bar-outcome').textContent === 'status bar hidden'", 5));
+  eval("document.getElementById('status-bar-toggle').click(); 0");
+  EXPECT_TRUE(waitFor("document.getElementById('status-bar-outcome').textContent === 'status bar shown'", 5))
+      << eval("document.getElementById('status-bar-outcome').textContent");
   // The stored-data section counts this launch in both stores, and backs them up when asked.
   for (const char* store : {"stored-local", "stored-indexed"})
     EXPECT_EQ(eval(std::string("/^[1-9][0-9]*$/.test(document.getElementById('") + store + "').textContent)"), "true")

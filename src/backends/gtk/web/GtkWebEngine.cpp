@@ -159,50 +159,45 @@ GtkWebEngine::GtkWebEngine(const platform::HomeFolders& home, const SandboxFolde
 
 WebKitWebContext* GtkWebEngine::context() {
   if (!context_) makeContext();
-  return context_;
+  return context_.get();
 }
 
 void GtkWebEngine::makeContext() {
   auto data = home_.webData();
   auto cache = home_.webCaches();
-  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-  context_ = webkit_web_context_new_with_website_data_manager(manager);
-  WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(manager);
+  auto manager = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+  context_ = Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+  WebKitWebContext* context = context_.get();
+  WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(manager.get());
   webkit_cookie_manager_set_persistent_storage(cookies, (data / "cookies.sqlite").c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-  g_object_unref(manager);
   applySettings();
 
-  webkit_web_context_set_web_extensions_directory(context_, extensionDirectory_.c_str());
-  if (sandboxed_) WebProcessSandbox::apply(context_, sandbox_);
+  webkit_web_context_set_web_extensions_directory(context, extensionDirectory_.c_str());
+  if (sandboxed_) WebProcessSandbox::apply(context, sandbox_);
   // Each web process learns where the broker listens, the secret that its hello names, its own
   // number (the upper half of its request ids), and which requests it must send to the host's
   // scheme with their headers (as the handlers registered by then say).
-  g_signal_connect(context_, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* context, GtkWebEngine* self) {
-                     GVariantBuilder paths;
-                     g_variant_builder_init(&paths, G_VARIANT_TYPE("as"));
-                     for (const auto& path : self->loading_.pathsDecidedByHeaders())
-                       g_variant_builder_add(&paths, "s", path.c_str());
-                     webkit_web_context_set_web_extensions_initialization_user_data(
-                         context, g_variant_new("(sstas)", self->broker_.socketPath().c_str(),
-                                                self->broker_.secret().c_str(),
-                                                static_cast<guint64>(++self->webProcesses_), &paths));
-                   }),
-                   this);
+  signals_.connect<void(WebKitWebContext*)>(context, "initialize-web-extensions", [this](WebKitWebContext* starting) {
+    GVariantBuilder paths;
+    g_variant_builder_init(&paths, G_VARIANT_TYPE("as"));
+    for (const auto& path : loading_.pathsDecidedByHeaders()) g_variant_builder_add(&paths, "s", path.c_str());
+    webkit_web_context_set_web_extensions_initialization_user_data(
+        starting, g_variant_new("(sstas)", broker_.socketPath().c_str(), broker_.secret().c_str(),
+                                static_cast<guint64>(++webProcesses_), &paths));
+  });
 
-  webkit_web_context_register_uri_scheme(context_, broker::kClaimedScheme, answerClaimed, this, nullptr);
-  webkit_web_context_register_uri_scheme(context_, broker::kDecideScheme, decideWithHeaders, this, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  webkit_web_context_register_uri_scheme(context, broker::kClaimedScheme, answerClaimed, this, nullptr);
+  webkit_web_context_register_uri_scheme(context, broker::kDecideScheme, decideWithHeaders, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   for (const char* scheme : {broker::kClaimedScheme, broker::kDecideScheme}) {
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
   }
 }
 
-GtkWebEngine::~GtkWebEngine() {
-  if (context_) g_object_unref(context_);
-}
+GtkWebEngine::~GtkWebEngine() = default;
 
 bool GtkWebEngine::loadsScheme(const std::string& scheme) {
   for (const char* known : {"http", "https", "file", "data", "about", "blob", broker::kClaimedScheme, broker::kDecideScheme})
@@ -222,11 +217,11 @@ void GtkWebEngine::setCachesResponses(bool on) {
 }
 
 void GtkWebEngine::applySettings() {
-  WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(context_);
+  WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(context_.get());
   if (cookiesAlwaysAccepted_)
     webkit_cookie_manager_set_accept_policy(webkit_website_data_manager_get_cookie_manager(manager),
                                             WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
-  webkit_web_context_set_cache_model(context_, cachesResponses_ ? WEBKIT_CACHE_MODEL_WEB_BROWSER
+  webkit_web_context_set_cache_model(context_.get(), cachesResponses_ ? WEBKIT_CACHE_MODEL_WEB_BROWSER
                                                                 : WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 }
 

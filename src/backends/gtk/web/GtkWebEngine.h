@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
 #include "backends/gtk/web/GtkSocketRules.h"
 #include "backends/gtk/web/RequestBroker.h"
@@ -48,7 +49,7 @@ class GtkWebEngine {
   void setCachesResponses(bool on);
 
   // Whether the context (and its website data manager) exists yet.
-  bool started() const { return context_ != nullptr; }
+  bool started() const { return static_cast<bool>(context_); }
 
   // Web views report each finished top-level load; the first one is the app's first page.
   void pageFinished(WebKitWebView* view);
@@ -62,7 +63,8 @@ class GtkWebEngine {
   const GtkUrlLoading& loading_;
   RequestBroker broker_;
   GtkSocketRules socketRules_;
-  WebKitWebContext* context_ = nullptr;
+  Ref<WebKitWebContext> context_;
+  SignalScope signals_;  // the context may outlive the engine: web views hold it too
   bool cookiesAlwaysAccepted_ = false;
   bool cachesResponses_ = true;
   std::string extensionDirectory_;

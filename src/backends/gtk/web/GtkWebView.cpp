@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "backends/gtk/GLibKit.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "backends/gtk/web/EngineScripts.h"
 #include "backends/gtk/web/GtkWebEngine.h"
@@ -51,14 +52,6 @@ platform::NavigationType navigationTypeOf(WebKitNavigationType type) {
   }
 }
 
-// What an asynchronous callback needs: the view, if it still exists.
-struct Callback {
-  GtkWebView* view;
-  std::weak_ptr<bool> alive;
-  std::vector<std::function<void(std::string)>> done;
-  void (*deliver)(Callback*, std::vector<std::string>) = nullptr;
-};
-
 // A string value over the text's own buffer, which it keeps until the engine lets go of it:
 // a long text is handed over, not copied.
 GVariant* stringValue(std::string text) {
@@ -76,6 +69,18 @@ void callFunction(WebKitWebView* view, const char* body, GVariant* arguments, GA
   g_variant_ref_sink(arguments);
   webkit_web_view_call_async_javascript_function(view, body, -1, arguments, nullptr, nullptr, nullptr, done, data);
   g_variant_unref(arguments);
+}
+
+// The values of scripts sent: a script's alone, or the JSON text of the list of a group's.
+std::vector<std::string> valuesOf(WebKitWebView* view, GAsyncResult* result, bool alone) {
+  auto value = Ref<JSCValue>::adopt(alone ? webkit_web_view_evaluate_javascript_finish(view, result, nullptr)
+                                          : webkit_web_view_call_async_javascript_function_finish(view, result, nullptr));
+  std::string text = textOf(value.get());
+  std::vector<std::string> values;
+  if (alone) values.push_back(std::move(text));
+  else if (auto answers = parseJson(text); answers && answers->isArray())
+    for (const Value& v : answers->asArray()) values.push_back(v.isString() ? v.asString() : std::string());
+  return values;
 }
 
 }  // namespace
@@ -103,8 +108,8 @@ GtkWebView::GtkWebView(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDef
   g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
-  g_signal_connect(content, "script-message-received::veyra", G_CALLBACK(onScriptMessage), this);
-  webkit_user_content_manager_register_script_message_handler(content, kMessageHandler);
+  g_signal_connect(content, "script-message-with-reply-received::veyra", G_CALLBACK(onScriptMessage), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandler, nullptr);
   applyUserAgent();
 }
 
@@ -157,11 +162,10 @@ void GtkWebView::loadRequest(platform::UrlRequestPtr request) {
   processGone_ = false;
   if (engine_.inspector()) webkit_web_inspector_show(webkit_web_view_get_inspector(view_));
   hostNavigation_ = request->url.absoluteString();
-  WebKitURIRequest* wk = webkit_uri_request_new(hostNavigation_.c_str());
-  if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(wk))
+  auto wk = Ref<WebKitURIRequest>::adopt(webkit_uri_request_new(hostNavigation_.c_str()));
+  if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(wk.get()))
     for (const auto& [name, value] : request->headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
-  webkit_web_view_load_request(view_, wk);
-  g_object_unref(wk);
+  webkit_web_view_load_request(view_, wk.get());
 }
 
 void GtkWebView::loadHtmlString(const std::string& html, const std::optional<Url>& baseUrl) {
@@ -180,18 +184,15 @@ std::string GtkWebView::evaluateScript(std::string_view script) {
     bool done = false;
     std::string value;
   };
+  // The wait may end first (a timeout, the web process gone): the answer is then awaited by no one.
   auto answer = std::make_shared<Answer>();
-  webkit_web_view_evaluate_javascript(
-      view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* held = static_cast<std::shared_ptr<Answer>*>(data);
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-        (*held)->value = textOf(value);
-        (*held)->done = true;
-        if (value) g_object_unref(value);
-        delete held;
-      },
-      new std::shared_ptr<Answer>(answer));
+  auto reply = whileAlive(std::weak_ptr<Answer>(answer), [](Answer& awaited, GObject* source, GAsyncResult* result) {
+    auto value = Ref<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+    awaited.value = textOf(value.get());
+    awaited.done = true;
+  });
+  webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                      reply.callback, reply.data);
   bool answered = loop_.waitUntil([&] { return answer->done || processGone_; }, kEvaluationTimeout);
   if (!answer->done)
     logLine(answered ? "Script evaluation ended with the web process." : "Script evaluation timed out after %d seconds.",
@@ -237,14 +238,19 @@ void GtkWebView::failBatchScripts(std::vector<BatchScript>& scripts) {
   });
 }
 
-void GtkWebView::flushBatchScripts() {
+std::vector<GtkWebView::BatchScript> GtkWebView::takeBatchScripts() {
   if (flushSource_) {
     g_source_remove(flushSource_);
     flushSource_ = 0;
   }
-  if (batch_.empty()) return;
   auto scripts = std::move(batch_);
   batch_.clear();
+  return scripts;
+}
+
+void GtkWebView::flushBatchScripts() {
+  auto scripts = takeBatchScripts();
+  if (scripts.empty()) return;
   // Calls and small scripts travel together; a large plain script goes by itself, where the
   // engine reads it once instead of as an argument to copy, check and then evaluate.
   std::vector<BatchScript> group;
@@ -271,39 +277,24 @@ void GtkWebView::flushBatchScripts() {
 
 void GtkWebView::sendScripts(std::vector<BatchScript> scripts) {
   if (scripts.empty()) return;
-  auto* callback = new Callback{this, alive_, {}};
-  for (auto& s : scripts) callback->done.push_back(std::move(s.done));
-  // The answers enter the host as one event, in the order the scripts were handed over.
-  auto deliver = [](Callback* cb, std::vector<std::string> values) {
-    if (cb->alive.expired()) {
-      delete cb;
-      return;
-    }
-    auto* self = cb->view;
-    values.resize(cb->done.size());
-    auto done = std::move(cb->done);
-    auto alive = cb->alive;
-    delete cb;
-    self->loop_.enterHost([self, alive, done = std::move(done), values = std::move(values)]() mutable {
-      for (std::size_t i = 0; i < done.size(); ++i) done[i](std::move(values[i]));
-      if (!alive.expired()) self->flushBatchScripts();
-    });
-  };
-  static constexpr auto deliverOne = +[](GObject* source, GAsyncResult* result, gpointer data) {
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-    std::vector<std::string> values{textOf(value)};
-    if (value) g_object_unref(value);
-    auto* cb = static_cast<Callback*>(data);
-    cb->deliver(cb, std::move(values));
-  };
-  callback->deliver = deliver;
+  std::vector<std::function<void(std::string)>> done;
+  for (auto& s : scripts) done.push_back(std::move(s.done));
   // A small script alone is cheapest as it is.
-  if (scripts.size() == 1 && !scripts.front().script.empty()) {
+  bool alone = scripts.size() == 1 && !scripts.front().script.empty();
+  auto answered = whileAlive(weak_from_this(), [alone, done = std::move(done)](GtkWebView& self, GObject* source,
+                                                                               GAsyncResult* result) mutable {
+    self.deliverAnswers(std::move(done), valuesOf(WEBKIT_WEB_VIEW(source), result, alone));
+  });
+  if (alone) {
     const std::string& script = scripts.front().script;
     webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-                                        deliverOne, callback);
+                                        answered.callback, answered.data);
     return;
   }
+  callFunction(view_, kBatchBody, batchArguments(scripts), answered.callback, answered.data);
+}
+
+GVariant* GtkWebView::batchArguments(std::vector<BatchScript>& scripts) {
   GVariantBuilder plain, functions, longArguments;
   g_variant_builder_init(&plain, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_init(&functions, G_VARIANT_TYPE("a{sv}"));
@@ -337,26 +328,35 @@ void GtkWebView::sendScripts(std::vector<BatchScript> scripts) {
   g_variant_builder_add(&arguments, "{sv}", "b", g_variant_builder_end(&longArguments));
   g_variant_builder_add(&arguments, "{sv}", "c", stringValue(std::move(calls)));
   g_variant_builder_add(&arguments, "{sv}", "n", g_variant_new_int32(static_cast<gint32>(scripts.size())));
-  callFunction(
-      view_, kBatchBody, g_variant_builder_end(&arguments),
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-        std::vector<std::string> values;
-        if (auto answers = parseJson(textOf(value)); answers && answers->isArray())
-          for (const Value& v : answers->asArray()) values.push_back(v.isString() ? v.asString() : std::string());
-        if (value) g_object_unref(value);
-        auto* cb = static_cast<Callback*>(data);
-        cb->deliver(cb, std::move(values));
-      },
-      callback);
+  return g_variant_builder_end(&arguments);
+}
+
+void GtkWebView::deliverAnswers(std::vector<std::function<void(std::string)>> done, std::vector<std::string> values) {
+  // The answers enter the host as one event, in the order the scripts were handed over.
+  values.resize(done.size());
+  std::weak_ptr<bool> alive = alive_;
+  loop_.enterHost([this, alive, done = std::move(done), values = std::move(values)]() mutable {
+    for (std::size_t i = 0; i < done.size(); ++i) done[i](std::move(values[i]));
+    if (!alive.expired()) flushBatchScripts();
+  });
 }
 
 void GtkWebView::setScriptMessageHandler(std::function<void(std::string)> handler) {
   scriptMessageHandler_ = std::move(handler);
 }
 
-void GtkWebView::onScriptMessage(void*, void* result, GtkWebView* self) {
-  JSCValue* value = webkit_javascript_result_get_js_value(static_cast<WebKitJavascriptResult*>(result));
+// A message's reply, kept until the host has run the message's commands; the engine answers
+// a reply let go unanswered with undefined.
+struct GtkWebView::MessageReply {
+  WebKitScriptMessageReply* reply;
+  Ref<JSCContext> context;  // the message's, where the answer is made
+  MessageReply(WebKitScriptMessageReply* r, JSCContext* c) : reply(webkit_script_message_reply_ref(r)), context(Ref<JSCContext>::share(c)) {}
+  ~MessageReply() { webkit_script_message_reply_unref(reply); }
+  MessageReply(const MessageReply&) = delete;
+  MessageReply& operator=(const MessageReply&) = delete;
+};
+
+int GtkWebView::onScriptMessage(void*, JSCValue* value, WebKitScriptMessageReply* reply, GtkWebView* self) {
   std::string text;
   if (jsc_value_is_string(value)) {
     text = textOf(value);
@@ -366,13 +366,45 @@ void GtkWebView::onScriptMessage(void*, void* result, GtkWebView* self) {
     if (json) text = json;
     g_free(json);
   }
+  auto held = std::make_shared<MessageReply>(reply, jsc_value_get_context(value));
   std::weak_ptr<bool> alive = self->alive_;
-  self->loop_.enterHost([self, alive, text = std::move(text)]() mutable {
+  self->loop_.enterHost([self, alive, held, text = std::move(text)]() mutable {
     if (alive.expired() || !self->scriptMessageHandler_) return;
     auto handler = self->scriptMessageHandler_;
     handler(std::move(text));
-    if (!alive.expired()) self->flushBatchScripts();
+    if (!alive.expired()) self->answerMessage(*held);
   });
+  return TRUE;
+}
+
+void GtkWebView::answerMessage(const MessageReply& reply) {
+  // Only short results: a reply is one text the engine copies and checks whole, where long
+  // arguments of a call are handed over; and scripts of other kinds run where the engine
+  // evaluates them.
+  bool onlyShortResults = !batch_.empty();
+  std::size_t size = 2;
+  for (const auto& script : batch_) {
+    onlyShortResults = onlyShortResults && script.call && script.call->deliversResult && script.size() < kCombinedScriptLimit;
+    size += script.size() + 1;
+  }
+  if (!onlyShortResults || size > kGroupLimit) {
+    flushBatchScripts();
+    return;
+  }
+  auto scripts = takeBatchScripts();
+  std::string results;
+  results.reserve(size);
+  results += '[';
+  for (const auto& script : scripts) {
+    if (results.size() > 1) results += ',';
+    results += script.call->argumentsJson;
+  }
+  results += ']';
+  auto answer = Ref<JSCValue>::adopt(jsc_value_new_string(reply.context.get(), results.c_str()));
+  webkit_script_message_reply_return_value(reply.reply, answer.get());
+  // The page queues what its callbacks send and posts it as a message of its own.
+  for (auto& script : scripts) script.done("");
+  flushBatchScripts();
 }
 
 int GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, int type, GtkWebView* self) {

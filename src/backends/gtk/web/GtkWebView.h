@@ -88,7 +88,7 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   static void onLoadChanged(WebKitWebView*, int event, GtkWebView* self);
   static int onLoadFailed(WebKitWebView*, int event, const char* uri, void* error, GtkWebView* self);
   static void onProcessTerminated(WebKitWebView*, int reason, GtkWebView* self);
-  static void onScriptMessage(void* manager, void* result, GtkWebView* self);
+  static int onScriptMessage(void* manager, JSCValue* value, WebKitScriptMessageReply* reply, GtkWebView* self);
 
   // What the backend knows of a navigation when it is asked about it.
   enum class Navigation {
@@ -109,8 +109,18 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   void applyUserAgent();
   void queueBatchScript(BatchScript script);
   void flushBatchScripts();
+  // The scripts waiting, no longer waiting for the turn's end.
+  std::vector<BatchScript> takeBatchScripts();
+  // Sends the scripts to the page, alone or in one function call; their values come back to
+  // their callbacks together.
   void sendScripts(std::vector<BatchScript> scripts);
+  static GVariant* batchArguments(std::vector<BatchScript>& scripts);
+  void deliverAnswers(std::vector<std::function<void(std::string)>> done, std::vector<std::string> values);
   void failBatchScripts(std::vector<BatchScript>& scripts);
+  struct MessageReply;
+  // After the host ran a message's commands: the results waiting, when nothing else waits,
+  // go back as the message's reply; otherwise everything goes the usual way.
+  void answerMessage(const MessageReply& reply);
 
   GtkWebEngine& engine_;
   GtkRunLoop& loop_;

@@ -98,10 +98,9 @@ TEST(GtkDesktopHandlersTest, PicturesGoToTheUsersPicturesFolderUnderNewNames) {
   auto folder = apps.root() / "home" / "Pictures";
   fs::create_directories(folder);
   std::ofstream(folder / "IMG_0001.JPG") << "earlier";
-  std::string why;
-  auto first = addPicture(folder, jpeg, why);
-  auto second = addPicture(folder, png, why);
-  ASSERT_TRUE(first && second) << why;
+  auto first = addPicture(folder, jpeg);
+  auto second = addPicture(folder, png);
+  ASSERT_TRUE(first && second) << first.error() << second.error();
   EXPECT_EQ(first->filename(), "IMG_0002.JPG");
   EXPECT_EQ(second->filename(), "IMG_0003.PNG");
   std::vector<std::string> names;

@@ -152,8 +152,7 @@ void GtkPhotoLibrary::assetForUrl(const Url& url, std::function<void(platform::P
 
 void GtkPhotoLibrary::writeImageDataToSavedPhotosAlbum(
     Bytes data, std::function<void(std::optional<Url>, std::optional<platform::Error>)> completion) {
-  std::string why;
-  auto saved = addPicture(root_, data, why);
+  auto saved = addPicture(root_, data);
   std::optional<Url> url;
   std::optional<platform::Error> error;
   if (saved) {
@@ -163,7 +162,7 @@ void GtkPhotoLibrary::writeImageDataToSavedPhotosAlbum(
     remember(id, picture);
     url = assetUrl(id, picture.extension);
   } else {
-    error = platform::Error{"ALAssetsLibraryErrorDomain", -3301, "The picture could not be saved: " + why, {}};
+    error = platform::Error{"ALAssetsLibraryErrorDomain", -3301, "The picture could not be saved: " + saved.error(), {}};
   }
   if (completion) loop_.post([completion = std::move(completion), url, error] { completion(url, error); });
 }

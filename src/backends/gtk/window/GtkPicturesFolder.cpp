@@ -23,17 +23,14 @@ std::filesystem::path picturesFolder() {
   return std::filesystem::path(g_get_home_dir()) / "Pictures";
 }
 
-std::optional<std::filesystem::path> addPicture(const std::filesystem::path& folder, const Bytes& bytes, std::string& why) {
+Expected<std::filesystem::path> addPicture(const std::filesystem::path& folder, const Bytes& bytes) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   std::string pattern = (folder / ".veyra-XXXXXX").string();
   std::vector<char> temp(pattern.begin(), pattern.end());
   temp.push_back('\0');
   int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return std::nullopt;
-  }
+  if (fd < 0) return fail(std::strerror(errno));
   bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
   ::close(fd);
   const char* extension = isPng(bytes) ? "PNG" : "JPG";
@@ -46,9 +43,9 @@ std::optional<std::filesystem::path> addPicture(const std::filesystem::path& fol
     if (::renameat2(AT_FDCWD, temp.data(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
     if (errno != EEXIST) break;
   }
-  why = std::strerror(errno);
+  std::string why = std::strerror(errno);
   ::unlink(temp.data());
-  return std::nullopt;
+  return fail(why);
 }
 
 }  // namespace vyr::gtk

@@ -2,15 +2,14 @@
 // The desktop's photo album: the user's XDG Pictures folder (else ~/Pictures). A picture goes
 // in under a name no file has, written completely before it appears there.
 #include <filesystem>
-#include <optional>
-#include <string>
 
+#include "base/Expected.h"
 #include "base/Value.h"
 
 namespace vyr::gtk {
 
 std::filesystem::path picturesFolder();
-// The path of the new file, or none with the reason.
-std::optional<std::filesystem::path> addPicture(const std::filesystem::path& folder, const Bytes& bytes, std::string& why);
+// The path of the new file, or why there is none.
+Expected<std::filesystem::path> addPicture(const std::filesystem::path& folder, const Bytes& bytes);
 
 }  // namespace vyr::gtk

@@ -32,10 +32,8 @@ void GtkTableView::scrollToRowAtIndexPath(platform::IndexPath indexPath, platfor
 void GtkTableView::letBodyGo() {
   recycleShownCells();
   // Their handlers hold this table weakly and may stay.
-  if (layout_) g_object_unref(layout_);
-  if (scroll_) g_object_unref(scroll_);
-  layout_ = nullptr;
-  scroll_ = nullptr;
+  layout_.reset();
+  scroll_.reset();
 }
 
 GtkWidget* GtkTableView::makeBody() {
@@ -51,17 +49,18 @@ GtkWidget* GtkTableView::makeBody() {
     }
   GtkWidget* body = gtk_scrolled_window_new(nullptr, nullptr);
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(body), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
-  layout_ = GTK_WIDGET(g_object_ref(gtk_layout_new(nullptr, nullptr)));
-  gtk_layout_set_size(GTK_LAYOUT(layout_), static_cast<guint>(width_), static_cast<guint>(std::ceil(tops_.back())));
-  gtk_container_add(GTK_CONTAINER(body), layout_);
-  scroll_ = GTK_ADJUSTMENT(g_object_ref(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(layout_))));
+  layout_ = Ref<GtkWidget>::adopt(gtk_layout_new(nullptr, nullptr));
+  GtkWidget* layout = layout_.get();
+  gtk_layout_set_size(GTK_LAYOUT(layout), static_cast<guint>(width_), static_cast<guint>(std::ceil(tops_.back())));
+  gtk_container_add(GTK_CONTAINER(body), layout);
+  scroll_ = Ref<GtkAdjustment>::share(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(layout)));
   std::weak_ptr<GtkTableView*> self = self_;
   auto follow = [self](GtkAdjustment*) {
     if (auto me = self.lock(); me && *me) (*me)->showRowsInView();
   };
-  connectSignal<void(GtkAdjustment*)>(scroll_, "value-changed", follow);
-  connectSignal<void(GtkAdjustment*)>(scroll_, "changed", follow);
-  connectSignal<void(GtkWidget*)>(layout_, "destroy", [self](GtkWidget*) {
+  connectSignal<void(GtkAdjustment*)>(scroll_.get(), "value-changed", follow);
+  connectSignal<void(GtkAdjustment*)>(scroll_.get(), "changed", follow);
+  connectSignal<void(GtkWidget*)>(layout, "destroy", [self](GtkWidget*) {
     if (auto me = self.lock(); me && *me) (*me)->letBodyGo();
   });
   showRowsInView();
@@ -70,7 +69,7 @@ GtkWidget* GtkTableView::makeBody() {
 
 void GtkTableView::showRowsInView() {
   if (!layout_) return;
-  double page = gtk_adjustment_get_page_size(scroll_);
+  double page = gtk_adjustment_get_page_size(scroll_.get());
   // Before the first allocation the view is as tall as the controller's.
   bool laidOut = page > 0;
   if (!laidOut) page = controller_.viewBounds().height;
@@ -82,10 +81,10 @@ void GtkTableView::showRowsInView() {
                    : position == platform::TableViewScrollPosition::Middle ? (top + bottom - page) / 2
                                                                            : top;
     // Answers with value-changed, which comes back here.
-    gtk_adjustment_set_value(scroll_, std::clamp(value, 0.0, std::max(0.0, tops_.back() - page)));
+    gtk_adjustment_set_value(scroll_.get(), std::clamp(value, 0.0, std::max(0.0, tops_.back() - page)));
     return;
   }
-  double value = laidOut ? gtk_adjustment_get_value(scroll_) : 0;
+  double value = laidOut ? gtk_adjustment_get_value(scroll_.get()) : 0;
   if (scrollWanted_ && !laidOut && scrollWanted_->first < paths_.size())
     value = std::max(0.0, tops_[scrollWanted_->first + 1] - page);
   double from = value - page, to = value + 2 * page;
@@ -128,7 +127,7 @@ void GtkTableView::addRow(std::size_t index) {
     if (it != (*me)->rows_.end()) (*me)->drawRow(it->second);
   });
   drawRow(row);
-  gtk_layout_put(GTK_LAYOUT(layout_), row.box, 0, static_cast<int>(tops_[index]));
+  gtk_layout_put(GTK_LAYOUT(layout_.get()), row.box, 0, static_cast<int>(tops_[index]));
   gtk_widget_show_all(row.box);
 }
 
@@ -162,28 +161,25 @@ void GtkTableView::drawRow(Row& row) {
 }
 
 GtkWidget* GtkTableView::pictureIn(const Bytes& bytes, int width, int height) const {
-  int scale = layout_ ? gtk_widget_get_scale_factor(layout_) : 1;
+  int scale = layout_ ? gtk_widget_get_scale_factor(layout_.get()) : 1;
   int w = std::max(1, width * scale), h = std::max(1, height * scale);
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  bool read = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr) && gdk_pixbuf_loader_close(loader, nullptr);
-  GdkPixbuf* decoded = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  auto loader = Ref<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
+  bool read = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), nullptr) && gdk_pixbuf_loader_close(loader.get(), nullptr);
+  GdkPixbuf* decoded = read ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
   GtkWidget* picture = nullptr;
   if (decoded) {
     // Filled, centred, the overflow cut off, as the grid's square thumbnails show.
     int iw = gdk_pixbuf_get_width(decoded), ih = gdk_pixbuf_get_height(decoded);
     double factor = std::max(static_cast<double>(w) / iw, static_cast<double>(h) / ih);
     int sw = std::max(w, static_cast<int>(std::ceil(iw * factor))), sh = std::max(h, static_cast<int>(std::ceil(ih * factor)));
-    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(decoded, sw, sh, GDK_INTERP_BILINEAR);
-    GdkPixbuf* cut = gdk_pixbuf_new_subpixbuf(scaled, (sw - w) / 2, (sh - h) / 2, w, h);
-    cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(cut, scale, nullptr);
+    auto scaled = Ref<GdkPixbuf>::adopt(gdk_pixbuf_scale_simple(decoded, sw, sh, GDK_INTERP_BILINEAR));
+    auto cut = Ref<GdkPixbuf>::adopt(gdk_pixbuf_new_subpixbuf(scaled.get(), (sw - w) / 2, (sh - h) / 2, w, h));
+    cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(cut.get(), scale, nullptr);
     picture = gtk_image_new_from_surface(surface);
     cairo_surface_destroy(surface);
-    g_object_unref(cut);
-    g_object_unref(scaled);
   } else {
     picture = gtk_image_new();
   }
-  g_object_unref(loader);
   gtk_widget_set_size_request(picture, width, height);
   return picture;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
 #include "platform/CountedTableView.h"
 
@@ -49,8 +50,8 @@ class GtkTableView : public platform::CountedTableView {
   bool allowsSelection_ = true;
   // Handlers of widgets that may outlive this table hold it weakly.
   std::shared_ptr<GtkTableView*> self_ = std::make_shared<GtkTableView*>(this);
-  GtkWidget* layout_ = nullptr;
-  GtkAdjustment* scroll_ = nullptr;
+  Ref<GtkWidget> layout_;
+  Ref<GtkAdjustment> scroll_;
   double width_ = 0;
   std::vector<platform::IndexPath> paths_;  // every row, in order
   std::vector<double> tops_;                // where each row starts; one more: the end

@@ -136,25 +136,22 @@ void GtkPlainView::setBackgroundColor(platform::Color) {
 }
 
 GtkAppWindow::GtkAppWindow(platform::Rect frame, std::function<void(GtkWidget*)> onShown)
-    : frame_(frame), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), onShown_(std::move(onShown)) {
-  g_object_ref_sink(window_);
-  gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(frame.width), static_cast<int>(frame.height));
+    // GTK keeps its toplevels itself (no floating reference to sink): the window shares this one.
+    : frame_(frame), window_(Ref<GtkWidget>::share(gtk_window_new(GTK_WINDOW_TOPLEVEL))), onShown_(std::move(onShown)) {
+  gtk_window_set_default_size(GTK_WINDOW(widget()), static_cast<int>(frame.width), static_cast<int>(frame.height));
 }
 
-GtkAppWindow::~GtkAppWindow() {
-  gtk_widget_destroy(window_);
-  g_object_unref(window_);
-}
+GtkAppWindow::~GtkAppWindow() { gtk_widget_destroy(widget()); }
 
 void GtkAppWindow::setRootView(std::shared_ptr<platform::View> view, std::function<void()> viewDidLoad) {
-  if (GtkWidget* old = gtk_bin_get_child(GTK_BIN(window_))) gtk_container_remove(GTK_CONTAINER(window_), old);
+  if (GtkWidget* old = gtk_bin_get_child(GTK_BIN(widget()))) gtk_container_remove(GTK_CONTAINER(widget()), old);
   root_ = std::move(view);
   viewDidLoad_ = std::move(viewDidLoad);
   loaded_ = false;
   if (GtkWidget* child = widgetOf(root_.get())) {
     // The root fills the window, whose size the user chooses: its frame is no minimum.
     gtk_widget_set_size_request(child, -1, -1);
-    gtk_container_add(GTK_CONTAINER(window_), child);
+    gtk_container_add(GTK_CONTAINER(widget()), child);
   }
 }
 
@@ -162,10 +159,10 @@ void GtkAppWindow::makeKeyAndVisible() {
   // Before the first show, so the window maps with its name, icon and size.
   if (onShown_) {
     auto shown = std::move(onShown_);
-    shown(window_);
+    shown(widget());
   }
-  gtk_widget_show_all(window_);
-  gtk_window_present(GTK_WINDOW(window_));
+  gtk_widget_show_all(widget());
+  gtk_window_present(GTK_WINDOW(widget()));
   if (!loaded_ && viewDidLoad_) {
     loaded_ = true;
     viewDidLoad_();

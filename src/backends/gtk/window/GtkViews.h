@@ -81,11 +81,11 @@ class GtkAppWindow : public platform::Window {
   void setAutoresizesSubviews(bool) override {}
   void setRootView(std::shared_ptr<platform::View> view, std::function<void()> viewDidLoad) override;
   void makeKeyAndVisible() override;
-  GtkWidget* widget() const { return window_; }
+  GtkWidget* widget() const { return window_.get(); }
 
  private:
   platform::Rect frame_;
-  GtkWidget* window_;
+  Ref<GtkWidget> window_;
   std::shared_ptr<platform::View> root_;
   std::function<void()> viewDidLoad_;
   std::function<void(GtkWidget*)> onShown_;
