@@ -16,7 +16,7 @@ declare namespace Veyra {
   }
 
   interface ImagePickerModule {
-    /** Resolves with the file URLs of the chosen photos as JPEG files, in order; empty when the user cancels. */
+    /** Resolves with the file URLs of the chosen photos as JPEG files, in order; empty when the user cancels. A photo that can no longer be read is left out (and logged); when none can be, it rejects. */
     getPictures(options?: PicturesOptions): Promise<string[]>;
   }
 }

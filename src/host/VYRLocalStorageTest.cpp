@@ -117,7 +117,14 @@ TEST_F(VYRLocalStorageTest, RestoreHappensAtLaunchOnlyAndDropsAStaleWal) {
     fs::copy_file(other.string() + "-wal", liveLocalStorage().string() + "-wal");
     fs::copy_file(other.string() + "-shm", liveLocalStorage().string() + "-shm");
   }
-  launch();
+  installOverHome();
+  // The restored file moves in before any web view (and so the engine's data manager) exists.
+  std::optional<bool> webViewAtRestore;
+  sim->files().beforeStep = [&](int, const std::string& step) {
+    if (step == "rename file__0.localstorage.new file__0.localstorage") webViewAtRestore = sim->lastWebView() != nullptr;
+  };
+  start();
+  EXPECT_EQ(webViewAtRestore, false);
   EXPECT_FALSE(fs::exists(liveLocalStorage().string() + "-wal"));
   EXPECT_EQ(read(liveLocalStorage()), "kept");
   call("LocalStorage", "R1", "restore");

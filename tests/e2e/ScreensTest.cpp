@@ -2,6 +2,7 @@
 // window, with its title and its Cancel button; cancelling takes it away and answers the page.
 // Picking goes through the albums of the user's Pictures folder to the page's files.
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <cmath>
 #include <fstream>
@@ -99,9 +100,9 @@ std::string titleOf(GtkWindow* window) {
   return title ? title : "";
 }
 
-void writePicture(const std::filesystem::path& file, int width, int height, std::time_t modified) {
+void writePicture(const std::filesystem::path& file, int width, int height, std::time_t modified, guint32 rgba = 0x2288eeff) {
   GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
-  gdk_pixbuf_fill(pixbuf, 0x2288eeff);
+  gdk_pixbuf_fill(pixbuf, rgba);
   std::filesystem::create_directories(file.parent_path());
   ASSERT_TRUE(gdk_pixbuf_save(pixbuf, file.c_str(), "jpeg", nullptr, nullptr));
   g_object_unref(pixbuf);
@@ -361,6 +362,135 @@ TEST_F(HostStory, PickerOpensOverTheAppAndCancellingAnswersThePage) {
   ASSERT_TRUE(waitFor("window.answer !== undefined"));
   EXPECT_EQ(eval("window.answer"), "[]");
   EXPECT_TRUE(otherWindows(app).empty()) << "the picker is gone";
+}
+
+TEST_F(PickerStory, APhotoRemovedAfterTheGridShowedItIsLeftOutAndTheRestAreDelivered) {
+  auto pictures = gtk::picturesFolder();
+  // Newest first: 100, 150 and 200 wide.
+  for (int i = 0; i < 3; ++i) writePicture(pictures / ("p" + std::to_string(i) + ".jpg"), 100 + 50 * i, 100, 10 * (i + 1));
+  writeApp(kPickerFeature, pickerPage("{maximumImagesCount: 3}"));
+  GtkWindow* picker = startAndPick(1);
+  ASSERT_TRUE(picker) << "no album list";
+  tap(rowsOf(picker)[0].first, 10, 10);
+  ASSERT_TRUE(waitUntil([&] { return titleOf(picker) == "Pick Photos" && picturesShown(picker) == 3; })) << picturesShown(picker);
+  std::filesystem::remove(pictures / "p1.jpg");
+  double screenWidth = platform->device().screenBounds().width;
+  for (int index : {0, 1, 2}) tapInRow(picker, screenWidth, 0, index, 3);
+  gtk_button_clicked(buttonLabelled(gtk_window_get_titlebar(picker), "Done"));
+  ASSERT_TRUE(waitFor("window.answer !== undefined", 10));
+  ASSERT_EQ(eval("JSON.parse(window.answer).length"), "2") << eval("window.answer");
+  std::vector<int> widths;
+  for (int i = 0; i < 2; ++i) widths.push_back(jpegSizeOf(eval("JSON.parse(window.answer)[" + std::to_string(i) + "]")).first);
+  EXPECT_EQ(widths, (std::vector<int>{100, 200}));
+  auto lines = logLines();
+  std::string gone = "The photo library cannot read " + (pictures / "p1.jpg").string() + ": it is gone";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), gone), lines.end()) << gone;
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("The picker leaves out a chosen photo it cannot read: assets-library://");
+  }));
+}
+
+TEST_F(PickerStory, AWindowMadeWiderTurnsTheGridToMoreColumns) {
+  auto pictures = gtk::picturesFolder();
+  for (int i = 0; i < 10; ++i) writePicture(pictures / ("p" + std::to_string(i) + ".jpg"), 60, 60, 10 * (i + 1));
+  writeApp(kPickerFeature, pickerPage("{maximumImagesCount: 3}"));
+  GtkWindow* picker = startAndPick(1);
+  ASSERT_TRUE(picker) << "no album list";
+  tap(rowsOf(picker)[0].first, 10, 10);
+  ASSERT_TRUE(waitUntil([&] { return titleOf(picker) == "Pick Photos" && picturesShown(picker) == 10; })) << picturesShown(picker);
+  EXPECT_EQ(rowsOf(picker).size(), 3u);
+  // 768 wide gives 9 columns: rows of 9 and 1.
+  gtk_window_resize(picker, 768, 844);
+  ASSERT_TRUE(waitUntil([&] { return rowsOf(picker).size() == 2 && picturesShown(picker) == 10; }, 10))
+      << rowsOf(picker).size() << " rows";
+  EXPECT_EQ(picturesOf(rowsOf(picker)[0].first).size(), 9u);
+}
+
+// The showcase's Pictures section with GStreamer's test pattern as the camera and a scratch
+// Pictures folder: a picture taken and two picked are each shown in the page. With
+// VYR_SHOWCASE_SCREENSHOT naming a PNG file, the whole page is written there afterwards (that is
+// how docs/showcase.png is made).
+class ShowcasePicturesStory : public PickerStory {
+ protected:
+  void TearDown() override {
+    PickerStory::TearDown();
+    unsetenv("VYR_CAMERA_PIPELINE");
+  }
+  // Presses the shutter of the capture window once it shows and can be pressed.
+  bool pressShutter() {
+    GtkWidget* shutter = nullptr;
+    waitUntil([&] {
+      std::vector<GtkWidget*> found;
+      for (GtkWindow* w : otherWindows(app))
+        if (g_strcmp0(gtk_widget_get_name(GTK_WIDGET(w)), "camera-capture") == 0)
+          collect(GTK_WIDGET(w), [](GtkWidget* b) { return g_strcmp0(gtk_widget_get_name(b), "shutter") == 0; }, found);
+      shutter = found.empty() ? nullptr : found.front();
+      return shutter && gtk_widget_is_sensitive(shutter) && gtk_widget_get_visible(shutter);
+    }, 10);
+    if (!shutter || !gtk_widget_is_sensitive(shutter)) return false;
+    gtk_button_clicked(GTK_BUTTON(shutter));
+    return true;
+  }
+  void writeScreenshot(const char* file) {
+    std::vector<GtkWidget*> views;
+    collect(GTK_WIDGET(app), [](GtkWidget* w) { return WEBKIT_IS_WEB_VIEW(w); }, views);
+    ASSERT_EQ(views.size(), 1u);
+    struct Shot {
+      cairo_surface_t* surface = nullptr;
+      bool done = false;
+    } shot;
+    webkit_web_view_get_snapshot(
+        WEBKIT_WEB_VIEW(views[0]), WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+          auto* s = static_cast<Shot*>(data);
+          s->surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+          s->done = true;
+        },
+        &shot);
+    ASSERT_TRUE(waitUntil([&] { return shot.done; }, 10));
+    ASSERT_TRUE(shot.surface);
+    EXPECT_EQ(cairo_surface_write_to_png(shot.surface, file), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(shot.surface);
+  }
+};
+
+TEST_F(ShowcasePicturesStory, APictureTakenAndTwoPickedAreEachShownInThePage) {
+  const char* source = std::getenv("VYR_SOURCE_DIR");
+  ASSERT_TRUE(source) << "VYR_SOURCE_DIR names the source folder";
+  appDir = scratch() / "showcase";
+  std::filesystem::copy(std::filesystem::path(source) / "examples" / "showcase", appDir, std::filesystem::copy_options::recursive);
+  auto pictures = gtk::picturesFolder();
+  writePicture(pictures / "sunset.jpg", 640, 480, 10, 0xee7733ff);
+  writePicture(pictures / "sea.jpg", 480, 640, 20, 0x2288eeff);
+  writePicture(pictures / "meadow.jpg", 640, 640, 30, 0x55aa44ff);
+  setenv("VYR_CAMERA_PIPELINE", "videotestsrc pattern=smpte", 1);
+  start();
+  app = appWindow();
+  // The page asks the camera once as it starts, to say whether there is one.
+  ASSERT_TRUE(pressShutter()) << "no capture window for the page's camera check: " << eval("document.body.innerText");
+  ASSERT_TRUE(waitFor("document.body.getAttribute('data-done') === 'true'", 15)) << eval("document.body.innerText");
+  EXPECT_EQ(eval("document.getElementById('camera').textContent"), "a camera answered");
+
+  eval("document.getElementById('take-picture-button').click(); 0");
+  ASSERT_TRUE(pressShutter()) << "no capture window";
+  ASSERT_TRUE(waitFor("document.querySelectorAll('#pictures figure').length === 1", 10)) << eval("document.body.innerText");
+
+  eval("document.getElementById('pick-photos-button').click(); 0");
+  ASSERT_TRUE(waitUntil([&] { return !otherWindows(app).empty() && rowsOf(otherWindows(app).front()).size() == 1; }));
+  GtkWindow* picker = otherWindows(app).front();
+  tap(rowsOf(picker)[0].first, 10, 10);
+  ASSERT_TRUE(waitUntil([&] { return titleOf(picker) == "Pick Photos" && picturesShown(picker) == 3; })) << picturesShown(picker);
+  double screenWidth = platform->device().screenBounds().width;
+  tapInRow(picker, screenWidth, 0, 0, 3);
+  tapInRow(picker, screenWidth, 0, 2, 3);
+  gtk_button_clicked(buttonLabelled(gtk_window_get_titlebar(picker), "Done"));
+  ASSERT_TRUE(waitFor("document.querySelectorAll('#pictures figure').length === 3", 10)) << eval("document.body.innerText");
+  // Each shown with its caption, its picture loaded from the file the service wrote.
+  EXPECT_EQ(eval("Array.from(document.querySelectorAll('#pictures figcaption')).map(function (c) { return c.textContent; }).join('|')"),
+            "taken|one of 2 picked|one of 2 picked");
+  ASSERT_TRUE(waitFor("Array.from(document.querySelectorAll('#pictures img')).every(function (i) { return i.complete && i.naturalWidth > 0; })", 5));
+  EXPECT_EQ(eval("document.getElementById('pictures-outcome').textContent"), "2 picked");
+  if (const char* file = std::getenv("VYR_SHOWCASE_SCREENSHOT")) writeScreenshot(file);
 }
 
 }  // namespace

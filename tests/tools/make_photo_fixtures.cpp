@@ -1,11 +1,16 @@
 // Writes the small photo files of tests/fixtures/photos: a simple outdoor scene in several
 // sizes, stored with each Exif orientation, so that every file shows the same upright scene
-// (red mark top left, yellow mark bottom right) once its tag is applied.
+// (red mark top left, yellow mark bottom right) once its tag is applied. With --library, a
+// folder of camera-sized photos for the benchmarks instead.
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <string>
 
 #include "media/Canvas.h"
 #include "media/JpegProperties.h"
@@ -77,11 +82,46 @@ bool write(const std::filesystem::path& path, const vyr::Bytes& bytes) {
   return static_cast<bool>(out);
 }
 
+// `count` 12-megapixel (4000x3000) JPEG files IMG_0001.JPG... in `folder`, one a minute older
+// than the one before. The scene in eight tints with sensor-like noise, so that each file has a
+// camera's entropy (a few megabytes); encoding twelve megapixels a thousand times would take
+// longer than what is measured on them.
+int writeLibrary(const std::filesystem::path& folder, int count) {
+  std::filesystem::create_directories(folder);
+  constexpr int kTints = 8;
+  std::vector<vyr::Bytes> photos;
+  for (int tint = 0; tint < kTints; ++tint) {
+    Bitmap bitmap = scene(4000, 3000);
+    std::minstd_rand noise(tint + 1);
+    for (int y = 0; y < bitmap.height(); ++y)
+      for (int x = 0; x < bitmap.width(); ++x) {
+        std::uint32_t px = bitmap.pixel(x, y);
+        int n = static_cast<int>(noise() % 17) - 8;
+        auto c = [&](int shift, int extra) { return channel(((px >> shift) & 0xFF) + n + extra); };
+        bitmap.setPixel(x, y, premultipliedPixel(c(16, tint * 12), c(8, -tint * 6), c(0, 0)));
+      }
+    photos.push_back(*encodeJpeg(Picture(std::move(bitmap)), 0.9));
+  }
+  auto now = std::filesystem::file_time_type::clock::now();
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "IMG_%04d.JPG", i + 1);
+    if (!write(folder / name, photos[static_cast<std::size_t>(i % kTints)])) {
+      std::fprintf(stderr, "cannot write %s\n", (folder / name).c_str());
+      return 1;
+    }
+    std::filesystem::last_write_time(folder / name, now - std::chrono::minutes(i));
+  }
+  std::printf("%d photos of 4000x3000 in %s\n", count, folder.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--library") return writeLibrary(argv[2], std::atoi(argv[3]));
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER | --library FOLDER COUNT\n", argv[0]);
     return 2;
   }
   std::filesystem::path folder = argv[1];

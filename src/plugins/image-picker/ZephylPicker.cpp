@@ -6,6 +6,7 @@
 #include "media/CropScaleOrientation.h"
 #include "media/PictureCodec.h"
 #include "media/ZephylPickerScaling.h"
+#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "plugins/image-picker/LumoAlbumPickerController.h"
 #include "plugins/image-picker/LumoImagePickerController.h"
@@ -64,11 +65,11 @@ VYRPluginResult::Pointer ZephylPicker::writePhoto(const LumoImagePickerControlle
   std::optional<Bytes> bytes;
   {
     std::optional<media::Picture> picture;
-    if (auto file = asset.fullResolutionImageData()) {
-      if (auto decoded = media::decodePicture(*file)) {
-        picture = picker.returnsOriginalImage ? std::move(decoded).value() : fullScreenPicture(*decoded);
-      }
-    }
+    auto file = asset.fullResolutionImageData();
+    auto decoded = file ? media::decodePicture(*file) : Expected<media::Picture>(fail("the photo cannot be read"));
+    // Gone since it was listed, or no picture after all: that photo alone is left out.
+    if (!decoded) return nullptr;
+    picture = picker.returnsOriginalImage ? std::move(decoded).value() : fullScreenPicture(*decoded);
     if (picture && (width != 0 || height != 0)) {
       picture = media::imageByScalingNotCroppingForSizeToSize(
           *picture, {static_cast<double>(width), static_cast<double>(height)});
@@ -91,8 +92,16 @@ void ZephylPicker::lumoImagePickerController(LumoImagePickerController& picker, 
     std::string fileUrl;
     failure = info.asset ? writePhoto(picker, *info.asset, fileUrl) : VYRPluginResult::resultWithStatus(VYRCommandStatus::IoError);
     if (failure) break;
+    if (fileUrl.empty()) {
+      logLine("The picker leaves out a chosen photo it cannot read: %@",
+              {info.referenceUrl ? info.referenceUrl->absoluteString() : std::string("(no URL)")});
+      continue;
+    }
     files.emplace_back(std::move(fileUrl));
   }
+  // Photos that could not be read are left out; when none could, that is the answer.
+  if (!failure && files.empty() && !infos.empty())
+    failure = VYRPluginResult::messageAsString(VYRCommandStatus::IoError, "None of the chosen photos can be read");
   auto answer = failure ? failure : VYRPluginResult::messageAsArray(VYRCommandStatus::Ok, std::move(files));
   platform::current().screens().dismissViewController(picker, true, nullptr);
   if (auto delegate = commandDelegate()) delegate->sendPluginResult(*answer, callbackId);

@@ -22,8 +22,9 @@ class ZephylPicker : public VYRPlugin,
 
   void getPictures(const VYRInvokedUrlCommand& command);
 
-  // Writes every chosen photo, in order, and answers with their file URLs; the first photo
-  // that cannot be written ends it with that failure.
+  // Writes every chosen photo, in order, and answers with their file URLs; a photo that can no
+  // longer be read (removed since it was listed, or no picture) is left out with a log line, the
+  // first photo that cannot be written ends it with that failure.
   void lumoImagePickerController(LumoImagePickerController& picker,
                                  const std::vector<LumoAssetInfo>& didFinishPickingMediaWithInfo) override;
   void lumoImagePickerControllerDidCancel(LumoImagePickerController& picker) override;
@@ -34,7 +35,7 @@ class ZephylPicker : public VYRPlugin,
   std::int64_t quality = 0;
 
  private:
-  // The file URL of the photo written, or the failure answer.
+  // The file URL of the photo written (none when the photo cannot be read), or the failure answer.
   VYRPluginResult::Pointer writePhoto(const LumoImagePickerController& picker, const platform::LibraryAsset& asset,
                                       std::string& fileUrl) const;
 };

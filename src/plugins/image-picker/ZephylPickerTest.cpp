@@ -126,24 +126,42 @@ TEST_F(ZephylPickerTest, CancelAnswersAnEmptyList) {
   EXPECT_TRUE(sim->display().presented().empty());
 }
 
-TEST_F(ZephylPickerTest, TheFirstPhotoThatCannotBeWrittenEndsTheAnswer) {
+TEST_F(ZephylPickerTest, APhotoThatCannotBeReadIsLeftOutAndTheRestAreDelivered) {
   startApp();
   testing::writeBytes(app.path() / "broken.jpg", "not a picture at all");
-  album({"landscape-up.jpg", "wide.png", (app.path() / "broken.jpg").string(), "camera-4x3.jpg", "portrait-left.jpg"});
+  std::filesystem::copy_file(photoFixtures() / "camera-4x3.jpg", app.path() / "removed.jpg");
+  album({"landscape-up.jpg", "wide.png", (app.path() / "broken.jpg").string(), (app.path() / "removed.jpg").string(),
+         "portrait-left.jpg"});
+  std::filesystem::remove(app.path() / "removed.jpg");  // after it was listed
   call("ImagePicker", "Pick1", "getPictures", {Value(Object{{"maximumImagesCount", 5}})});
   chooseFirst(5);
   auto callback = answer("Pick1");
-  EXPECT_EQ(callback.status, 6);
-  EXPECT_TRUE(callback.message && callback.message->isNull());
-  EXPECT_TRUE(std::filesystem::exists(tmp() / "vyr_photo_001.jpg"));
-  EXPECT_TRUE(std::filesystem::exists(tmp() / "vyr_photo_002.jpg"));
-  EXPECT_FALSE(std::filesystem::exists(tmp() / "vyr_photo_003.jpg"));
+  EXPECT_EQ(callback.status, 1);
+  EXPECT_EQ(fileUrls(callback).size(), 3u) << "the three readable photos, in order";
+  EXPECT_TRUE(std::filesystem::exists(tmp() / "vyr_photo_003.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(tmp() / "vyr_photo_004.jpg"));
+  auto lines = sim->logLines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.starts_with("The picker leaves out a chosen photo it cannot read: "); }),
+            2);
   EXPECT_TRUE(sim->display().presented().empty());
 
   // The camera's cleanup removes them.
   call("Camera", "Clean", "cleanup");
   EXPECT_EQ(answer("Clean").status, 1);
   EXPECT_FALSE(std::filesystem::exists(tmp() / "vyr_photo_001.jpg"));
+}
+
+TEST_F(ZephylPickerTest, WhenNoChosenPhotoCanBeReadThatIsTheAnswer) {
+  startApp();
+  testing::writeBytes(app.path() / "broken.jpg", "not a picture at all");
+  album({(app.path() / "broken.jpg").string()});
+  call("ImagePicker", "Pick1", "getPictures", {Value(Object{{"maximumImagesCount", 2}})});
+  chooseFirst(1);
+  auto callback = answer("Pick1");
+  EXPECT_EQ(callback.status, 6);
+  ASSERT_TRUE(callback.message && callback.message->isString());
+  EXPECT_EQ(callback.message->asString(), "None of the chosen photos can be read");
 }
 
 TEST_F(ZephylPickerTest, AnUnwritableFolderAnswersWithTheReason) {

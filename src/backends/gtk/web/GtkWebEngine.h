@@ -48,9 +48,6 @@ class GtkWebEngine {
   // The engine knows no sizes, only whether it caches: off when both capacities are 0.
   void setCachesResponses(bool on);
 
-  // Whether the context (and its website data manager) exists yet.
-  bool started() const { return static_cast<bool>(context_); }
-
   // Web views report each finished top-level load; the first one is the app's first page.
   void pageFinished(WebKitWebView* view);
   std::function<void(WebKitWebView*)> onFirstPageLoaded;

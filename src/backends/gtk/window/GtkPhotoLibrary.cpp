@@ -47,22 +47,26 @@ std::optional<Bytes> GtkLibraryAsset::fullResolutionImageData() const {
 }
 
 platform::Image GtkLibraryAsset::thumbnail() const {
-  auto bytes = fullResolutionImageData();
-  if (!bytes) return nullptr;
-  // Decoded from the bytes read through the library's checks, at the reduced size the JPEG
-  // decoder can scale to while decoding.
+  // Decoded from the bytes read through the library's checks as they come, never the whole file
+  // at once, at the reduced size the JPEG decoder scales to while decoding.
   auto loader = Ref<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(+[](GdkPixbufLoader* l, int w, int h, gpointer) {
                      double scale = std::min(1.0, static_cast<double>(kThumbnailPixels) / std::max(w, h));
                      gdk_pixbuf_loader_set_size(l, std::max(1, static_cast<int>(w * scale)), std::max(1, static_cast<int>(h * scale)));
                    }),
                    nullptr);
-  // A loader whose write fails closes itself.
-  bool read = gdk_pixbuf_loader_write(loader.get(), bytes->data(), bytes->size(), nullptr) && gdk_pixbuf_loader_close(loader.get(), nullptr);
-  GdkPixbuf* decoded = read ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+  bool fed = true;
+  std::string why;
+  bool read = readLibraryFileInPieces(picture_.file, root_, why, [&](std::span<const std::uint8_t> piece) {
+    return fed = gdk_pixbuf_loader_write(loader.get(), piece.data(), piece.size(), nullptr);
+  });
+  if (!read) logLine("The photo library cannot read %@: %@", {picture_.file.string(), why});
+  // A loader whose write failed has closed itself.
+  bool whole = fed && gdk_pixbuf_loader_close(loader.get(), nullptr) && read;
+  GdkPixbuf* decoded = whole ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
   auto upright = Ref<GdkPixbuf>::adopt(decoded ? gdk_pixbuf_apply_embedded_orientation(decoded) : nullptr);
   if (!upright) {
-    logLine("The photo library cannot show %@: not a readable picture", {picture_.file.string()});
+    if (read) logLine("The photo library cannot show %@: not a readable picture", {picture_.file.string()});
     return nullptr;
   }
   platform::Image image;

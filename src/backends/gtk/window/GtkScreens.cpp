@@ -62,6 +62,7 @@ void GtkScreens::presentViewController(std::shared_ptr<platform::ViewController>
   gtk_window_set_modal(GTK_WINDOW(shown->window), TRUE);
   // Closing the window is not one of the controller's answers; its own buttons end it.
   g_signal_connect(shown->window, "delete-event", G_CALLBACK(gtk_true), nullptr);
+  followSize(*shown);
   controller->loadViewIfNeeded();
   controller->viewWillAppear(animated);
   drawBar(*shown);
@@ -76,6 +77,40 @@ void GtkScreens::dismissViewController(const platform::ViewController& controlle
   for (auto gone = it; gone != shown_.end(); ++gone) gtk_widget_destroy((*gone)->window);
   shown_.erase(it, shown_.end());
   if (completion) loop_.post(std::move(completion));
+}
+
+void GtkScreens::followSize(Shown& shown) {
+  Shown* followed = &shown;
+  connectSignal<void(GtkWidget*, GdkRectangle*)>(shown.window, "size-allocate", [this, followed](GtkWidget* window, GdkRectangle*) {
+    GtkWidget* body = gtk_bin_get_child(GTK_BIN(window));
+    if (!body) return;
+    platform::Rect was = followed->bounds;
+    followed->bounds = {0, 0, static_cast<double>(gtk_widget_get_allocated_width(body)),
+                        static_cast<double>(gtk_widget_get_allocated_height(body))};
+    // A window made narrower or wider is the desktop's turn of the device: the screen shown
+    // is asked, and told, as a phone's turned screen is.
+    if (was.width <= 0 || was.width == followed->bounds.width) return;
+    auto orientation = [](platform::Rect r) {
+      return r.width > r.height ? platform::kInterfaceOrientationLandscapeRight : platform::kInterfaceOrientationPortrait;
+    };
+    int from = orientation(was), to = orientation(followed->bounds);
+    std::weak_ptr<platform::ViewController> presented = followed->controller;
+    loop_.enterHost([presented, from, to] {
+      auto controller = presented.lock();
+      if (controller && controller->shouldAutorotateToInterfaceOrientation(to)) controller->didRotateFromInterfaceOrientation(from);
+    });
+  });
+}
+
+platform::Rect GtkScreens::viewBounds(const platform::ViewController& controller) const {
+  for (const auto& shown : shown_) {
+    auto* stack = dynamic_cast<const platform::NavigationController*>(shown->controller.get());
+    bool holds = shown->controller.get() == &controller ||
+                 (stack && std::any_of(stack->viewControllers().begin(), stack->viewControllers().end(),
+                                       [&](const auto& c) { return c.get() == &controller; }));
+    if (holds && shown->bounds.width > 0) return shown->bounds;
+  }
+  return Screens::viewBounds(controller);
 }
 
 std::unique_ptr<platform::TableView> GtkScreens::createTableView(platform::TableViewController& controller) {

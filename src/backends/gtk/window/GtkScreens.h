@@ -4,7 +4,8 @@
 // with a back button, a table's rows as a list) and redrawn when the controller says that
 // changed: the header bar for a title, button or stack, the body for a stack or rows (a
 // GtkTableView). Taps, selections and buttons reach the controllers as host events. A picture
-// picker shows as a file chooser or the camera's capture window instead.
+// picker shows as a file chooser or the camera's capture window instead. A window made wider or
+// narrower turns the screen it shows, as a phone turned would.
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ class GtkScreens : public platform::Screens {
   void presentViewController(std::shared_ptr<platform::ViewController> controller, bool animated, platform::Task completion) override;
   void dismissViewController(const platform::ViewController& controller, bool animated, platform::Task completion) override;
   std::unique_ptr<platform::TableView> createTableView(platform::TableViewController& controller) override;
+  // A presented screen's view is its window's body, as the user sizes it.
+  platform::Rect viewBounds(const platform::ViewController& controller) const override;
   // There is no status bar to hide here.
   void setNeedsStatusBarAppearanceUpdate(const platform::ViewController&) override {}
   void screenChanged(const platform::ViewController& controller) override;
@@ -46,7 +49,10 @@ class GtkScreens : public platform::Screens {
     const platform::ViewController* bodyTop = nullptr;
     std::string bodyTitle;
     int bodyReloads = -1;
+    platform::Rect bounds;  // of the body, as last laid out
   };
+  // A change of the window's width turns the screen it shows (didRotateFromInterfaceOrientation).
+  void followSize(Shown& shown);
   // Redraws, once after the changes of one event, what no longer shows its controller.
   void redrawSoon();
   void redrawChanged();

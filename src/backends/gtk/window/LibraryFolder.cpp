@@ -34,30 +34,43 @@ std::optional<fs::path> resolvedInside(const fs::path& file, const fs::path& roo
   return real;
 }
 
-std::optional<Bytes> readAtMost(int fd, std::size_t limit) {
-  Bytes bytes;
-  std::uint8_t buffer[65536];
-  while (bytes.size() < limit) {
-    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  }
-  return bytes;
+LibraryPiece appendTo(Bytes& bytes) {
+  return [&bytes](std::span<const std::uint8_t> piece) {
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+    return true;
+  };
 }
 
-std::optional<Bytes> openAndRead(const fs::path& file, std::size_t limit, std::string& why) {
+// Hands the file's bytes to `piece` as they are read, at most `limit` of them, until `piece`
+// answers false; false with the reason when the file cannot be read.
+bool openAndStream(const fs::path& file, std::size_t limit, std::string& why, const LibraryPiece& piece) {
   int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     why = std::strerror(errno);
-    return std::nullopt;
+    return false;
   }
   struct stat st {};
-  std::optional<Bytes> bytes;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = "not a file";
-  else if (!(bytes = readAtMost(fd, limit))) why = std::strerror(errno);
+  bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!read) why = "not a file";
+  std::uint8_t buffer[65536];
+  for (std::size_t total = 0; read && total < limit;) {
+    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - total));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::strerror(errno);
+      read = false;
+    }
+    if (n <= 0) break;
+    total += static_cast<std::size_t>(n);
+    if (!piece({buffer, static_cast<std::size_t>(n)})) break;
+  }
   ::close(fd);
+  return read;
+}
+
+std::optional<Bytes> openAndRead(const fs::path& file, std::size_t limit, std::string& why) {
+  Bytes bytes;
+  if (!openAndStream(file, limit, why, appendTo(bytes))) return std::nullopt;
   return bytes;
 }
 
@@ -126,13 +139,19 @@ std::vector<LibraryPicture> picturesIn(const fs::path& folder, const fs::path& r
   return pictures;
 }
 
-std::optional<Bytes> readLibraryFile(const fs::path& file, const fs::path& root, std::string& why) {
+bool readLibraryFileInPieces(const fs::path& file, const fs::path& root, std::string& why, const LibraryPiece& piece) {
   auto real = resolvedInside(file, root);
   if (!real) {
     why = fs::exists(fs::symlink_status(file)) ? "it leads out of the library" : "it is gone";
-    return std::nullopt;
+    return false;
   }
-  return openAndRead(*real, SIZE_MAX, why);
+  return openAndStream(*real, SIZE_MAX, why, piece);
+}
+
+std::optional<Bytes> readLibraryFile(const fs::path& file, const fs::path& root, std::string& why) {
+  Bytes bytes;
+  if (!readLibraryFileInPieces(file, root, why, appendTo(bytes))) return std::nullopt;
+  return bytes;
 }
 
 }  // namespace vyr::gtk
