@@ -55,9 +55,10 @@ platform::NavigationType navigationTypeOf(WebKitNavigationType type) {
 // A string value over the text's own buffer, which it keeps until the engine lets go of it:
 // a long text is handed over, not copied.
 GVariant* stringValue(std::string text) {
-  auto* held = new std::string(std::move(text));
-  GBytes* bytes = g_bytes_new_with_free_func(held->c_str(), held->size() + 1,
-                                             [](gpointer data) { delete static_cast<std::string*>(data); }, held);
+  using Held = Boxed<std::string>;
+  gpointer held = Held::make(std::move(text));
+  const std::string& kept = Held::of(held);
+  GBytes* bytes = g_bytes_new_with_free_func(kept.c_str(), kept.size() + 1, &Held::free, held);
   GVariant* value = g_variant_new_from_bytes(G_VARIANT_TYPE_STRING, bytes, TRUE);
   g_bytes_unref(bytes);
   return value;
@@ -66,9 +67,8 @@ GVariant* stringValue(std::string text) {
 // The builder's value is floating and the engine only borrows it: own it for the call and
 // let go after, or every payload stays alive.
 void callFunction(WebKitWebView* view, const char* body, GVariant* arguments, GAsyncReadyCallback done, gpointer data) {
-  g_variant_ref_sink(arguments);
-  webkit_web_view_call_async_javascript_function(view, body, -1, arguments, nullptr, nullptr, nullptr, done, data);
-  g_variant_unref(arguments);
+  auto owned = Ref<GVariant>::adopt(arguments);
+  webkit_web_view_call_async_javascript_function(view, body, -1, owned.get(), nullptr, nullptr, nullptr, done, data);
 }
 
 // The values of scripts sent: a script's alone, or the JSON text of the list of a group's.
@@ -478,12 +478,10 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
   }
   if (loop_.depth() > 0) {
     // Inside a wait for a script's value: the question waits too, its decision with it.
-    g_object_ref(decision);
-    loop_.post([this, alive, shared, type, decision, kind] {
+    loop_.post([this, alive, shared, type, waiting = Ref<WebKitPolicyDecision>::share(decision), kind] {
       bool allowed = !alive.expired() && askDelegate(shared, type, kind);
-      if (allowed) webkit_policy_decision_use(decision);
-      else webkit_policy_decision_ignore(decision);
-      g_object_unref(decision);
+      if (allowed) webkit_policy_decision_use(waiting.get());
+      else webkit_policy_decision_ignore(waiting.get());
     });
     return true;
   }
