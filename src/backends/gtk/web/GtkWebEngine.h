@@ -10,6 +10,7 @@
 
 #include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
+#include "backends/gtk/web/GtkSocketRules.h"
 #include "backends/gtk/web/RequestBroker.h"
 #include "backends/gtk/web/WebProcessSandbox.h"
 #include "platform/Bundle.h"
@@ -31,6 +32,7 @@ class GtkWebEngine {
   // stored data, which the host restores at launch before any web view (and so this) exists.
   WebKitWebContext* context();
   RequestBroker& broker() { return broker_; }
+  GtkSocketRules& socketRules() { return socketRules_; }
   const GtkUrlLoading& loading() const { return loading_; }
   bool inspector() const { return inspector_; }
   const std::string& extensionDirectory() const { return extensionDirectory_; }
@@ -57,6 +59,7 @@ class GtkWebEngine {
   SandboxFolders sandbox_;
   const GtkUrlLoading& loading_;
   RequestBroker broker_;
+  GtkSocketRules socketRules_;
   Ref<WebKitWebContext> context_;
   SignalScope signals_;  // the context may outlive the engine: web views hold it too
   bool cookiesAlwaysAccepted_ = false;

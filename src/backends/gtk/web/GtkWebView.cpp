@@ -96,6 +96,7 @@ GtkWebView::GtkWebView(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDef
   webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, engine.inspector());
+  GtkSocketRules::refuseUncheckedWorkers(settings);
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "user-content-manager", content,
                                        "settings", settings, nullptr));
   g_object_ref_sink(view_);
@@ -164,6 +165,7 @@ void GtkWebView::endEditing() {
 
 void GtkWebView::loadRequest(platform::UrlRequestPtr request) {
   flushBatchScripts();
+  engine_.socketRules().applyTo(view_, loop_);
   applyUserAgent();
   processGone_ = false;
   if (engine_.inspector()) webkit_web_inspector_show(webkit_web_view_get_inspector(view_));
@@ -176,6 +178,7 @@ void GtkWebView::loadRequest(platform::UrlRequestPtr request) {
 
 void GtkWebView::loadHtmlString(const std::string& html, const std::optional<Url>& baseUrl) {
   flushBatchScripts();
+  engine_.socketRules().applyTo(view_, loop_);
   applyUserAgent();
   processGone_ = false;
   hostNavigation_ = baseUrl ? baseUrl->absoluteString() : "about:blank";
