@@ -54,7 +54,8 @@ class VYRLocalStorage : public VYRPlugin, public std::enable_shared_from_this<VY
                                                          bool backupDirNests, bool rename);
   // Marks the folder as one that backups leave out (a CACHEDIR.TAG inside), or not.
   static bool addSkipBackupAttributeToItemAtURL(const std::filesystem::path& folder, bool skip);
-  // Finishes what a stop left of earlier copies and restores every pair whose data was lost.
+  // Finishes what a stop left of earlier copies, restores every pair whose data was lost, and
+  // backs up what the engine wrote after the last run's last backup.
   static WebStorageLaunch restoreAtLaunch(bool cloud);
 
   void setLaunch(WebStorageLaunch launch) { state_ = std::make_shared<WebStorageLaunch>(std::move(launch)); }

@@ -152,7 +152,13 @@ WebStorageLaunch VYRLocalStorage::restoreAtLaunch(bool cloud) {
     const auto& pair = launch.pairs[i];
     auto done = pair.recover(files);
     if (done && !pair.shouldRestore(files)) {
-      launch.liveSeen.push_back(pair.originalState(files).present());
+      // The engine writes a moment after the page, the last time as it closes at the end,
+      // after the end's backup: that is backed up now, the files closed.
+      auto live = pair.originalState(files);
+      if (webstorage::isNewer(live, pair.backupState(files)))
+        if (auto copied = webstorage::replaceWithCopy(files, pair.original, live, pair.backup, pair.folder); !copied)
+          logLine("Error in VYRLocalStorage (%@) backup: %@", {pair.label, copied.error()});
+      launch.liveSeen.push_back(live.present());
       continue;
     }
     if (done) done = pair.copy(files, pair.backup, pair.original);

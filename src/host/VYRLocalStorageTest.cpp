@@ -48,9 +48,9 @@ TEST_F(VYRLocalStorageTest, FirstLaunchWithNoStoredDataCopiesNothing) {
 // main file keeps its old date: the set's newest date says a backup is due, and the copy holds
 // the rows.
 TEST_F(VYRLocalStorageTest, DataInTheWalIsBackedUpAndComesBackAfterTheLiveFilesAreLost) {
+  launch();
   write(liveLocalStorage(), "1");
   write(indexedDbFile(), "1");
-  launch();
   call("LocalStorage", "B1", "backup");
   ASSERT_EQ(results("B1"), (std::vector<std::pair<int, std::string>>{{1, "Backed up: localStorage database"},
                                                                       {1, "Backed up: websql databases"}}));
@@ -102,6 +102,28 @@ TEST_F(VYRLocalStorageTest, CopiesKeepTheDatesOfTheirSources) {
   EXPECT_EQ(sim->files().steps(), std::vector<std::string>{}) << "equal dates: nothing to copy either way";
 }
 
+// The engine writes a moment after the page, the last time as it closes, after the end's
+// backup: the next launch backs that up before the engine opens the files again.
+TEST_F(VYRLocalStorageTest, WhatTheEngineWroteAfterTheEndsBackupIsBackedUpAtTheNextLaunch) {
+  write(liveLocalStorage(), "1");
+  launch();
+  end();
+  ASSERT_EQ(read(localStorageBackup()), "1");
+  {
+    SqliteTestDatabase engine(liveLocalStorage());
+    engine.set("counter", "2");
+  }
+  fs::last_write_time(liveLocalStorage(), Clock::now() + std::chrono::seconds(5));
+  installOverHome();
+  std::optional<bool> webViewAtBackup;
+  sim->files().beforeStep = [&](int, const std::string& step) {
+    if (step == "rename localstorage.appdata.db.new localstorage.appdata.db") webViewAtBackup = sim->lastWebView() != nullptr;
+  };
+  start();
+  EXPECT_EQ(webViewAtBackup, false);
+  EXPECT_EQ(read(localStorageBackup()), "2");
+}
+
 // A restore onto files the engine has open is undone by the engine; the page's restore only
 // reports what the launch restored, before the engine existed, and leaves the live data alone.
 TEST_F(VYRLocalStorageTest, RestoreHappensAtLaunchOnlyAndDropsAStaleWal) {
@@ -117,7 +139,14 @@ TEST_F(VYRLocalStorageTest, RestoreHappensAtLaunchOnlyAndDropsAStaleWal) {
     fs::copy_file(other.string() + "-wal", liveLocalStorage().string() + "-wal");
     fs::copy_file(other.string() + "-shm", liveLocalStorage().string() + "-shm");
   }
-  launch();
+  installOverHome();
+  // The restored file moves in before any web view (and so the engine's data manager) exists.
+  std::optional<bool> webViewAtRestore;
+  sim->files().beforeStep = [&](int, const std::string& step) {
+    if (step == "rename file__0.localstorage.new file__0.localstorage") webViewAtRestore = sim->lastWebView() != nullptr;
+  };
+  start();
+  EXPECT_EQ(webViewAtRestore, false);
   EXPECT_FALSE(fs::exists(liveLocalStorage().string() + "-wal"));
   EXPECT_EQ(read(liveLocalStorage()), "kept");
   call("LocalStorage", "R1", "restore");
@@ -171,9 +200,9 @@ TEST_F(VYRLocalStorageTest, AFailedRestoreKeepsTheBackupForTheNextLaunch) {
 }
 
 TEST_F(VYRLocalStorageTest, EachPairAnswersForItsOwnCopy) {
+  launch();
   write(liveLocalStorage(), "1");
   write(indexedDbFile(), "1");
-  launch();
   // The IndexedDB copy fails: its folder's first database copy finds the disk full.
   sim->files().clearSteps();
   sim->files().beforeStep = [&](int, const std::string& step) {

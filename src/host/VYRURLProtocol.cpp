@@ -171,6 +171,11 @@ bool VYRURLProtocol::refusesFile(const Url& url) {
 
 std::vector<std::string> VYRURLProtocol::pathsDecidedByHeaders() const { return {std::string(kExecPath)}; }
 
+std::optional<std::vector<std::string>> VYRURLProtocol::webSocketUrlsAllowed() const {
+  auto whitelist = sharedWhitelist();
+  return whitelist ? whitelist->webSocketUrlExpressions() : std::nullopt;
+}
+
 void VYRURLProtocol::startLoading(const platform::UrlRequest& request, std::shared_ptr<platform::UrlProtocolClient> client) {
   // A claimed exec request is a poke, unless the whitelist refused its URL.
   if (isPoke(request)) {

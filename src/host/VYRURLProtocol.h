@@ -29,6 +29,7 @@ class VYRURLProtocol : public platform::UrlProtocolHandler {
   void stopLoading() {}
   // The exec path: its "cmds" and "rc" headers decide.
   std::vector<std::string> pathsDecidedByHeaders() const override;
+  std::optional<std::vector<std::string>> webSocketUrlsAllowed() const override;
 
   static void sendResponseWithResponseCode(platform::UrlProtocolClient& client, const platform::UrlRequest& request,
                                            int statusCode, const std::optional<Bytes>& data,

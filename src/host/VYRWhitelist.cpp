@@ -1,8 +1,11 @@
 #include "host/VYRWhitelist.h"
 
+#include <algorithm>
+
 #include "base/Format.h"
 #include "base/Regex.h"
 #include "base/Text.h"
+#include "host/WebSocketUrlExpression.h"
 #include "platform/Log.h"
 
 namespace vyr {
@@ -131,6 +134,23 @@ bool VYRWhitelist::URLIsAllowed(std::string_view urlText, bool logFailure) const
   auto url = Url::parse(urlText);
   if (!url) return refuse(urlText, logFailure);
   return URLIsAllowed(*url, logFailure);
+}
+
+std::optional<std::vector<std::string>> VYRWhitelist::webSocketUrlExpressions() const {
+  if (!_whitelist) return std::nullopt;
+  std::vector<std::string> expressions;
+  for (const auto& pattern : *_whitelist)
+    for (std::string_view socket : {"ws", "wss"}) {
+      // As URLIsAllowed reads them: the scheme itself, its handshake's, or the marker's
+      // (which ignores the port, so it adds nothing to a pattern that names one).
+      bool covers = pattern.schemeMatches(socket) || pattern.schemeMatches(*handshakeScheme(socket)) ||
+                    (schemeIsAllowed(kDefaultSchemeMarker) && pattern.schemeMatches(kDefaultSchemeMarker) && !pattern.port());
+      if (!covers) continue;
+      auto expression = webSocketUrlExpression(socket, pattern);
+      if (expression && std::find(expressions.begin(), expressions.end(), *expression) == expressions.end())
+        expressions.push_back(std::move(*expression));
+    }
+  return expressions;
 }
 
 std::string VYRWhitelist::errorStringForURL(const Url& url) const { return rejectionText(url.absoluteString()); }

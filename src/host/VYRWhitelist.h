@@ -30,6 +30,10 @@ class VYRWhitelist {
   // The same for a URL text; a text that is no URL is never allowed.
   bool URLIsAllowed(std::string_view urlText, bool logFailure = true) const;
   std::string errorStringForURL(const Url& url) const;
+  // What an engine that asks nothing before a WebSocket handshake can check itself: a ws: or
+  // wss: URL opens only when it matches one of the expressions (see WebSocketUrlExpression.h).
+  // None: unlimited access.
+  std::optional<std::vector<std::string>> webSocketUrlExpressions() const;
 
   // None: unlimited access (after the origin "*").
   const std::optional<std::vector<VYRWhitelistPattern>>& whitelist() const { return _whitelist; }

@@ -74,15 +74,19 @@ Expected<VYRWhitelistPattern> VYRWhitelistPattern::initWithScheme(const std::opt
                                  ? "([a-z0-9.-]*\\.)?" + regexFromPattern(std::string_view(*host).substr(2), false)
                                  : regexFromPattern(*host, false);
     VYR_TRY_ASSIGN(pattern._host, compilePart(expression, true));
+    pattern._hostText = *host;
   }
   if (port && *port != "*") pattern._port = vyr::textLongLongValue(*port);
   if (path && *path != "/*") {
     VYR_TRY_ASSIGN(pattern._path, compilePart(regexFromPattern(*path, true), false));
+    pattern._pathText = *path;
   }
   return pattern;
 }
 
 bool VYRWhitelistPattern::matches(const Url& url) const { return matches(Subject::of(url)); }
+
+bool VYRWhitelistPattern::schemeMatches(std::string_view scheme) const { return !_scheme || fullMatch(*_scheme, scheme); }
 
 bool VYRWhitelistPattern::matches(const Subject& subject) const {
   if (_scheme && !fullMatch(*_scheme, subject.scheme)) return false;

@@ -41,6 +41,13 @@ class VYRWhitelistPattern {
   bool matches(const Url& url) const;
   bool matches(const Subject& subject) const;
 
+  // The parts as given (none where the pattern has no such part), for those who express the
+  // pattern in another form.
+  bool schemeMatches(std::string_view scheme) const;
+  const std::optional<std::string>& hostText() const { return _hostText; }
+  std::optional<long long> port() const { return _port; }
+  const std::optional<std::string>& pathText() const { return _pathText; }
+
  private:
   VYRWhitelistPattern() = default;
 
@@ -49,6 +56,8 @@ class VYRWhitelistPattern {
   // Saturated, so a port text beyond any real port matches no URL.
   std::optional<long long> _port;
   std::optional<vyr::Regex> _path;
+  std::optional<std::string> _hostText;
+  std::optional<std::string> _pathText;
 };
 
 }  // namespace vyr

@@ -77,7 +77,7 @@ class WebStorageCrashTest : public testing::WebStorageTest {
     auto steps = countSteps(setup, operation);
     ASSERT_FALSE(steps.empty()) << title << ": the operation changed no file";
     std::cout << "\n" << title << " (" << steps.size() << " steps)\n";
-    std::cout << std::left << std::setw(4) << "#" << std::setw(58) << "step" << std::setw(8) << "kill" << "disk full\n";
+    std::cout << std::left << std::setw(4) << "#" << std::setw(64) << "step" << std::setw(8) << "kill" << "disk full\n";
     int breaches = 0;
     for (int step = 1; step <= static_cast<int>(steps.size()) + 1; ++step) {
       std::string row[2];
@@ -91,20 +91,27 @@ class WebStorageCrashTest : public testing::WebStorageTest {
         row[fault == Fault::Kill ? 0 : 1] = whole ? "ok" : "BREACH";
       }
       std::string name = step <= static_cast<int>(steps.size()) ? steps[step - 1] : "(after the last step)";
-      std::cout << std::setw(4) << step << std::setw(58) << name << std::setw(8) << row[0] << row[1] << "\n";
+      std::cout << std::setw(4) << step << std::setw(64) << name << std::setw(8) << row[0] << row[1] << "\n";
     }
     EXPECT_EQ(breaches, 0) << title;
   }
 
   // The app's next launch, with the disk back to normal: it finishes what was left.
   void nextLaunch() { launch(); }
+  // What the next launch does first: finish or undo what a stop left, and nothing else.
+  void recoverOnly() {
+    installOverHome();
+    for (const auto& pair : VYRLocalStorage::createBackupInfoWithCloudBackup(true))
+      EXPECT_TRUE(pair.recover(sim->fileSystem()));
+    uninstall();
+  }
+  // The engine, running, writes the newest value; it keeps the database open (until the end).
+  static void engineWrites(const fs::path& file) { (new SqliteTestDatabase(file))->set("counter", "new"); }
   // One launch's end later, with the disk back to normal, the backup holds `value` too.
   bool backsUpLater(const fs::path& backup, const std::string& value) {
     end();
     return read(backup) == value;
   }
-  // An engine that keeps its database open, what the page wrote still in the -wal.
-  std::unique_ptr<SqliteTestDatabase> engine;
 };
 
 const auto kOld = platform::FileTime::clock::now() - std::chrono::hours(2);
@@ -114,45 +121,49 @@ void writeDated(const fs::path& file, const std::string& value) {
   fs::last_write_time(file, kOld);
 }
 
+// The end's backup, while the engine still has the database open with its newest rows in the -wal.
 TEST_F(WebStorageCrashTest, BackupOfTheLocalStorageDatabase) {
   auto setup = [&] {
     writeDated(localStorageBackup(), "old");
     writeDated(liveLocalStorage(), "old");
-    engine = std::make_unique<SqliteTestDatabase>(liveLocalStorage());
-    engine->set("counter", "new");
   };
-  auto operation = [&] { launch(); end(); };
+  auto operation = [&] {
+    launch();
+    engineWrites(liveLocalStorage());
+    end();
+  };
   auto check = [&] {
-    nextLaunch();
+    recoverOnly();
     auto backup = read(localStorageBackup());
-    bool whole = read(liveLocalStorage()) == "new" && (backup == "old" || backup == "new");
-    whole = whole && backsUpLater(localStorageBackup(), "new");
-    engine.reset();
-    return whole;
+    nextLaunch();
+    return read(liveLocalStorage()) == "new" && (backup == "old" || backup == "new") &&
+           backsUpLater(localStorageBackup(), "new");
   };
   table("backup: localStorage database", setup, operation, check);
 }
 
 TEST_F(WebStorageCrashTest, BackupOfTheIndexedDatabases) {
   auto setup = [&] {
-    writeDated(indexedDbBackup() / "D1" / "IndexedDB.sqlite3", "old");
-    writeDated(indexedDbBackup() / "D2" / "IndexedDB.sqlite3", "old");
-    writeDated(indexedDbFile("D1"), "old");
-    writeDated(indexedDbFile("D2"), "new");
-    engine = std::make_unique<SqliteTestDatabase>(indexedDbFile("D1"));
-    engine->set("counter", "new");
+    for (const char* database : {"D1", "D2"}) {
+      writeDated(indexedDbBackup() / database / "IndexedDB.sqlite3", "old");
+      writeDated(indexedDbFile(database), "old");
+    }
   };
-  auto operation = [&] { launch(); end(); };
+  auto operation = [&] {
+    launch();
+    engineWrites(indexedDbFile("D1"));
+    SqliteTestDatabase::write(indexedDbFile("D2"), "counter", "new");
+    end();
+  };
   auto check = [&] {
-    nextLaunch();
+    recoverOnly();
     auto one = read(indexedDbBackup() / "D1" / "IndexedDB.sqlite3");
     auto two = read(indexedDbBackup() / "D2" / "IndexedDB.sqlite3");
+    nextLaunch();
     // The backup folder is the old one or the new one, never a mix.
-    bool whole = read(indexedDbFile("D1")) == "new" && read(indexedDbFile("D2")) == "new" &&
-                 ((one == "old" && two == "old") || (one == "new" && two == "new"));
-    whole = whole && backsUpLater(indexedDbBackup() / "D1" / "IndexedDB.sqlite3", "new");
-    engine.reset();
-    return whole;
+    return read(indexedDbFile("D1")) == "new" && read(indexedDbFile("D2")) == "new" &&
+           ((one == "old" && two == "old") || (one == "new" && two == "new")) &&
+           backsUpLater(indexedDbBackup() / "D1" / "IndexedDB.sqlite3", "new");
   };
   table("backup: websql databases (the IndexedDB folder)", setup, operation, check);
 }

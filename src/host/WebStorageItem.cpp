@@ -17,11 +17,12 @@ bool isCompanion(const fs::path& file) {
   return std::any_of(std::begin(kCompanions), std::end(kCompanions), [&](const char* suffix) { return name.ends_with(suffix); });
 }
 
+// The newest date of the files that hold the database's data: the file and its -wal. The -shm
+// holds only an index of the -wal, and every reader (this one's copies too) touches it.
 std::optional<platform::FileTime> newestOfDatabase(const platform::FileSystem& files, const fs::path& file) {
   auto newest = files.modificationTime(file);
   if (!newest) return std::nullopt;
-  for (const char* suffix : kCompanions)
-    if (auto time = files.modificationTime(withSuffix(file, suffix))) newest = std::max(*newest, *time);
+  if (auto time = files.modificationTime(withSuffix(file, "-wal"))) newest = std::max(*newest, *time);
   return newest;
 }
 

@@ -13,7 +13,7 @@ namespace vyr::webstorage {
 
 struct ItemState {
   // Each database by its path relative to a folder item (empty for a database item), with the
-  // newest date of the database and its -wal and -shm.
+  // newest date of the database and its -wal (the -shm is only the -wal's index).
   std::map<std::filesystem::path, platform::FileTime> databases;
   bool present() const { return !databases.empty(); }
 };

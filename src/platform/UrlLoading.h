@@ -2,6 +2,7 @@
 // The URL-loading system: handlers registered with it are asked about every request of the
 // process on the loading system's threads, and answer the ones they claim through a client.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ class UrlProtocolHandler {
   // user agent alone. A loading system that cannot show every request's headers to
   // canInitWithRequest routes requests for these paths where it can.
   virtual std::vector<std::string> pathsDecidedByHeaders() const { return {}; }
+  // The WebSocket URLs the handler lets open: a ws: or wss: URL's text must match one of these
+  // expressions (see host/WebSocketUrlExpression.h); none: it refuses no handshake. A loading
+  // system that cannot ask canInitWithRequest about every handshake has them checked instead.
+  virtual std::optional<std::vector<std::string>> webSocketUrlsAllowed() const { return std::nullopt; }
 };
 
 class UrlLoading {

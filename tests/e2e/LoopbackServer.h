@@ -1,7 +1,7 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for the stories: every request is recorded by its path and
 // answered 200 with a text naming that path (an HTML page for paths ending in ".html"), open
-// to pages of every origin.
+// to pages of every origin; a WebSocket handshake is accepted (and the connection then closed).
 #include <mutex>
 #include <string>
 #include <thread>

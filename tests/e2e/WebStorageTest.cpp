@@ -37,6 +37,15 @@ document.addEventListener('deviceready', function () {
 });
 </script></body></html>)";
 
+// Clears what the first page stored: localStorage and the IndexedDB database.
+const char* kClearingPage = R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body><script>
+document.addEventListener('deviceready', function () {
+  localStorage.clear();
+  var deleting = indexedDB.deleteDatabase('counts');
+  deleting.onsuccess = function () { console.log('cleared'); };
+});
+</script></body></html>)";
+
 class WebStorageStory : public HostStory {
  protected:
   fs::path home() const { return fs::path(std::getenv("XDG_DATA_HOME")) / "veyra" / "org.veyra.e2e"; }
@@ -67,9 +76,9 @@ class WebStorageStory : public HostStory {
     ::waitpid(pid_, &status, 0);
     return status;
   }
-  // The engine writes localStorage a moment after the page: wait until its files (read from a
-  // copy, so as not to disturb it) hold the value.
-  bool engineWroteLocalStorage(const std::string& value) {
+  // The engine writes localStorage a moment (some 0.4 s) after the page: wait until its files
+  // (read from a copy, so as not to disturb it) hold the value (none: the page cleared it).
+  bool engineWroteLocalStorage(const std::optional<std::string>& value) {
     fs::path copy = scratch() / "peek";
     for (int i = 0; i < 200; ++i) {
       fs::remove_all(copy);
@@ -107,6 +116,26 @@ TEST_F(WebStorageStory, StoredDataLostBetweenRunsComesBackAtTheNextLaunch) {
   EXPECT_TRUE(logged("Restored: websql databases"));
   EXPECT_TRUE(logged("read localStorage=1 indexedDB=1"));
   EXPECT_TRUE(logged("stored 2"));
+  end();
+}
+
+// What the page deleted stays deleted, even when the engine's files are lost afterwards.
+TEST_F(WebStorageStory, DataThePageDeletedDoesNotComeBack) {
+  writeApp("", kPage);
+  run();
+  ASSERT_TRUE(logged("stored 1"));
+  ASSERT_TRUE(engineWroteLocalStorage("1"));
+  end();
+  writeFile("www/index.html", kClearingPage);
+  run();
+  ASSERT_TRUE(logged("cleared"));
+  ASSERT_TRUE(engineWroteLocalStorage(std::nullopt));
+  end();
+  fs::remove_all(home() / "Library" / "WebKit" / "localstorage");
+  fs::remove_all(home() / "Library" / "WebKit" / "databases");
+  writeFile("www/index.html", kPage);
+  run();
+  EXPECT_TRUE(logged("read localStorage=null indexedDB=undefined"));
   end();
 }
 

@@ -31,3 +31,15 @@ std::vector<std::string> GtkUrlLoading::pathsDecidedByHeaders() const {
 }
 
 }  // namespace vyr::gtk
+
+namespace vyr::gtk {
+
+std::vector<std::vector<std::string>> GtkUrlLoading::webSocketUrlsAllowed() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::vector<std::string>> lists;
+  for (const auto& h : handlers_)
+    if (auto allowed = h->webSocketUrlsAllowed()) lists.push_back(std::move(*allowed));
+  return lists;
+}
+
+}  // namespace vyr::gtk

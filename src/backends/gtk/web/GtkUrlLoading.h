@@ -16,6 +16,8 @@ class GtkUrlLoading : public platform::UrlLoading {
   std::shared_ptr<platform::UrlProtocolHandler> claimer(const platform::UrlRequest& request) const;
   // Every registered handler's paths decided by headers.
   std::vector<std::string> pathsDecidedByHeaders() const;
+  // The WebSocket URLs each handler that limits them lets open.
+  std::vector<std::vector<std::string>> webSocketUrlsAllowed() const;
 
  private:
   mutable std::mutex mutex_;

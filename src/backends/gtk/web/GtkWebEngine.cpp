@@ -147,7 +147,8 @@ void answerClaimed(WebKitURISchemeRequest* request, gpointer data) {
 
 GtkWebEngine::GtkWebEngine(const platform::HomeFolders& home, const SandboxFolders& sandbox,
                            const GtkUrlLoading& loading, bool inspector)
-    : home_(home), sandbox_(sandbox), loading_(loading), broker_(loading), extensionDirectory_(findExtensionDirectory()),
+    : home_(home), sandbox_(sandbox), loading_(loading), broker_(loading),
+      socketRules_(loading, home.webCaches() / "socket-rules"), extensionDirectory_(findExtensionDirectory()),
       inspector_(inspector) {
   // Besides the app's folders, a sandboxed web process needs the extension's module and the
   // broker's socket.

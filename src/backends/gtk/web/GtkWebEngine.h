@@ -10,6 +10,7 @@
 
 #include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
+#include "backends/gtk/web/GtkSocketRules.h"
 #include "backends/gtk/web/RequestBroker.h"
 #include "backends/gtk/web/WebProcessSandbox.h"
 #include "platform/Bundle.h"
@@ -31,6 +32,7 @@ class GtkWebEngine {
   // stored data, which the host restores at launch before any web view (and so this) exists.
   WebKitWebContext* context();
   RequestBroker& broker() { return broker_; }
+  GtkSocketRules& socketRules() { return socketRules_; }
   const GtkUrlLoading& loading() const { return loading_; }
   bool inspector() const { return inspector_; }
   const std::string& extensionDirectory() const { return extensionDirectory_; }
@@ -46,9 +48,6 @@ class GtkWebEngine {
   // The engine knows no sizes, only whether it caches: off when both capacities are 0.
   void setCachesResponses(bool on);
 
-  // Whether the context (and its website data manager) exists yet.
-  bool started() const { return static_cast<bool>(context_); }
-
   // Web views report each finished top-level load; the first one is the app's first page.
   void pageFinished(WebKitWebView* view);
   std::function<void(WebKitWebView*)> onFirstPageLoaded;
@@ -60,6 +59,7 @@ class GtkWebEngine {
   SandboxFolders sandbox_;
   const GtkUrlLoading& loading_;
   RequestBroker broker_;
+  GtkSocketRules socketRules_;
   Ref<WebKitWebContext> context_;
   SignalScope signals_;  // the context may outlive the engine: web views hold it too
   bool cookiesAlwaysAccepted_ = false;

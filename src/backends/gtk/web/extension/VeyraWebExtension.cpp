@@ -155,32 +155,43 @@ gboolean onSendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURI
 
 // The engine asks no one before a WebSocket handshake, so the page's WebSocket constructor is
 // wrapped in every frame before the frame's scripts run: a connection the host refuses throws
-// a SecurityError, as one to a blocked port does. What is checked is what is opened.
+// a SecurityError, as one to a blocked port does. What is checked is what is opened: the URL
+// is read once, with the functions as they were before the page could replace them. (The
+// engine's content rules stop the handshakes that this wrapper does not see, those of
+// workers among them.)
 constexpr const char* kSocketGuard = R"JS((function (check) {
   var Native = window.WebSocket;
   if (typeof Native !== 'function') return;
+  var NativeURL = URL, apply = Reflect.apply, defineProperty = Object.defineProperty;
+  var href = Object.getOwnPropertyDescriptor(URL.prototype, 'href').get;
+  var baseURI = Object.getOwnPropertyDescriptor(Node.prototype, 'baseURI').get;
   var guarded = function WebSocket(url, protocols) {
     if (!new.target) throw new TypeError("Constructor WebSocket requires 'new'");
-    var absolute = String(new URL(url, document.baseURI));
+    var absolute = apply(href, new NativeURL(url, apply(baseURI, document, [])), []);
     if (!check(absolute)) throw new DOMException('The host refused the connection to ' + absolute, 'SecurityError');
     return arguments.length > 1 ? new Native(absolute, protocols) : new Native(absolute);
   };
   guarded.prototype = Native.prototype;
   ['CONNECTING', 'OPEN', 'CLOSING', 'CLOSED'].forEach(function (name) { guarded[name] = Native[name]; });
-  Object.defineProperty(Native.prototype, 'constructor', { value: guarded, writable: true, configurable: true });
-  Object.defineProperty(window, 'WebSocket', { value: guarded, writable: true, configurable: true });
+  defineProperty(Native.prototype, 'constructor', { value: guarded, writable: true, configurable: true });
+  defineProperty(window, 'WebSocket', { value: guarded, writable: true, configurable: true });
 }))JS";
 
-gboolean socketIsAllowed(const char* url, gpointer pageId) {
-  if (!url || std::strlen(url) > broker::kMaxUri) return FALSE;
+// The verdict on a WebSocket's URL, which carries no headers; logged when there is none.
+int socketVerdict(std::uint64_t pageId, std::string url) {
   broker::RequestMessage message;
   message.id = gProcessPart | ++gCounter;
-  message.pageId = GPOINTER_TO_SIZE(pageId);
-  message.uri = url;
+  message.pageId = pageId;
+  message.uri = std::move(url);
   int verdict = verdictFor(message);
   if (verdict == kNoVerdictInTime || verdict == kBrokerGone)
     report(std::string("ERROR WebSocket refused, the host gave no verdict: url='") + message.uri.substr(0, 1024) + "'");
-  return verdict == broker::kPass;
+  return verdict;
+}
+
+gboolean socketIsAllowed(const char* url, gpointer pageId) {
+  if (!url || std::strlen(url) > broker::kMaxUri) return FALSE;
+  return socketVerdict(GPOINTER_TO_SIZE(pageId), url) == broker::kPass;
 }
 
 void onWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
@@ -195,8 +206,28 @@ void onWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   g_object_unref(context);
 }
 
+// The engine's content rules stop the handshakes of workers silently, but for a line in the
+// page's console; the host hears of each as of any refusal. Asked about the URL, the broker
+// logs its refusal; a URL the host would allow but the rules cannot single out is told here.
+constexpr const char* kBlockedByRules = "Content blocker prevented ";
+constexpr const char* kBlockedUrlAfter = " from loading a resource from ";
+
+void onConsoleMessage(WebKitWebPage* page, WebKitConsoleMessage* consoleMessage, gpointer) {
+  const char* text = webkit_console_message_get_text(consoleMessage);
+  if (!text || webkit_console_message_get_source(consoleMessage) == WEBKIT_CONSOLE_MESSAGE_SOURCE_CONSOLE_API ||
+      !g_str_has_prefix(text, kBlockedByRules))
+    return;
+  const char* after = std::strstr(text, kBlockedUrlAfter);
+  if (!after) return;
+  std::string url = after + std::strlen(kBlockedUrlAfter);
+  if (!g_str_has_prefix(url.c_str(), "ws://") && !g_str_has_prefix(url.c_str(), "wss://")) return;
+  if (url.size() <= broker::kMaxUri && socketVerdict(webkit_web_page_get_id(page), url) == broker::kPass)
+    report("ERROR WebSocket refused, the engine's rules cannot tell that the host allows it: url='" + url.substr(0, 1024) + "'");
+}
+
 void onPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   g_signal_connect(page, "send-request", G_CALLBACK(onSendRequest), nullptr);
+  g_signal_connect(page, "console-message-sent", G_CALLBACK(onConsoleMessage), nullptr);
 }
 
 }  // namespace
