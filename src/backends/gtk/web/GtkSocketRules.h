@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
+#include "base/Expected.h"
 
 namespace vyr::gtk {
 
@@ -35,12 +37,12 @@ class GtkSocketRules {
 
  private:
   void compile(const std::vector<std::vector<std::string>>& lists, GtkRunLoop& loop);
-  // The compiled list, or nullptr with `error` saying why.
-  WebKitUserContentFilter* compileOne(const std::string& id, const std::string& json, GtkRunLoop& loop, std::string& error);
+  // The compiled list, or why there is none.
+  Expected<WebKitUserContentFilter*> compileOne(const std::string& id, const std::string& json, GtkRunLoop& loop);
   void releaseFilters();
 
   const GtkUrlLoading& loading_;
-  WebKitUserContentFilterStore* store_;
+  Ref<WebKitUserContentFilterStore> store_;
   std::vector<std::vector<std::string>> lists_;
   std::vector<WebKitUserContentFilter*> filters_;
   bool failed_ = false;
