@@ -12,10 +12,7 @@ fuzz_seconds=${VYR_FUZZ_SECONDS:-20}
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-# The stories that start desktop services or a second veyra do not yet run under the preloaded
-# runtime (they fail there); every other story does.
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" ctest --preset asan -j "$jobs" \
-  -E '^(DesktopLaunchStory\.|GeoClueStory\.|SharingStory\.ShowcaseChecksLaunches)'
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" ctest --preset asan -j "$jobs"
 
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target vyr_thread_tests vyr_gtk_tests

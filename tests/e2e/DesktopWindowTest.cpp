@@ -61,8 +61,11 @@ class Launch {
   Launch(const std::vector<std::string>& args, const std::string& busAddress) {
     pid_ = ::fork();
     if (pid_ == 0) {
-      if (busAddress.empty()) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-      else ::setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
+      // Without an address of its own, the test program's session: in sanitizer builds its own
+      // bus. (Unset, the library would start a bus on demand, and one started by a process
+      // with the sanitizer's runtime preloaded runs with it too; its accessibility bus then
+      // answers no one for 25 s.)
+      if (!busAddress.empty()) ::setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
       std::vector<char*> argv{const_cast<char*>("veyra")};
       for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "backends/gtk/window/VirtualDisplay.h"
@@ -36,16 +37,23 @@ pid_t startWindowManager() {
 
 #ifdef VYR_ASAN_RUNTIME
 // A session bus of the program's own, started before the sanitizer's runtime is preloaded into
-// what the program starts: one started on demand under the preload hangs until its time limit.
-// Its address, and its process in `pid`; empty when it cannot start.
-std::string startSessionBus(pid_t& pid) {
+// what the program starts: one started on demand under the preload runs with it, and so does
+// its accessibility bus, which then answers no one for 25 s. It starts nothing on demand (no
+// desktop portals, as without a bus); its configuration is written in `folder`. Its address,
+// and its process in `pid`; empty when it cannot start.
+std::string startSessionBus(const fs::path& folder, pid_t& pid) {
+  fs::path config = folder / "session-bus.conf";
+  std::ofstream(config) << "<busconfig><type>session</type><listen>unix:tmpdir=" << folder.string()
+                        << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
+                           "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return {};
   pid = ::fork();
   if (pid == 0) {
     ::close(pipeFds[0]);
     std::string printAddress = "--print-address=" + std::to_string(pipeFds[1]);
-    ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", printAddress.c_str(), static_cast<char*>(nullptr));
+    std::string configFile = "--config-file=" + config.string();
+    ::execlp("dbus-daemon", "dbus-daemon", configFile.c_str(), "--nofork", printAddress.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(pipeFds[1]);
@@ -87,15 +95,6 @@ int main(int argc, char** argv) {
   // Nothing of the machine's own session: no session bus, no desktop portals.
   ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   ::setenv("GIO_USE_VFS", "local", 1);
-#ifdef VYR_ASAN_RUNTIME
-  pid_t sessionBus = -1;
-  std::string busAddress = startSessionBus(sessionBus);
-  if (!busAddress.empty()) ::setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
-  // The engine's web processes are not instrumented; preloaded, the runtime checks the
-  // web-process extension inside them (and the veyra program the stories start).
-  ::setenv("LD_PRELOAD", VYR_ASAN_RUNTIME, 1);
-  ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-#endif
 
   auto started = vyr::gtk::VirtualDisplay::start(vyr::e2e::kWidth, vyr::e2e::kHeight);
   if (!started) {
@@ -104,6 +103,17 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<vyr::gtk::VirtualDisplay> display = std::move(started).value();
   pid_t windowManager = startWindowManager();
+#ifdef VYR_ASAN_RUNTIME
+  // The desktop's own programs (the display, the window manager, the session bus and what it
+  // starts on demand, with the display in its environment) run without the runtime.
+  pid_t sessionBus = -1;
+  std::string busAddress = startSessionBus(scratch / "run", sessionBus);
+  if (!busAddress.empty()) ::setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
+  // The engine's web processes are not instrumented; preloaded, the runtime checks the
+  // web-process extension inside them (and the veyra program the stories start).
+  ::setenv("LD_PRELOAD", VYR_ASAN_RUNTIME, 1);
+  ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+#endif
   int status = RUN_ALL_TESTS();
   if (windowManager > 0) {
     ::kill(windowManager, SIGTERM);

@@ -36,7 +36,9 @@ class PrivateBus {
     char dir[] = "/tmp/vyr-bus-XXXXXX";
     scratch_ = mkdtemp(dir);
     std::string addressFile = scratch_ + "/address", pidFile = scratch_ + "/pid";
-    std::string command = "dbus-daemon --session --fork --print-address=3 --print-pid=4 3>" + addressFile + " 4>" + pidFile;
+    // The desktop's programs run without a sanitizer's runtime that the test program may
+    // preload into its own children (see spawn).
+    std::string command = "env -u LD_PRELOAD dbus-daemon --session --fork --print-address=3 --print-pid=4 3>" + addressFile + " 4>" + pidFile;
     if (std::system(command.c_str()) != 0) return;
     std::ifstream(addressFile) >> address_;
     pid_t pid = 0;
@@ -71,14 +73,20 @@ class PrivateBus {
   const std::string& scratch() const { return scratch_; }
   GDBusConnection* connection() const { return connection_; }
 
-  // Starts a program with the bus in its environment; it ends with the bus.
+  // Starts a program with the bus in its environment; it ends with the bus. It is the
+  // desktop's, not ours: a sanitizer's runtime preloaded into this process's children is left
+  // out (GeoClue's daemon, for one, does not start with it).
   void spawn(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     GPid pid = 0;
     GError* error = nullptr;
-    if (!g_spawn_async(nullptr, args.data(), nullptr, GSpawnFlags(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL), nullptr, nullptr, &pid, &error))
+    gchar** environment = g_environ_unsetenv(g_get_environ(), "LD_PRELOAD");
+    bool started = g_spawn_async(nullptr, args.data(), environment, GSpawnFlags(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL),
+                                 nullptr, nullptr, &pid, &error);
+    g_strfreev(environment);
+    if (!started)
       ADD_FAILURE() << "cannot start " << argv.front() << ": " << error->message;
     g_clear_error(&error);
     if (pid > 0) pids_.push_back(pid);

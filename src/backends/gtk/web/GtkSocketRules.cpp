@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "backends/gtk/GLibKit.h"
 #include "backends/gtk/web/GtkUrlLoading.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "base/Json.h"
@@ -51,45 +52,42 @@ struct Compilation {
 }  // namespace
 
 GtkSocketRules::GtkSocketRules(const GtkUrlLoading& loading, const std::filesystem::path& store)
-    : loading_(loading), store_(webkit_user_content_filter_store_new(store.c_str())) {}
+    : loading_(loading), store_(Ref<WebKitUserContentFilterStore>::adopt(webkit_user_content_filter_store_new(store.c_str()))) {}
 
-GtkSocketRules::~GtkSocketRules() {
-  releaseFilters();
-  g_object_unref(store_);
-}
+GtkSocketRules::~GtkSocketRules() { releaseFilters(); }
 
 void GtkSocketRules::releaseFilters() {
   for (auto* filter : filters_) webkit_user_content_filter_unref(filter);
   filters_.clear();
 }
 
-void GtkSocketRules::refuseUncheckedWorkers(WebKitSettings* settings) {
-  for (const char* feature : {"SharedWorker", "ServiceWorkers"})
+void GtkSocketRules::refuseUncheckedSockets(WebKitSettings* settings) {
+  for (const char* feature : {"SharedWorker", "ServiceWorkers", "WebSocket"})
     if (!setFeature(settings, feature, false))
-      logLine("ERROR the web engine has no feature \"%@\" to turn off: the WebSockets of its workers are not checked", {feature});
+      logLine("ERROR the web engine has no feature \"%@\" to turn off: WebSockets are not all checked", {feature});
 }
 
-WebKitUserContentFilter* GtkSocketRules::compileOne(const std::string& id, const std::string& json, GtkRunLoop& loop,
-                                                   std::string& error) {
+Expected<WebKitUserContentFilter*> GtkSocketRules::compileOne(const std::string& id, const std::string& json, GtkRunLoop& loop) {
   GBytes* bytes = g_bytes_new(json.data(), json.size());
   auto compilation = std::make_shared<Compilation>();
+  using Held = Boxed<std::shared_ptr<Compilation>>;
   webkit_user_content_filter_store_save(
-      store_, id.c_str(), bytes, nullptr,
+      store_.get(), id.c_str(), bytes, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* held = static_cast<std::shared_ptr<Compilation>*>(data);
+        std::shared_ptr<Compilation> answered = std::move(Held::of(data));
+        Held::free(data);
         GError* failure = nullptr;
-        (*held)->filter = webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, &failure);
-        if (failure) (*held)->error = failure->message;
+        answered->filter = webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, &failure);
+        if (failure) answered->error = failure->message;
         g_clear_error(&failure);
-        (*held)->done = true;
+        answered->done = true;
         // One that comes after the wait gave up is not used.
-        if (held->use_count() == 1 && (*held)->filter) webkit_user_content_filter_unref((*held)->filter);
-        delete held;
+        if (answered.use_count() == 1 && answered->filter) webkit_user_content_filter_unref(answered->filter);
       },
-      new std::shared_ptr<Compilation>(compilation));
+      Held::make(compilation));
   g_bytes_unref(bytes);
   loop.waitUntil([&] { return compilation->done; }, kCompileSeconds);
-  if (!compilation->filter) error = compilation->done ? compilation->error : "no answer in time";
+  if (!compilation->filter) return fail(compilation->done ? compilation->error : "no answer in time");
   return compilation->filter;
 }
 
@@ -97,14 +95,14 @@ void GtkSocketRules::compile(const std::vector<std::vector<std::string>>& lists,
   releaseFilters();
   failed_ = false;
   for (std::size_t i = 0; i < lists.size(); ++i) {
-    std::string id = "veyra-sockets-" + std::to_string(i), error;
-    WebKitUserContentFilter* filter = compileOne(id, ruleList(lists[i]), loop, error);
+    std::string id = "veyra-sockets-" + std::to_string(i);
+    auto filter = compileOne(id, ruleList(lists[i]), loop);
     if (!filter) {
-      logLine("ERROR WebSockets turned off: the web engine did not take the rules that check them (%@)", {error});
+      logLine("ERROR WebSockets turned off: the web engine did not take the rules that check them (%@)", {filter.error()});
       // In its place, the list that opens none.
-      filter = compileOne(id, ruleList({}), loop, error);
+      filter = compileOne(id, ruleList({}), loop);
     }
-    if (filter) filters_.push_back(filter);
+    if (filter) filters_.push_back(*filter);
     else failed_ = true;
   }
   lists_ = lists;

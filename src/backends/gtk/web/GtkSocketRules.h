@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
+#include "base/Expected.h"
 
 namespace vyr::gtk {
 
@@ -24,21 +26,23 @@ class GtkSocketRules {
   GtkSocketRules(const GtkSocketRules&) = delete;
   GtkSocketRules& operator=(const GtkSocketRules&) = delete;
 
-  // Turns off, in a view's new settings, the workers that the rules do not reach.
-  static void refuseUncheckedWorkers(WebKitSettings* settings);
+  // Turns off, in a view's new settings, the workers that the rules do not reach, and
+  // WebSockets until the view has its rules.
+  static void refuseUncheckedSockets(WebKitSettings* settings);
   // Gives the view the handlers' current lists before it loads, compiled again (waiting on
-  // the loop) when they changed. A list the engine cannot take is replaced by one that opens
-  // no WebSocket (and, should even that fail, the view's WebSockets are turned off).
+  // the loop) when they changed, and then its WebSockets. A list the engine cannot take is
+  // replaced by one that opens no WebSocket; should even that fail, WebSockets stay off (the
+  // engine takes the switch before a view's first page, not later).
   void applyTo(WebKitWebView* view, GtkRunLoop& loop);
 
  private:
   void compile(const std::vector<std::vector<std::string>>& lists, GtkRunLoop& loop);
-  // The compiled list, or nullptr with `error` saying why.
-  WebKitUserContentFilter* compileOne(const std::string& id, const std::string& json, GtkRunLoop& loop, std::string& error);
+  // The compiled list, or why there is none.
+  Expected<WebKitUserContentFilter*> compileOne(const std::string& id, const std::string& json, GtkRunLoop& loop);
   void releaseFilters();
 
   const GtkUrlLoading& loading_;
-  WebKitUserContentFilterStore* store_;
+  Ref<WebKitUserContentFilterStore> store_;
   std::vector<std::vector<std::string>> lists_;
   std::vector<WebKitUserContentFilter*> filters_;
   bool failed_ = false;

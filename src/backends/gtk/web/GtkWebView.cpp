@@ -55,9 +55,10 @@ platform::NavigationType navigationTypeOf(WebKitNavigationType type) {
 // A string value over the text's own buffer, which it keeps until the engine lets go of it:
 // a long text is handed over, not copied.
 GVariant* stringValue(std::string text) {
-  auto* held = new std::string(std::move(text));
-  GBytes* bytes = g_bytes_new_with_free_func(held->c_str(), held->size() + 1,
-                                             [](gpointer data) { delete static_cast<std::string*>(data); }, held);
+  using Held = Boxed<std::string>;
+  gpointer held = Held::make(std::move(text));
+  const std::string& kept = Held::of(held);
+  GBytes* bytes = g_bytes_new_with_free_func(kept.c_str(), kept.size() + 1, &Held::free, held);
   GVariant* value = g_variant_new_from_bytes(G_VARIANT_TYPE_STRING, bytes, TRUE);
   g_bytes_unref(bytes);
   return value;
@@ -66,9 +67,8 @@ GVariant* stringValue(std::string text) {
 // The builder's value is floating and the engine only borrows it: own it for the call and
 // let go after, or every payload stays alive.
 void callFunction(WebKitWebView* view, const char* body, GVariant* arguments, GAsyncReadyCallback done, gpointer data) {
-  g_variant_ref_sink(arguments);
-  webkit_web_view_call_async_javascript_function(view, body, -1, arguments, nullptr, nullptr, nullptr, done, data);
-  g_variant_unref(arguments);
+  auto owned = Ref<GVariant>::adopt(arguments);
+  webkit_web_view_call_async_javascript_function(view, body, -1, owned.get(), nullptr, nullptr, nullptr, done, data);
 }
 
 // The values of scripts sent: a script's alone, or the JSON text of the list of a group's.
@@ -87,38 +87,46 @@ std::vector<std::string> valuesOf(WebKitWebView* view, GAsyncResult* result, boo
 
 GtkWebView::GtkWebView(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDefaults& defaults, platform::Rect frame)
     : WidgetHolder(frame), engine_(engine), loop_(loop), defaults_(defaults) {
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitSettings* settings = webkit_settings_new();
+  auto contentManager = Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  auto ownSettings = Ref<WebKitSettings>::adopt(webkit_settings_new());
+  WebKitUserContentManager* content = contentManager.get();
+  WebKitSettings* settings = ownSettings.get();
   // As on a phone, the app's own pages may reach files beside them and the network; the
   // host's whitelist decides what they reach.
   webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, engine.inspector());
-  GtkSocketRules::refuseUncheckedWorkers(settings);
+  GtkSocketRules::refuseUncheckedSockets(settings);
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "user-content-manager", content,
                                        "settings", settings, nullptr));
   g_object_ref_sink(view_);
-  g_object_unref(settings);
-  g_object_unref(content);
   gtk_widget_set_size_request(GTK_WIDGET(view_), static_cast<int>(frame.width), static_cast<int>(frame.height));
 
   scroll_ = std::make_unique<GtkPageScroll>(view_);
 
-  g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
-  g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
-  g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
-  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
-  g_signal_connect(content, "script-message-with-reply-received::veyra", G_CALLBACK(onScriptMessage), this);
+  signals_.connect<gboolean(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType)>(
+      view_, "decide-policy",
+      [this](WebKitWebView* v, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) { return onDecidePolicy(v, decision, type, this); });
+  signals_.connect<void(WebKitWebView*, WebKitLoadEvent)>(view_, "load-changed",
+                                                          [this](WebKitWebView* v, WebKitLoadEvent event) { onLoadChanged(v, event, this); });
+  signals_.connect<gboolean(WebKitWebView*, WebKitLoadEvent, gchar*, GError*)>(
+      view_, "load-failed",
+      [this](WebKitWebView* v, WebKitLoadEvent event, gchar* uri, GError* error) { return onLoadFailed(v, event, uri, error, this); });
+  signals_.connect<void(WebKitWebView*, WebKitWebProcessTerminationReason)>(
+      view_, "web-process-terminated", [this](WebKitWebView* v, WebKitWebProcessTerminationReason reason) { onProcessTerminated(v, reason, this); });
+  signals_.connect<gboolean(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*)>(
+      content, "script-message-with-reply-received::veyra",
+      [this](WebKitUserContentManager* manager, JSCValue* value, WebKitScriptMessageReply* reply) {
+        return onScriptMessage(manager, value, reply, this);
+      });
   webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandler, nullptr);
   applyUserAgent();
 }
 
 GtkWebView::~GtkWebView() {
-  *alive_ = false;
   if (flushSource_) g_source_remove(flushSource_);
   failBatchScripts(batch_);
-  g_signal_handlers_disconnect_by_data(view_, this);
-  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
+  signals_.disconnectAll();
   if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(view_))) gtk_container_remove(GTK_CONTAINER(parent), GTK_WIDGET(view_));
   g_object_unref(view_);
 }
@@ -334,7 +342,7 @@ GVariant* GtkWebView::batchArguments(std::vector<BatchScript>& scripts) {
 void GtkWebView::deliverAnswers(std::vector<std::function<void(std::string)>> done, std::vector<std::string> values) {
   // The answers enter the host as one event, in the order the scripts were handed over.
   values.resize(done.size());
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<GtkWebView> alive = weak_from_this();
   loop_.enterHost([this, alive, done = std::move(done), values = std::move(values)]() mutable {
     for (std::size_t i = 0; i < done.size(); ++i) done[i](std::move(values[i]));
     if (!alive.expired()) flushBatchScripts();
@@ -367,7 +375,7 @@ int GtkWebView::onScriptMessage(void*, JSCValue* value, WebKitScriptMessageReply
     g_free(json);
   }
   auto held = std::make_shared<MessageReply>(reply, jsc_value_get_context(value));
-  std::weak_ptr<bool> alive = self->alive_;
+  std::weak_ptr<GtkWebView> alive = self->weak_from_this();
   self->loop_.enterHost([self, alive, held, text = std::move(text)]() mutable {
     if (alive.expired() || !self->scriptMessageHandler_) return;
     auto handler = self->scriptMessageHandler_;
@@ -455,7 +463,7 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
   if (kind != Navigation::Undetermined) request->mainDocumentUrl = *url;
   platform::UrlRequestPtr shared = request;
   auto type = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<GtkWebView> alive = weak_from_this();
 
   if (fragmentOnly) {
     // The web process waits for this decision and runs no script until it has it: decide
@@ -473,12 +481,10 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
   }
   if (loop_.depth() > 0) {
     // Inside a wait for a script's value: the question waits too, its decision with it.
-    g_object_ref(decision);
-    loop_.post([this, alive, shared, type, decision, kind] {
+    loop_.post([this, alive, shared, type, waiting = Ref<WebKitPolicyDecision>::share(decision), kind] {
       bool allowed = !alive.expired() && askDelegate(shared, type, kind);
-      if (allowed) webkit_policy_decision_use(decision);
-      else webkit_policy_decision_ignore(decision);
-      g_object_unref(decision);
+      if (allowed) webkit_policy_decision_use(waiting.get());
+      else webkit_policy_decision_ignore(waiting.get());
     });
     return true;
   }
@@ -500,7 +506,7 @@ bool GtkWebView::askDelegate(const platform::UrlRequestPtr& request, platform::N
     }
     // The delegate took this for a page load about to start; as a phone's engine does for a
     // link it hands to another app, report the load as interrupted, after this decision.
-    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<GtkWebView> alive = weak_from_this();
     loop_.post([this, alive] {
       if (alive.expired()) return;
       if (auto d = delegate_.lock()) d->didFailLoad(platform::Error{"WebKitErrorDomain", 102, "Frame load interrupted"});
@@ -541,7 +547,7 @@ void GtkWebView::reportStart() {
 }
 
 void GtkWebView::onLoadChanged(WebKitWebView*, int event, GtkWebView* self) {
-  std::weak_ptr<bool> alive = self->alive_;
+  std::weak_ptr<GtkWebView> alive = self->weak_from_this();
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       self->loadFailed_ = false;
@@ -594,7 +600,7 @@ int GtkWebView::onLoadFailed(WebKitWebView*, int, const char*, void* errorPointe
   report.localizedDescription = error->message ? error->message : "";
   if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED)
     report.code = platform::kUrlErrorCancelled;
-  std::weak_ptr<bool> alive = self->alive_;
+  std::weak_ptr<GtkWebView> alive = self->weak_from_this();
   self->loop_.enterHost([self, alive, report] {
     if (alive.expired()) return;
     if (auto d = self->delegate_.lock()) d->didFailLoad(report);

@@ -141,7 +141,7 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   unsigned flushSource_ = 0;
   bool loadFailed_ = false;
   bool processGone_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  SignalScope signals_;  // of the view and its content manager
 };
 
 }  // namespace vyr::gtk
