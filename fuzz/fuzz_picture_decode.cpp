@@ -1,5 +1,6 @@
 // Random bytes as a picture file: either a picture whose header agrees with it, or a failure
-// with a reason. Seed with tests/fixtures/photos.
+// with a reason, whichever format (JPEG, PNG, WebP, HEIF) its bytes begin like. Seeded with
+// pictures of each format from tests/fixtures.
 #include <cstdint>
 #include <cstdlib>
 #include <span>

@@ -28,12 +28,6 @@ void VYRLocalStorage::pluginInitialize() {
   // going to the background is when the app may end without a word.
   NotificationCenter::defaultCenter().addObserver(this, notifications::kAppDidEnterBackground, nullptr,
                                                   [this](const Notification&) { onDidEnterBackground(); });
-  if (!state_->pairs.empty()) return;
-  // Made without the container's launch: what is there now counts as seen.
-  auto delegate = commandDelegate();
-  const Value* type = delegate ? delegate->settings().find("backupwebstorage") : nullptr;
-  state_->pairs = createBackupInfoWithCloudBackup(type && type->isString() && type->asString() == "cloud");
-  for (const auto& pair : state_->pairs) state_->liveSeen.push_back(pair.originalState(platform::current().fileSystem()).present());
 }
 
 std::vector<WebStorageOutcome> VYRLocalStorage::backupPairs(platform::FileSystem& files, WebStorageLaunch& state) {

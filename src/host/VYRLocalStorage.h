@@ -31,7 +31,7 @@ struct WebStorageLaunch {
   std::vector<WebStorageOutcome> restores;
 };
 
-class VYRLocalStorage : public VYRPlugin, public std::enable_shared_from_this<VYRLocalStorage> {
+class VYRLocalStorage : public VYRPlugin {
  public:
   using VYRPlugin::VYRPlugin;
   std::string className() const override { return "VYRLocalStorage"; }
@@ -58,6 +58,7 @@ class VYRLocalStorage : public VYRPlugin, public std::enable_shared_from_this<VY
   // backs up what the engine wrote after the last run's last backup.
   static WebStorageLaunch restoreAtLaunch(bool cloud);
 
+  // The container hands over what the launch found before it registers the service.
   void setLaunch(WebStorageLaunch launch) { state_ = std::make_shared<WebStorageLaunch>(std::move(launch)); }
   void pluginInitialize() override;
   // Backs up at once, to the end, before the app ends.

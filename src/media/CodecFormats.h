@@ -18,7 +18,17 @@ Expected<PictureInfo> probePng(std::span<const std::uint8_t> bytes);
 Expected<Picture> decodePng(std::span<const std::uint8_t> bytes);
 std::optional<Bytes> encodePngBitmap(const Bitmap& bitmap);
 
+Expected<PictureInfo> probeWebp(std::span<const std::uint8_t> bytes);
+Expected<Picture> decodeWebp(std::span<const std::uint8_t> bytes);
+
+// A HEIF still picture (not the AV1-coded kind), as the library that reads them tells.
+bool isHeif(std::span<const std::uint8_t> bytes);
+Expected<PictureInfo> probeHeif(std::span<const std::uint8_t> bytes);
+Expected<Picture> decodeHeif(std::span<const std::uint8_t> bytes);
+
 // The orientation that the file's Exif data gives, Up when it gives none.
 ImageOrientation exifOrientation(std::span<const std::uint8_t> jpeg);
+// The orientation in an Exif block, with or without the "Exif" prefix; Up when it gives none.
+ImageOrientation exifBlockOrientation(std::span<const std::uint8_t> block);
 
 }  // namespace vyr::media

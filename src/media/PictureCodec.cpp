@@ -11,16 +11,46 @@
 namespace vyr::media {
 namespace {
 
-std::optional<PictureFormat> sniff(std::span<const std::uint8_t> bytes) {
-  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return PictureFormat::Jpeg;
-  if (bytes.size() >= sizeof kPng && std::equal(std::begin(kPng), std::end(kPng), bytes.begin())) {
-    return PictureFormat::Png;
-  }
-  return std::nullopt;
+bool startsWith(std::span<const std::uint8_t> bytes, std::size_t at, std::span<const std::uint8_t> signature) {
+  return bytes.size() >= at + signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin() + at);
 }
 
-constexpr const char* kNotAPicture = "not a JPEG or PNG picture";
+bool isJpeg(std::span<const std::uint8_t> bytes) {
+  static constexpr std::uint8_t kSoi[] = {0xFF, 0xD8, 0xFF};
+  return startsWith(bytes, 0, kSoi);
+}
+bool isPng(std::span<const std::uint8_t> bytes) {
+  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  return startsWith(bytes, 0, kPng);
+}
+bool isWebp(std::span<const std::uint8_t> bytes) {
+  static constexpr std::uint8_t kRiff[] = {'R', 'I', 'F', 'F'}, kWebp[] = {'W', 'E', 'B', 'P'};
+  return startsWith(bytes, 0, kRiff) && startsWith(bytes, 8, kWebp);
+}
+
+// Each format once: how its files begin, its header and its decoder. The format is told by
+// the bytes, never by a file's name.
+struct Codec {
+  PictureFormat format;
+  bool (*matches)(std::span<const std::uint8_t>);
+  Expected<PictureInfo> (*probe)(std::span<const std::uint8_t>);
+  Expected<Picture> (*decode)(std::span<const std::uint8_t>, int shrink);
+};
+
+constexpr Codec kCodecs[] = {
+    {PictureFormat::Jpeg, isJpeg, probeJpeg, decodeJpeg},
+    {PictureFormat::Png, isPng, probePng, [](std::span<const std::uint8_t> b, int) { return decodePng(b); }},
+    {PictureFormat::Webp, isWebp, probeWebp, [](std::span<const std::uint8_t> b, int) { return decodeWebp(b); }},
+    {PictureFormat::Heif, isHeif, probeHeif, [](std::span<const std::uint8_t> b, int) { return decodeHeif(b); }},
+};
+
+const Codec* codecOf(std::span<const std::uint8_t> bytes) {
+  for (const Codec& codec : kCodecs)
+    if (codec.matches(bytes)) return &codec;
+  return nullptr;
+}
+
+constexpr const char* kNotAPicture = "not a JPEG, PNG, WebP or HEIF picture";
 
 // The displayed picture as an upright bitmap: the tag applied in full, mirroring included.
 std::shared_ptr<const Bitmap> uprightBitmap(const Picture& picture) {
@@ -52,18 +82,18 @@ int largestShrinkCovering(const PictureInfo& info, Size needed) {
 }
 
 Expected<PictureInfo> probePicture(std::span<const std::uint8_t> bytes) {
-  auto format = sniff(bytes);
-  if (!format) return fail(kNotAPicture);
-  return *format == PictureFormat::Jpeg ? probeJpeg(bytes) : probePng(bytes);
+  const Codec* codec = codecOf(bytes);
+  if (!codec) return fail(kNotAPicture);
+  return codec->probe(bytes);
 }
 
 Expected<Picture> decodePicture(std::span<const std::uint8_t> bytes, DecodeOptions options) {
   if (options.shrink != 1 && options.shrink != 2 && options.shrink != 4 && options.shrink != 8) {
     return fail("shrink must be 1, 2, 4 or 8");
   }
-  auto format = sniff(bytes);
-  if (!format) return fail(kNotAPicture);
-  return *format == PictureFormat::Jpeg ? decodeJpeg(bytes, options.shrink) : decodePng(bytes);
+  const Codec* codec = codecOf(bytes);
+  if (!codec) return fail(kNotAPicture);
+  return codec->decode(bytes, options.shrink);
 }
 
 Expected<Picture> decodePictureFile(const std::filesystem::path& path, DecodeOptions options) {

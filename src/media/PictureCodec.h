@@ -1,5 +1,6 @@
 #pragma once
-// Reading and writing picture files: JPEG (with its Exif orientation) and PNG.
+// Reading picture files (JPEG and WebP with their Exif orientation, PNG, HEIF with its own
+// turns applied) and writing JPEG and PNG.
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -10,7 +11,7 @@
 
 namespace vyr::media {
 
-enum class PictureFormat { Jpeg, Png };
+enum class PictureFormat { Jpeg, Png, Webp, Heif };
 
 // What a file's header says, without decoding its pixels.
 struct PictureInfo {
@@ -24,13 +25,13 @@ struct PictureInfo {
 
 struct DecodeOptions {
   // A JPEG is decoded at 1/shrink of each side (rounded up), which is several times faster
-  // than decoding it whole when a scaling step follows anyway: 1, 2, 4 or 8. PNG files are
-  // always decoded whole.
+  // than decoding it whole when a scaling step follows anyway: 1, 2, 4 or 8. Other formats
+  // are always decoded whole.
   int shrink = 1;
 };
 
 // The largest shrink (1, 2, 4 or 8) at which a JPEG's displayed picture still covers `needed`
-// on both sides, so that scaling it to `needed` afterwards loses nothing; 1 for PNG.
+// on both sides, so that scaling it to `needed` afterwards loses nothing; 1 for other formats.
 int largestShrinkCovering(const PictureInfo& info, Size needed);
 
 Expected<PictureInfo> probePicture(std::span<const std::uint8_t> bytes);

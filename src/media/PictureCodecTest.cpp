@@ -125,7 +125,7 @@ TEST(PictureCodecTest, InputThatIsNoPictureFailsWithAReason) {
     EXPECT_FALSE(decoded.error().empty());
     EXPECT_FALSE(probePicture(bytes) && decodePicture(bytes));
   }
-  EXPECT_EQ(decodePicture(text("hello")).error(), "not a JPEG or PNG picture");
+  EXPECT_EQ(decodePicture(text("hello")).error(), "not a JPEG, PNG, WebP or HEIF picture");
 }
 
 TEST(PictureCodecTest, ATruncatedScanStillGivesThePicture) {
@@ -145,7 +145,7 @@ TEST(PictureCodecTest, FilesAreReadOrRefused) {
   auto picture = decodePictureFile(dir / "p.png");
   ASSERT_TRUE(picture) << picture.error();
   EXPECT_EQ(picture->size(), (Size{5, 3}));
-  EXPECT_EQ(decodePictureFile(dir / "notes.txt").error(), "not a JPEG or PNG picture");
+  EXPECT_EQ(decodePictureFile(dir / "notes.txt").error(), "not a JPEG, PNG, WebP or HEIF picture");
   EXPECT_FALSE(decodePictureFile(dir / "missing.jpg"));
   std::filesystem::remove_all(dir);
 }

@@ -10,6 +10,7 @@
 #include "media/PictureCodec.h"
 #include "plugins/camera/VYRCamera.h"
 #include "plugins/image-picker/LumoAlbumPickerController.h"
+#include "plugins/image-picker/LumoAssetCell.h"
 #include "plugins/image-picker/LumoAssetTablePicker.h"
 #include "plugins/image-picker/LumoImagePickerController.h"
 
@@ -75,6 +76,51 @@ TEST_F(PictureThreadsTest, GridFillsItsListApartWhileTheTableIsRead) {
   sim->loop().drain();
   EXPECT_EQ(grid->lumoAssets.size(), 5000u);
   EXPECT_EQ(sim::SimScreens::tableOf(*grid).numberOfRowsInSection(0), 1250);
+}
+
+TEST_F(PictureThreadsTest, GridThumbnailsAreReadOnWorkersWhileRowsComeAndGo) {
+  install();
+  std::vector<std::filesystem::path> files;
+  for (int i = 0; i < 40; ++i) {
+    auto file = sim->homeFolders().tmp() / ("photo" + std::to_string(i) + ".jpg");
+    Bytes photo = *media::encodeJpeg(media::Picture(*media::Bitmap::create(8 + i, 8)), 0.5);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
+    files.push_back(file);
+  }
+  auto group = sim->photos().addGroup("Camera Roll", platform::kAssetsGroupSavedPhotos);
+  for (int i = 0; i < 400; ++i) sim->photos().addPhoto(*group, files[static_cast<std::size_t>(i) % files.size()]);
+  auto picker = LumoImagePickerController::initImagePicker();
+  sim->display().presentViewController(picker, false, nullptr);
+  sim->loop().drain();
+  auto& albums = static_cast<LumoAlbumPickerController&>(*picker->viewControllers().front());
+  sim::SimScreens::tableOf(albums).selectRow({0, 0});
+  sim->loop().drain();
+  auto grid = std::dynamic_pointer_cast<LumoAssetTablePicker>(picker->topViewController());
+  ASSERT_TRUE(grid);
+  auto& table = sim::SimScreens::tableOf(*grid);
+  // Scrolled up and down while pictures arrive: rows are made again and again, their cells
+  // reused, and arrivals run on the main thread between the scrolls.
+  int offMain = 0;
+  for (int step = 0; step < 200; ++step) {
+    int first = (step * 7) % 95;
+    for (const auto& cell : table.showRows(0, first, 5))
+      cell->onNeedsDisplay([&] {
+        if (!sim->loop().isMainThread()) ++offMain;
+      });
+    sim->loop().runPending();
+  }
+  sim->loop().drain();
+  EXPECT_EQ(offMain, 0);
+  // What is shown at the end shows its own records' thumbnails, every one of them.
+  for (const auto& shown : table.showRows(0, 60, 5)) {
+    auto& cell = static_cast<LumoAssetCell&>(*shown);
+    sim->loop().drain();
+    for (std::size_t i = 0; i < cell.rowAssets().size(); ++i) {
+      ASSERT_TRUE(cell.imageViewArray()[i]->image) << i;
+      EXPECT_EQ(*cell.imageViewArray()[i]->image, *cell.rowAssets()[i]->asset->thumbnail()) << i;
+    }
+  }
 }
 
 }  // namespace

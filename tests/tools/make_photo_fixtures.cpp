@@ -1,7 +1,9 @@
 // Writes the small photo files of tests/fixtures/photos: a simple outdoor scene in several
 // sizes, stored with each Exif orientation, so that every file shows the same upright scene
 // (red mark top left, yellow mark bottom right) once its tag is applied. With --library, a
-// folder of camera-sized photos for the benchmarks instead.
+// folder of camera-sized photos for the benchmarks instead; with --formats, the sources of the
+// other formats' fixtures: a dated portrait JPEG and that photo as a HEIF file whose own
+// rotation box turns it (no command-line encoder writes one), with the same Exif block.
 #include <algorithm>
 #include <cmath>
 #include <chrono>
@@ -12,8 +14,11 @@
 #include <random>
 #include <string>
 
+#include <libheif/heif.h>
+
 #include "media/Canvas.h"
 #include "media/JpegProperties.h"
+#include "media/JpegSegments.h"
 #include "media/PictureCodec.h"
 
 using namespace vyr::media;
@@ -116,12 +121,63 @@ int writeLibrary(const std::filesystem::path& folder, int count) {
   return 0;
 }
 
+// A phone's portrait: the sensor's landscape bitmap, turned a quarter clockwise to be seen.
+constexpr int kPortraitExif = 6;
+constexpr const char* kPortraitDate = "2021:07:14 09:30:00";
+
+bool writeHeif(const std::filesystem::path& path, const Bitmap& raw, std::span<const std::uint8_t> exif) {
+  heif_context* context = heif_context_alloc();
+  heif_image* image = nullptr;
+  heif_image_create(raw.width(), raw.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+  heif_image_add_plane(image, heif_channel_interleaved, raw.width(), raw.height(), 8);
+  int stride = 0;
+  std::uint8_t* rgb = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+  for (int y = 0; y < raw.height(); ++y)
+    for (int x = 0; x < raw.width(); ++x) {
+      std::uint32_t px = raw.pixel(x, y);
+      std::uint8_t* p = rgb + y * stride + x * 3;
+      p[0] = (px >> 16) & 0xFF, p[1] = (px >> 8) & 0xFF, p[2] = px & 0xFF;
+    }
+  heif_encoder* encoder = nullptr;
+  heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
+  bool written = encoder != nullptr;
+  if (written) {
+    heif_encoder_set_lossy_quality(encoder, 80);
+    heif_encoding_options* options = heif_encoding_options_alloc();
+    options->image_orientation = static_cast<heif_orientation>(kPortraitExif);
+    heif_image_handle* handle = nullptr;
+    written = heif_context_encode_image(context, image, encoder, options, &handle).code == heif_error_Ok &&
+              heif_context_add_exif_metadata(context, handle, exif.data(), static_cast<int>(exif.size())).code == heif_error_Ok &&
+              heif_context_write_to_file(context, path.c_str()).code == heif_error_Ok;
+    heif_image_handle_release(handle);
+    heif_encoding_options_free(options);
+    heif_encoder_release(encoder);
+  }
+  heif_image_release(image);
+  heif_context_free(context);
+  return written;
+}
+
+int writeFormatSources(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  Bitmap raw = stored(scene(90, 120), orientationFromExif(kPortraitExif));
+  auto jpeg = *jpegWithProperties(*encodeJpeg(Picture(raw), 0.85),
+                                  {{"Orientation", kPortraitExif}, {"{Exif}", vyr::Object{{"DateTimeOriginal", kPortraitDate}}}});
+  auto exif = *exifPayload(jpeg);
+  if (!write(folder / "dated-portrait.jpg", jpeg) || !writeHeif(folder / "turned-portrait.heic", raw, exif)) {
+    std::fprintf(stderr, "cannot write the sources into %s\n", folder.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--library") return writeLibrary(argv[2], std::atoi(argv[3]));
+  if (argc == 3 && std::string(argv[1]) == "--formats") return writeFormatSources(argv[2]);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER | --library FOLDER COUNT\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER | --library FOLDER COUNT | --formats FOLDER\n", argv[0]);
     return 2;
   }
   std::filesystem::path folder = argv[1];

@@ -61,10 +61,10 @@ void GtkSocketRules::releaseFilters() {
   filters_.clear();
 }
 
-void GtkSocketRules::refuseUncheckedWorkers(WebKitSettings* settings) {
-  for (const char* feature : {"SharedWorker", "ServiceWorkers"})
+void GtkSocketRules::refuseUncheckedSockets(WebKitSettings* settings) {
+  for (const char* feature : {"SharedWorker", "ServiceWorkers", "WebSocket"})
     if (!setFeature(settings, feature, false))
-      logLine("ERROR the web engine has no feature \"%@\" to turn off: the WebSockets of its workers are not checked", {feature});
+      logLine("ERROR the web engine has no feature \"%@\" to turn off: WebSockets are not all checked", {feature});
 }
 
 Expected<WebKitUserContentFilter*> GtkSocketRules::compileOne(const std::string& id, const std::string& json, GtkRunLoop& loop) {

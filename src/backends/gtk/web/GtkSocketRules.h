@@ -26,11 +26,13 @@ class GtkSocketRules {
   GtkSocketRules(const GtkSocketRules&) = delete;
   GtkSocketRules& operator=(const GtkSocketRules&) = delete;
 
-  // Turns off, in a view's new settings, the workers that the rules do not reach.
-  static void refuseUncheckedWorkers(WebKitSettings* settings);
+  // Turns off, in a view's new settings, the workers that the rules do not reach, and
+  // WebSockets until the view has its rules.
+  static void refuseUncheckedSockets(WebKitSettings* settings);
   // Gives the view the handlers' current lists before it loads, compiled again (waiting on
-  // the loop) when they changed. A list the engine cannot take is replaced by one that opens
-  // no WebSocket (and, should even that fail, the view's WebSockets are turned off).
+  // the loop) when they changed, and then its WebSockets. A list the engine cannot take is
+  // replaced by one that opens no WebSocket; should even that fail, WebSockets stay off (the
+  // engine takes the switch before a view's first page, not later).
   void applyTo(WebKitWebView* view, GtkRunLoop& loop);
 
  private:

@@ -96,7 +96,7 @@ GtkWebView::GtkWebView(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDef
   webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, engine.inspector());
-  GtkSocketRules::refuseUncheckedWorkers(settings);
+  GtkSocketRules::refuseUncheckedSockets(settings);
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "user-content-manager", content,
                                        "settings", settings, nullptr));
   g_object_ref_sink(view_);
