@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev libsimdjson-dev liburiparser-dev libpcre2-dev libicu-dev
   libcurl4-openssl-dev libsqlite3-dev libturbojpeg0-dev libpng-dev libcairo2-dev libexif-dev
-  libwebp-dev libheif-dev webp libheif-examples
+  libwebp-dev libheif-dev webp libheif-examples webp-pixbuf-loader heif-gdk-pixbuf
   libwebkit2gtk-4.1-dev libgtk-3-dev
   xvfb xauth openbox nodejs imagemagick dbus
   libvips-tools

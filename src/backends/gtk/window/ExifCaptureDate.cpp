@@ -79,7 +79,27 @@ std::optional<std::int64_t> dateInTiff(const Tiff& tiff) {
   return std::nullopt;
 }
 
+constexpr std::uint8_t kExifPrefix[] = {'E', 'x', 'i', 'f', 0, 0};
+
 }  // namespace
+
+std::optional<std::int64_t> exifBlockCaptureTime(std::span<const std::uint8_t> block) {
+  if (block.size() >= 6 && std::equal(block.begin(), block.begin() + 6, kExifPrefix)) block = block.subspan(6);
+  return dateInTiff(Tiff(block));
+}
+
+std::optional<std::span<const std::uint8_t>> webpExifBlock(std::span<const std::uint8_t> webp) {
+  auto is = [&](std::size_t at, const char* tag) { return at + 4 <= webp.size() && std::equal(tag, tag + 4, webp.begin() + at); };
+  if (!is(0, "RIFF") || !is(8, "WEBP")) return std::nullopt;
+  // The chunks by their lengths (little-endian, padded to even), up to the end of the bytes.
+  for (std::size_t at = 12; at + 8 <= webp.size();) {
+    std::size_t size = webp[at + 4] | webp[at + 5] << 8 | webp[at + 6] << 16 | std::size_t{webp[at + 7]} << 24;
+    if (size > webp.size() - at - 8) break;
+    if (is(at, "EXIF")) return webp.subspan(at + 8, size);
+    at += 8 + size + (size & 1);
+  }
+  return std::nullopt;
+}
 
 std::optional<std::int64_t> exifCaptureTime(std::span<const std::uint8_t> jpeg) {
   if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return std::nullopt;
@@ -91,8 +111,7 @@ std::optional<std::int64_t> exifCaptureTime(std::span<const std::uint8_t> jpeg) 
     std::size_t length = jpeg[at + 2] << 8 | jpeg[at + 3];
     if (length < 2 || at + 2 + length > jpeg.size()) break;
     auto body = jpeg.subspan(at + 4, length - 2);
-    static constexpr std::uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
-    if (marker == 0xE1 && body.size() > 6 && std::equal(body.begin(), body.begin() + 6, kExif))
+    if (marker == 0xE1 && body.size() > 6 && std::equal(body.begin(), body.begin() + 6, kExifPrefix))
       return dateInTiff(Tiff(body.subspan(6)));
     at += 2 + length;
   }

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -234,6 +236,62 @@ TEST_F(GtkPhotoLibraryTest, WhatIsNoPictureOfTheLibraryIsLeftOut) {
     if (c.listed) expected.push_back(c.bytes);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(seen, expected);
+}
+
+TEST_F(GtkPhotoLibraryTest, WebpAndHeifFilesAreListedByTheirBytesWithTheirKindsAndDates) {
+  const char* source = std::getenv("VYR_SOURCE_DIR");
+  fs::path formats = fs::path(source ? source : ".") / "tests/fixtures/photo-formats";
+  std::time_t now = std::time(nullptr);
+  struct Case {
+    const char* file;
+    std::time_t modified;
+    const char* mimeType;  // nullptr: left out
+  } cases[] = {
+      {"wide.webp", now - 10, "image/webp"},
+      {"landscape.heic", now - 20, "image/heic"},
+      {"png-named.webp", now - 30, "image/png"},
+      // Taken in 2021 as their Exif blocks say: the oldest.
+      {"dated-portrait.webp", now, "image/webp"},
+      {"turned-portrait.heic", now, "image/heic"},
+      // Refused from their headers, before anything decodes them.
+      {"huge.webp", now, nullptr},
+      {"huge.heic", now, nullptr},
+      {"truncated.heic", now, nullptr},
+      {"garbage.webp", now, nullptr},
+      {"garbage.heic", now, nullptr},
+  };
+  for (const auto& c : cases) writeFile(pictures / c.file, contentOf(formats / c.file), c.modified);
+
+  auto listed = picturesIn(pictures, pictures);
+  std::vector<std::string> names, types;
+  for (const auto& picture : listed) names.push_back(picture.file.filename().string()), types.push_back(picture.mimeType);
+  EXPECT_EQ(names, (std::vector<std::string>{"wide.webp", "landscape.heic", "png-named.webp", "dated-portrait.webp",
+                                             "turned-portrait.heic"}));
+  for (const auto& c : cases) {
+    auto at = std::find(names.begin(), names.end(), c.file);
+    EXPECT_EQ(at != names.end(), c.mimeType != nullptr) << c.file;
+    if (at != names.end() && c.mimeType) EXPECT_EQ(types[at - names.begin()], c.mimeType) << c.file;
+  }
+  std::tm taken{};
+  taken.tm_year = 121, taken.tm_mon = 6, taken.tm_mday = 14, taken.tm_hour = 9, taken.tm_min = 30, taken.tm_isdst = -1;
+  ASSERT_EQ(listed.size(), 5u);
+  EXPECT_EQ(listed[3].date, std::mktime(&taken));
+  EXPECT_EQ(listed[4].date, std::mktime(&taken));
+
+  // Served under their own types; the turned HEIF's thumbnail is upright (taller than wide).
+  GtkPhotoLibrary library(loop);
+  auto assets = assetsOf(*listGroups(library).groups[0]);
+  ASSERT_EQ(assets.size(), 5u);
+  EXPECT_EQ(assets[1]->urls()[0].first, "image/heic");
+  EXPECT_NE(assets[1]->urls()[0].second.absoluteString().find("ext=HEIC"), std::string::npos);
+  EXPECT_EQ(served(library, assets[0]->urls()[0].second).asset.mimeType, "image/webp");
+  auto thumbnail = assets[4]->thumbnail();
+  ASSERT_TRUE(thumbnail);
+  auto* loader = gdk_pixbuf_loader_new();
+  ASSERT_TRUE(gdk_pixbuf_loader_write(loader, thumbnail->data(), thumbnail->size(), nullptr) && gdk_pixbuf_loader_close(loader, nullptr));
+  GdkPixbuf* shown = gdk_pixbuf_loader_get_pixbuf(loader);
+  EXPECT_LT(gdk_pixbuf_get_width(shown), gdk_pixbuf_get_height(shown));
+  g_object_unref(loader);
 }
 
 TEST_F(GtkPhotoLibraryTest, AFileGoneOrReplacedByALinkAfterListingIsAnErrorForThatFileAlone) {

@@ -1,7 +1,6 @@
 #include "backends/gtk/window/LibraryFolder.h"
 
 #include <fcntl.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +9,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "backends/gtk/window/ExifCaptureDate.h"
+#include "backends/gtk/window/LibraryPictureHeader.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {
@@ -82,31 +81,21 @@ std::int64_t modificationTime(const fs::path& file) {
 // The picture's kind and size from its header alone; none with the reason when the library
 // does not take it.
 std::optional<LibraryPicture> probe(const fs::path& file, std::string& why) {
-  int width = 0, height = 0;
-  GdkPixbufFormat* format = gdk_pixbuf_get_file_info(file.c_str(), &width, &height);
-  if (!format) {
-    why = "not a picture";
+  // A link here has been found to lead inside the library; its file is read.
+  std::error_code ec;
+  fs::path real = fs::canonical(file, ec);
+  // The Exif block of a JPEG or WebP file's start is within its first bytes.
+  if (ec) why = ec.message();
+  auto start = ec ? std::nullopt : openAndRead(real, 128 * 1024, why);
+  if (!start) return std::nullopt;
+  auto header = readLibraryPictureHeader(real, *start, why);
+  if (!header) return std::nullopt;
+  if (header->width < 1 || header->height < 1 || header->width > kLibraryMaxSide || header->height > kLibraryMaxSide ||
+      std::int64_t{header->width} * header->height > kLibraryMaxPixels) {
+    why = "too large a picture (" + std::to_string(header->width) + "x" + std::to_string(header->height) + ")";
     return std::nullopt;
   }
-  gchar* name = gdk_pixbuf_format_get_name(format);
-  std::string kind = name ? name : "";
-  g_free(name);
-  if (kind != "jpeg" && kind != "png") {
-    why = "a " + kind + " picture, which the library does not take";
-    return std::nullopt;
-  }
-  if (width < 1 || height < 1 || width > kLibraryMaxSide || height > kLibraryMaxSide ||
-      std::int64_t{width} * height > kLibraryMaxPixels) {
-    why = "too large a picture (" + std::to_string(width) + "x" + std::to_string(height) + ")";
-    return std::nullopt;
-  }
-  LibraryPicture picture{file, kind == "png" ? "image/png" : "image/jpeg", kind == "png" ? "PNG" : "JPG", modificationTime(file)};
-  if (kind == "jpeg") {
-    std::string ignored;
-    if (auto start = openAndRead(file, 128 * 1024, ignored))
-      if (auto taken = exifCaptureTime(*start)) picture.date = *taken;
-  }
-  return picture;
+  return LibraryPicture{file, header->mimeType, header->extension, header->taken.value_or(modificationTime(file))};
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The Pictures folder read as a photo library: its sub-folders are the albums, the folder
-// itself the saved photos album, and the pictures are the JPEG and PNG files in them. Nothing
-// outside the folder is reached: links that lead out of it are not followed.
+// itself the saved photos album, and the pictures are the JPEG, PNG, WebP and HEIF files in
+// them. Nothing outside the folder is reached: links that lead out of it are not followed.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,8 +16,8 @@ namespace vyr::gtk {
 
 struct LibraryPicture {
   std::filesystem::path file;
-  std::string mimeType;   // "image/jpeg" or "image/png"
-  std::string extension;  // "JPG" or "PNG", as asset URLs name the kind
+  std::string mimeType;   // as LibraryPictureHeader.h lists them
+  std::string extension;
   std::int64_t date = 0;  // the Exif capture time where there is one, else the modification time
 };
 

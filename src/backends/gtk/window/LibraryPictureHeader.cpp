@@ -1,0 +1,93 @@
+#include "backends/gtk/window/LibraryPictureHeader.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "backends/gtk/window/ExifCaptureDate.h"
+#include "base/Value.h"
+
+namespace vyr::gtk {
+namespace {
+
+// HEIF files are read with their own library, which reads the boxes and decodes nothing: the
+// toolkit's loader for them decodes the whole picture just to tell its size.
+std::optional<LibraryPictureHeader> heifHeader(const std::filesystem::path& file, std::span<const std::uint8_t> start,
+                                               std::string& why) {
+  heif_brand2 brand = heif_read_main_brand(start.data(), static_cast<int>(start.size()));
+  if (brand == heif_fourcc('a', 'v', 'i', 'f') || brand == heif_fourcc('a', 'v', 'i', 's')) {
+    why = "an AVIF picture, which the library does not take";
+    return std::nullopt;
+  }
+  std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
+  heif_image_handle* primary = nullptr;
+  if (!context || heif_context_read_from_file(context.get(), file.c_str(), nullptr).code != heif_error_Ok ||
+      heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok) {
+    why = "not a readable HEIF picture";
+    return std::nullopt;
+  }
+  std::unique_ptr<const heif_image_handle, void (*)(const heif_image_handle*)> handle(primary, heif_image_handle_release);
+  bool hevc = brand == heif_fourcc('h', 'e', 'i', 'c') || brand == heif_fourcc('h', 'e', 'i', 'x');
+  // The size once its rotation is applied, as it decodes.
+  LibraryPictureHeader header{hevc ? "image/heic" : "image/heif", hevc ? "HEIC" : "HEIF",
+                              heif_image_handle_get_width(primary), heif_image_handle_get_height(primary), std::nullopt};
+  heif_item_id exif = 0;
+  if (heif_image_handle_get_list_of_metadata_block_IDs(primary, "Exif", &exif, 1) == 1) {
+    // The block begins with the offset of its TIFF structure; a date sits in its first 64 KB.
+    Bytes block(heif_image_handle_get_metadata_size(primary, exif));
+    if (block.size() >= 4 && block.size() <= 64 * 1024 &&
+        heif_image_handle_get_metadata(primary, exif, block.data()).code == heif_error_Ok) {
+      std::size_t offset = std::size_t{block[0]} << 24 | block[1] << 16 | block[2] << 8 | block[3];
+      if (offset <= block.size() - 4) header.taken = exifBlockCaptureTime(std::span(block).subspan(4 + offset));
+    }
+  }
+  return header;
+}
+
+struct PixbufKind {
+  const char* name;  // the toolkit's name of its loader
+  const char* mimeType;
+  const char* extension;
+};
+constexpr PixbufKind kPixbufKinds[] = {
+    {"jpeg", "image/jpeg", "JPG"}, {"png", "image/png", "PNG"}, {"webp", "image/webp", "WEBP"}};
+
+// The other kinds through the toolkit's loaders, which stop at the header.
+std::optional<LibraryPictureHeader> pixbufHeader(const std::filesystem::path& file, std::span<const std::uint8_t> start,
+                                                 std::string& why) {
+  LibraryPictureHeader header;
+  GdkPixbufFormat* format = gdk_pixbuf_get_file_info(file.c_str(), &header.width, &header.height);
+  if (!format) {
+    why = "not a picture";
+    return std::nullopt;
+  }
+  gchar* name = gdk_pixbuf_format_get_name(format);
+  std::string loader = name ? name : "";
+  g_free(name);
+  auto kind = std::find_if(std::begin(kPixbufKinds), std::end(kPixbufKinds),
+                           [&](const PixbufKind& k) { return loader == k.name; });
+  if (kind == std::end(kPixbufKinds)) {
+    why = "a " + loader + " picture, which the library does not take";
+    return std::nullopt;
+  }
+  header.mimeType = kind->mimeType;
+  header.extension = kind->extension;
+  if (loader == "jpeg") header.taken = exifCaptureTime(start);
+  if (loader == "webp")
+    if (auto block = webpExifBlock(start)) header.taken = exifBlockCaptureTime(*block);
+  return header;
+}
+
+}  // namespace
+
+std::optional<LibraryPictureHeader> readLibraryPictureHeader(const std::filesystem::path& file,
+                                                             std::span<const std::uint8_t> start, std::string& why) {
+  auto kind = start.size() >= 12 ? heif_check_filetype(start.data(), static_cast<int>(std::min<std::size_t>(start.size(), 1 << 16)))
+                                 : heif_filetype_no;
+  bool heif = kind == heif_filetype_yes_supported || kind == heif_filetype_yes_unsupported;
+  return heif ? heifHeader(file, start, why) : pixbufHeader(file, start, why);
+}
+
+}  // namespace vyr::gtk
