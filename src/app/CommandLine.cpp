@@ -24,7 +24,7 @@ const std::vector<CommandInfo>& commands() {
        "  --url URL               a dev server's URL (http or https) in place of the start page; the\n"
        "                          whitelist allows its origin for this run only\n"
        "The inspector is on; every change under www/ reloads the page, as F5 and Ctrl+R do; the\n"
-       "page's uncaught errors and rejections are logged. The options of 'veyra run' apply too.\n"},
+       "page's uncaught errors and rejections are logged. The options of run apply too.\n"},
       {"package", "APP_DIR --format deb [--out DIR]", "make a Debian package of the app, with the host that runs it",
        "  --format deb            the package format (deb: dpkg-deb)\n"
        "  --out DIR               where the package goes, the current folder by default\n"
@@ -54,24 +54,38 @@ const CommandInfo* findCommand(const std::string& name) {
   return found == list.end() ? nullptr : &*found;
 }
 
-std::string versionText() { return "veyra " VYR_VERSION "\n"; }
+namespace {
+std::string& nameInTexts() {
+  static std::string name = "veyra";
+  return name;
+}
+}  // namespace
+
+const std::string& programName() { return nameInTexts(); }
+void setProgramName(std::string name) { nameInTexts() = std::move(name); }
+
+std::string versionText() {
+  std::string version = "veyra " VYR_VERSION;
+  return (programName() == "veyra" ? version : programName() + " (" + version + ")") + "\n";
+}
 
 std::string generalHelp() {
-  std::string text = "usage: veyra COMMAND [arguments]\n       veyra --help | --version\n\nCommands:\n";
+  const std::string& program = programName();
+  std::string text = "usage: " + program + " COMMAND [arguments]\n       " + program + " --help | --version\n\nCommands:\n";
   for (const auto& command : commands()) {
     std::string head = "  " + command.name + " " + command.arguments;
     head.resize(std::max<std::size_t>(head.size() + 2, 30), ' ');
     text += head + command.summary + "\n";
   }
   text +=
-      "\n'veyra help COMMAND' or 'veyra COMMAND --help' shows a command's options.\n"
+      "\n'" + program + " help COMMAND' or '" + program + " COMMAND --help' shows a command's options.\n"
       "\nExit status: 0 done; 1 the command failed (a run: the app could not start, or its start page\n"
       "failed with --exit-after-load); 2 the command line is wrong (unknown command or option, bad argument).\n";
   return text;
 }
 
 std::string commandHelp(const CommandInfo& command) {
-  std::string text = "usage: veyra " + command.name + " " + command.arguments + "\n" + command.summary + "\n";
+  std::string text = "usage: " + programName() + " " + command.name + " " + command.arguments + "\n" + command.summary + "\n";
   if (!command.details.empty()) text += "\n" + command.details;
   return text;
 }

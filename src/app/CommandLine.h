@@ -21,10 +21,16 @@ struct CommandInfo {
 const std::vector<CommandInfo>& commands();
 const CommandInfo* findCommand(const std::string& name);
 
-// "veyra" followed by the summary of every command and the exit statuses.
+// The name the texts give the program: "veyra", or an app's own host's name (the file it was
+// started as), so that its help speaks of the command the user typed.
+const std::string& programName();
+void setProgramName(std::string name);
+
+// The program's name followed by the summary of every command and the exit statuses.
 std::string generalHelp();
-// "usage: veyra NAME ARGUMENTS", the summary and the details.
+// "usage: PROGRAM NAME ARGUMENTS", the summary and the details.
 std::string commandHelp(const CommandInfo& command);
+// "veyra 1.2.3", or "PROGRAM (veyra 1.2.3)" for an app's own host.
 std::string versionText();
 
 struct CommandLine {

@@ -27,7 +27,7 @@
 namespace {
 
 int fail(const std::string& message, int status = vyr::kExitFailed) {
-  std::cerr << "veyra: " << message << '\n';
+  std::cerr << vyr::programName() << ": " << message << '\n';
   return status;
 }
 
@@ -36,7 +36,9 @@ int usageError(const std::string& message) { return fail(message, vyr::kExitUsag
 // The command's usage line, when its arguments do not fit it.
 int wrongArguments(const std::string& name) {
   const auto* command = vyr::findCommand(name);
-  return usageError("usage: veyra " + name + " " + command->arguments + " (veyra help " + name + " says more)");
+  const std::string& program = vyr::programName();
+  return usageError("usage: " + program + " " + name + " " + command->arguments + " (" + program + " help " + name +
+                    " says more)");
 }
 
 int printConfiguration(const std::filesystem::path& appDir) {
@@ -67,7 +69,7 @@ int runApp(const vyr::Expected<vyr::RunOptions>& parsed) {
     auto started = vyr::gtk::VirtualDisplay::start(run.width, run.height);
     if (!started) return fail("no display, and no virtual display either: " + started.error());
     display = std::move(started).value();
-    std::cerr << "veyra: no display; started a virtual display " << display->name() << " (Xvfb)\n";
+    std::cerr << vyr::programName() << ": no display; started a virtual display " << display->name() << " (Xvfb)\n";
   }
   vyr::gtk::GtkOptions options;
   options.appDir = run.appDir;
@@ -164,7 +166,7 @@ int runCommand(const vyr::CommandLine& line) {
       std::cout << vyr::versionText();
       return vyr::kExitOk;
     case Kind::Unknown:
-      return usageError("unknown command " + line.word + " (veyra --help lists the commands)");
+      return usageError("unknown command " + line.word + " (" + vyr::programName() + " --help lists the commands)");
     case Kind::Missing:
       std::cerr << vyr::generalHelp();
       return vyr::kExitUsage;
@@ -185,12 +187,13 @@ int runCommand(const vyr::CommandLine& line) {
 }  // namespace
 
 int vyr::hostMain(int argc, char** argv, const AppServices& appServices) {
+  if (argc > 0) setProgramName(std::filesystem::path(argv[0]).filename().string());
   try {
     registerBuiltInServices();
     if (appServices) appServices(VYRServiceRegistry::shared());
     return runCommand(parseCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
   } catch (const platform::FatalAssertion& e) {
-    std::cerr << "veyra: fatal: " << e.message() << " (" << e.where().file_name() << ':' << e.where().line() << ")\n";
+    std::cerr << programName() << ": fatal: " << e.message() << " (" << e.where().file_name() << ':' << e.where().line() << ")\n";
     return kExitFailed;
   }
 }

@@ -23,6 +23,8 @@ ctest --test-dir Greeter/build --output-on-failure > tests.log 2>&1 || { cat tes
 grep -q "100% tests passed" tests.log
 Greeter/build/bin/greeter-host run Greeter/app --exit-after-load --screenshot shot.png > run.log 2>&1 || { cat run.log; exit 1; }
 grep -q "Greeter answered: Hello from the page" run.log || { echo "the page got no answer from the service"; cat run.log; exit 1; }
+# Its help speaks of the command the user typed.
+Greeter/build/bin/greeter-host --help | grep -q "^usage: greeter-host COMMAND" || { echo "the host's help names another program"; exit 1; }
 # The app's package ships the app's own host, with its extension.
 Greeter/build/bin/greeter-host package Greeter/app --format deb --out dist > package.log 2>&1 || { cat package.log; exit 1; }
 dpkg-deb -x dist/*.deb unpacked

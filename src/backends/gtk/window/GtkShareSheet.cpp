@@ -70,18 +70,18 @@ void chooseFolder(const std::shared_ptr<Sheet>& forSheet) {
   GtkWidget* chooser = gtk_file_chooser_dialog_new("Save to Folder", GtkScreens::appWindow(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
                                                    "_Cancel", GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
   connectSignal<void(GtkDialog*, int)>(chooser, "response", [forSheet](GtkDialog* dialog, int response) {
-        auto sheet = forSheet;
-        std::optional<fs::path> folder;
-        if (response == GTK_RESPONSE_ACCEPT) {
-          if (gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-            folder = chosen;
-            g_free(chosen);
-          }
-        }
-        gtk_widget_destroy(GTK_WIDGET(dialog));
-        if (!folder) sheet->finish(std::nullopt, false);
-        else sheet->finish("save", saveInto(*folder, sheet->files()));
-      });
+    auto sheet = forSheet;  // destroying the dialog frees this handler
+    std::optional<fs::path> folder;
+    if (response == GTK_RESPONSE_ACCEPT) {
+      if (gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+        folder = chosen;
+        g_free(chosen);
+      }
+    }
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+    if (!folder) sheet->finish(std::nullopt, false);
+    else sheet->finish("save", saveInto(*folder, sheet->files()));
+  });
   gtk_widget_show(chooser);
 }
 
