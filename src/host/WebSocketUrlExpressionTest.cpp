@@ -50,7 +50,9 @@ TEST_F(WebSocketUrlExpressionTest, ExpressionsOpenWhatTheWhitelistAllowsAndNothi
       bool allowed = whitelist.URLIsAllowed(url, false);
       bool opened = anyMatches(*expressions, url);
       EXPECT_FALSE(opened && !allowed) << list.front() << " opens " << url;
-      if (url.find('%') == std::string::npos) EXPECT_EQ(opened, allowed) << list.front() << ", " << url;
+      if (url.find('%') == std::string::npos) {
+        EXPECT_EQ(opened, allowed) << list.front() << ", " << url;
+      }
     }
   }
 }

@@ -89,7 +89,7 @@ class SimDevice : public platform::Device {
 
 class SimApplication : public platform::Application {
  public:
-  explicit SimApplication(const SimDeviceFacts& device) : device_(device), bar([this] { return device_.screen; }) {}
+  explicit SimApplication(const SimDeviceFacts& device) : bar([this] { return device_.screen; }), device_(device) {}
   void setCookieAcceptPolicy(int policy) override { cookiePolicy = policy; }
   void setSharedUrlCache(const platform::UrlCacheSettings& cache) override { urlCache = cache; }
   platform::UrlCacheSettings sharedUrlCache() const override { return urlCache.value_or(platform::UrlCacheSettings{}); }
