@@ -10,13 +10,6 @@ namespace vyr {
 namespace {
 
 // The texts below name the class @NAME@, its module @MODULE@ and its host @HOST@.
-std::string fill(std::string text, const std::string& name, const std::string& module, const std::string& host) {
-  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"@NAME@", name}, {"@MODULE@", module}, {"@HOST@", host}})
-    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
-      text.replace(at, mark.size(), value);
-  return text;
-}
-
 const char* kCMakeLists = R"(cmake_minimum_required(VERSION 3.25)
 project(@NAME@ LANGUAGES C CXX)
 set(CMAKE_CXX_STANDARD 20)
@@ -151,7 +144,9 @@ Expected<void> createPlugin(const std::string& name, const std::filesystem::path
   std::string module = name;
   module[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(module[0])));
   std::string host = toLower(name) + "-host";
-  auto text = [&](const char* pattern) { return fill(pattern, name, module, host); };
+  auto text = [&](const char* pattern) {
+    return fillPlaceholders(pattern, {{"@NAME@", name}, {"@MODULE@", module}, {"@HOST@", host}});
+  };
   VYR_TRY(createApp(dir / "app", OwnService{name, module}));
   return writeFiles({
       {dir / "CMakeLists.txt", text(kCMakeLists)},

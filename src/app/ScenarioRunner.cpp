@@ -211,11 +211,7 @@ class Player {
 
   std::string expandPlaceholders(std::string text) const {
     auto vc = delegate_->viewController;
-    for (const auto& [placeholder, value] :
-         {std::pair<std::string, std::string>{"{identity}", std::to_string(vc->identity())}, {"{userAgent}", vc->userAgent()}})
-      for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
-        text.replace(at, placeholder.size(), value);
-    return text;
+    return fillPlaceholders(std::move(text), {{"{identity}", std::to_string(vc->identity())}, {"{userAgent}", vc->userAgent()}});
   }
 
   void showResponse(const sim::SimResponse& response) {

@@ -174,4 +174,12 @@ long long textLongLongValue(std::string_view text) {
   return v;
 }
 
+std::string fillPlaceholders(std::string text,
+                             std::initializer_list<std::pair<std::string_view, std::string_view>> placeholders) {
+  for (const auto& [placeholder, value] : placeholders)
+    for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+      text.replace(at, placeholder.size(), value);
+  return text;
+}
+
 }  // namespace vyr

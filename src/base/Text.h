@@ -1,7 +1,9 @@
 #pragma once
 // Text helpers shared by every layer.
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vyr {
 
@@ -21,6 +23,11 @@ bool textBoolValue(std::string_view text);
 double textDoubleValue(std::string_view text);
 // The leading decimal integer: optional blanks and sign, then digits; 0 when none; saturates.
 long long textLongLongValue(std::string_view text);
+
+// The text with every occurrence of each placeholder replaced by its value, placeholder by
+// placeholder in the order given; a value put in is not searched again for the same placeholder.
+std::string fillPlaceholders(std::string text,
+                             std::initializer_list<std::pair<std::string_view, std::string_view>> placeholders);
 
 // The length of the UTF-8 text in UTF-16 code units (a character beyond U+FFFF counts two),
 // counted no further than `atMost`.

@@ -49,5 +49,12 @@ TEST(TextTest, ScriptLiteralStaysOneLiteral) {
   EXPECT_EQ(scriptStringLiteral(std::string_view("\0\x1f", 2)), R"("\x00\x1f")");
 }
 
+TEST(TextTest, PlaceholdersAreFilledOnceEach) {
+  EXPECT_EQ(fillPlaceholders("@A@-@B@-@A@", {{"@A@", "x"}, {"@B@", "y"}}), "x-y-x");
+  // A value holding its own placeholder is not filled again (no endless loop).
+  EXPECT_EQ(fillPlaceholders("@A@@A@", {{"@A@", "<@A@>"}}), "<@A@><@A@>");
+  EXPECT_EQ(fillPlaceholders("none here", {{"@A@", "x"}}), "none here");
+}
+
 }  // namespace
 }  // namespace vyr
