@@ -78,7 +78,7 @@ void LumoThumbnails::keep(const std::string& key, const platform::Image& image) 
   ages_.push_front(key);
   kept_.emplace(key, Kept{image, ages_.begin()});
   usedBytes_ += image->size();
-  while (usedBytes_ > keptBytes_ && ages_.size() > 1) {
+  while (usedBytes_ > maxKeptBytes_ && ages_.size() > 1) {
     auto oldest = kept_.find(ages_.back());
     usedBytes_ -= oldest->second.image->size();
     kept_.erase(oldest);

@@ -21,7 +21,7 @@ class LumoThumbnails {
   // A request lives as long as its holder keeps this; one let go is never read or answered.
   using Ticket = std::shared_ptr<void>;
 
-  LumoThumbnails(std::size_t keptBytes, int readsAtOnce) : keptBytes_(keptBytes), readsAtOnce_(readsAtOnce) {}
+  LumoThumbnails(std::size_t maxKeptBytes, int readsAtOnce) : maxKeptBytes_(maxKeptBytes), readsAtOnce_(readsAtOnce) {}
   // The app's own, created on first use and kept until the process ends.
   static LumoThumbnails& shared();
   // What keeps an asset's thumbnail: its first library URL; "" (nothing kept) when it has none.
@@ -46,10 +46,9 @@ class LumoThumbnails {
   void readNext();
   void keep(const std::string& key, const platform::Image& image);
 
-  std::size_t keptBytes_;
+  std::size_t maxKeptBytes_;
   int readsAtOnce_;
   int reading_ = 0;
-  bool posted_ = false;
   std::deque<std::weak_ptr<Request>> waiting_;
   std::unordered_map<std::string, Kept> kept_;
   std::list<std::string> ages_;  // most recently shown first
