@@ -14,15 +14,16 @@
  *       queued meanwhile, as nativeFetchMessages does.
  *   veyra.require('veyra/exec').nativeEvalAndFetch(func)
  *       runs func (an exception is written to the console), then returns the queued commands.
- * A script message may also be answered (the promise postMessage returns) with results ready
- * by then: the JSON text of a list of nativeCallback's argument lists, delivered in order as
- * nativeCallback delivers each; commands their callbacks queue leave by the next signal.
  *   veyra.fireDocumentEvent(name, data, sticky), veyra.fireWindowEvent(name, data)
  *       dispatch an event whose properties are copied from data; a sticky document event also
  *       reaches listeners added later (deviceready, and "pause" as the host fires it).
  *   veyra.callbackSuccess(callbackId, result), veyra.callbackError(callbackId, result)
  *       the older services' form, result = {"status", "message", "keepCallback"}; the success
  *       form follows the status as nativeCallback does, the error form always calls fail.
+ *
+ * A script message may also be answered (the promise postMessage returns) with results ready
+ * by then: the JSON text of a list of nativeCallback's argument lists, delivered in order as
+ * nativeCallback delivers each; commands their callbacks queue leave by the next signal.
  *
  * A command is the JSON array [callbackId, service, action, args]. callbackId is the service
  * name (stripped to A-Z a-z 0-9 . _ -) followed by a counter, at most 100 characters, or null
