@@ -10,6 +10,7 @@
 #include "base/Base64.h"
 #include "base/PropertyListScalars.h"
 #include "base/Text.h"
+#include "base/WriteAll.h"
 
 namespace vyr {
 namespace {
@@ -95,16 +96,6 @@ class Writer {
   }
 };
 
-bool writeAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // A new file beside `file` that no one else uses, or -1.
 int createSibling(const std::filesystem::path& file, std::filesystem::path& created) {
   static std::atomic<unsigned> counter{0};
@@ -139,7 +130,7 @@ bool writePropertyListFile(const std::filesystem::path& file, const Value& value
   if (fd < 0) return false;
   struct stat existing;
   if (::stat(file.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);  // keep the file's mode
-  bool ok = writeAll(fd, *text) && ::fsync(fd) == 0;
+  bool ok = writeAll(fd, text->data(), text->size()) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (ok) ok = ::rename(temporary.c_str(), file.c_str()) == 0;
   if (!ok) {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <thread>
 
+#include "base/WriteAll.h"
+
 namespace vyr::platform {
 namespace fs = std::filesystem;
 namespace {
@@ -19,18 +21,6 @@ Failure failedTo(const std::string& what, const fs::path& path, const std::strin
 }
 
 Failure failedTo(const std::string& what, const fs::path& path) { return failedTo(what, path, std::strerror(errno)); }
-
-// Writes all of `bytes` to `fd`.
-bool writeAll(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = ::write(fd, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
 
 // The folder's entry of a rename or a new file made durable.
 void syncFolder(const fs::path& folder) {
