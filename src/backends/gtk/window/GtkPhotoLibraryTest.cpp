@@ -257,6 +257,7 @@ TEST_F(GtkPhotoLibraryTest, WebpAndHeifFilesAreListedByTheirBytesWithTheirKindsA
       {"huge.webp", now, nullptr},
       {"huge.heic", now, nullptr},
       {"truncated.heic", now, nullptr},
+      {"animated.webp", now, nullptr},  // no photo, and refused when picked
       {"garbage.webp", now, nullptr},
       {"garbage.heic", now, nullptr},
   };

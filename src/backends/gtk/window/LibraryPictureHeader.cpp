@@ -72,6 +72,14 @@ std::optional<LibraryPictureHeader> pixbufHeader(const std::filesystem::path& fi
     why = "a " + loader + " picture, which the library does not take";
     return std::nullopt;
   }
+  // An animation is no photo: the pictures' decoder refuses it, so it is not listed either.
+  static constexpr std::uint8_t kExtended[] = {'V', 'P', '8', 'X'};
+  constexpr std::uint8_t kAnimationFlag = 0x02;
+  if (loader == "webp" && start.size() > 20 && std::equal(std::begin(kExtended), std::end(kExtended), start.begin() + 12) &&
+      (start[20] & kAnimationFlag)) {
+    why = "an animated WebP picture, which the library does not take";
+    return std::nullopt;
+  }
   header.mimeType = kind->mimeType;
   header.extension = kind->extension;
   if (loader == "jpeg") header.taken = exifCaptureTime(start);
