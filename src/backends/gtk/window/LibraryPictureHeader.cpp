@@ -32,7 +32,7 @@ std::optional<LibraryPictureHeader> heifHeader(const std::filesystem::path& file
   bool hevc = brand == heif_fourcc('h', 'e', 'i', 'c') || brand == heif_fourcc('h', 'e', 'i', 'x');
   // The size once its rotation is applied, as it decodes.
   LibraryPictureHeader header{hevc ? "image/heic" : "image/heif", hevc ? "HEIC" : "HEIF",
-                              heif_image_handle_get_width(primary), heif_image_handle_get_height(primary), std::nullopt};
+                              heif_image_handle_get_width(primary), heif_image_handle_get_height(primary), std::nullopt, 1};
   heif_item_id exif = 0;
   if (heif_image_handle_get_list_of_metadata_block_IDs(primary, "Exif", &exif, 1) == 1) {
     // The block begins with the offset of its TIFF structure; a date sits in its first 64 KB.
@@ -84,7 +84,10 @@ std::optional<LibraryPictureHeader> pixbufHeader(const std::filesystem::path& fi
   header.extension = kind->extension;
   if (loader == "jpeg") header.taken = exifCaptureTime(start);
   if (loader == "webp")
-    if (auto block = webpExifBlock(start)) header.taken = exifBlockCaptureTime(*block);
+    if (auto block = webpExifBlock(start)) {
+      header.taken = exifBlockCaptureTime(*block);
+      header.exifOrientation = exifBlockOrientation(*block).value_or(1);
+    }
   return header;
 }
 
