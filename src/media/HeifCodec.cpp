@@ -74,6 +74,9 @@ Expected<Picture> decodeHeif(std::span<const std::uint8_t> bytes) {
   int height = heif_image_get_height(decoded, heif_channel_interleaved);
   int stride = 0;
   const std::uint8_t* rgba = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+  // The header's size was the one checked; a coded picture of another size is no answer to it.
+  if (width != heif_image_handle_get_width(primary.handle.get()) || height != heif_image_handle_get_height(primary.handle.get()))
+    return fail("corrupt HEIF data: the picture is not the size its header says");
   auto bitmap = Bitmap::create(width, height);
   if (!rgba || !bitmap) return fail("corrupt HEIF data: no picture decoded");
   bool premultiplied = heif_image_handle_is_premultiplied_alpha(primary.handle.get());

@@ -72,7 +72,9 @@ TEST(PictureFormatsTest, HostileFilesAreRefusedWithTheirReason) {
            {"huge.heic", "HEIF picture too large", false},
            {"animated.webp", "animated WebP pictures are not taken", false},
            {"garbage.webp", "unreadable WebP header", false},
-           {"garbage.heic", "not a JPEG, PNG, WebP or HEIF picture", false}}) {
+           {"garbage.heic", "not a JPEG, PNG, WebP or HEIF picture", false},
+           // Found by the fuzz target: the coded picture is not the size the header says.
+           {"../../../fuzz/corpus/fuzz_picture_decode/heif-coded-at-another-size", "not the size its header says", true}}) {
     Bytes bytes = bytesOf(row.file);
     ASSERT_FALSE(bytes.empty()) << row.file;
     auto picture = decodePicture(bytes);
