@@ -62,6 +62,9 @@ platform::Image GtkLibraryAsset::thumbnail() const {
   // A loader whose write failed has closed itself.
   bool whole = fed && gdk_pixbuf_loader_close(loader.get(), nullptr) && read;
   GdkPixbuf* decoded = whole ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+  // The tag the toolkit's loader did not read (WebP's); one it read stays.
+  if (decoded && picture_.exifOrientation != 1)
+    gdk_pixbuf_set_option(decoded, "orientation", std::to_string(picture_.exifOrientation).c_str());
   auto upright = Ref<GdkPixbuf>::adopt(decoded ? gdk_pixbuf_apply_embedded_orientation(decoded) : nullptr);
   if (!upright) {
     if (read) logLine("The photo library cannot show %@: not a readable picture", {picture_.file.string()});

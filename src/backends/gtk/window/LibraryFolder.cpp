@@ -95,7 +95,8 @@ std::optional<LibraryPicture> probe(const fs::path& file, std::string& why) {
     why = "too large a picture (" + std::to_string(header->width) + "x" + std::to_string(header->height) + ")";
     return std::nullopt;
   }
-  return LibraryPicture{file, header->mimeType, header->extension, header->taken.value_or(modificationTime(file))};
+  return LibraryPicture{file, header->mimeType, header->extension, header->taken.value_or(modificationTime(file)),
+                        header->exifOrientation};
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ struct LibraryPicture {
   std::string mimeType;   // as LibraryPictureHeader.h lists them
   std::string extension;
   std::int64_t date = 0;  // the Exif capture time where there is one, else the modification time
+  int exifOrientation = 1;  // to apply to its thumbnail where the toolkit's loader does not
 };
 
 // Pictures larger than this are refused from their header, before anything decodes them (a
