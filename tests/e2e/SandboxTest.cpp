@@ -72,8 +72,8 @@ bool sees(pid_t pid, const fs::path& path) {
 }
 
 TEST_F(HostStory, WebProcessesSeeOnlyTheAppsFoldersWhereTheSandboxCanRun) {
-  std::string why;
-  if (!gtk::WebProcessSandbox::canRun(why)) GTEST_SKIP() << "the engine's sandbox cannot run on this machine: " << why;
+  if (auto runs = gtk::WebProcessSandbox::canRun(); !runs)
+    GTEST_SKIP() << "the engine's sandbox cannot run on this machine: " << runs.error();
   writeApp("", kPage);
   fs::path secret = scratch() / "secret-beside-the-app" / "secret.txt";
   fs::create_directories(secret.parent_path());

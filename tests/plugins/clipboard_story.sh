@@ -2,7 +2,7 @@
 # The example service from outside the tree (examples/clipboard-plugin), from the installed kit
 # alone (the install.kit fixture; the source and build folders out of sight): it builds with
 # its host, its tests pass, and under a virtual display of the story's own its page reads the
-# text that the story put on the X clipboard.
+# text that the story put on the X clipboard, and writes one that the story reads back.
 set -euo pipefail
 source_dir=$1 build_dir=$2 prefix=$3
 scratch=$(mktemp -d /tmp/veyra-clipboard-XXXXXX)
@@ -27,7 +27,16 @@ grep -q "100% tests passed" tests.log
 printf 'put there by the story' | xclip -selection clipboard -i >/dev/null 2>&1
 build/bin/clipboard-host run build/app --exit-after-load --screenshot shot.png > run.log 2>&1 || { cat run.log; exit 1; }
 grep -qx "clipboard read: put there by the story" run.log || { echo "the page did not read the clipboard's text"; cat run.log; exit 1; }
-echo "the example built against the kit, its tests passed and its page read the X clipboard"
+# A URL handed to the app has its page write the clipboard; the text is read while the app,
+# the clipboard's owner now, still runs.
+build/bin/clipboard-host run build/app 'clipboard:copy?text=written%20by%20the%20page' --exit-after 20 > write.log 2>&1 &
+host=\$!
+for _ in \$(seq 150); do grep -q "clipboard written:" write.log && break; sleep 0.1; done
+grep -qx "clipboard written: written by the page" write.log || { echo "the page did not write the clipboard"; cat write.log; exit 1; }
+copied=\$(xclip -selection clipboard -o)
+kill \$host; wait \$host || true
+test "\$copied" = "written by the page" || { echo "the clipboard holds '\$copied'"; exit 1; }
+echo "the example built against the kit, its tests passed and its page read and wrote the X clipboard"
 STORY
 
 bash "$source_dir/tests/install/out_of_sight.sh" "$source_dir" "$build_dir" "$scratch/story.sh"

@@ -86,6 +86,24 @@ TEST_F(ZephylPickerTest, ChosenPhotosAreFitIntoTheBoxAndAnsweredInOrder) {
   EXPECT_TRUE(sim->display().presented().empty());
 }
 
+TEST_F(ZephylPickerTest, WebpAndHeifPhotosAreAnsweredAsUprightJpegFiles) {
+  startApp();
+  auto formats = photoFixtures().parent_path() / "photo-formats";
+  album({formats / "dated-portrait.webp", formats / "turned-portrait.heic", formats / "landscape.heic"});
+  call("ImagePicker", "Pick1", "getPictures", {Value(Object{{"maximumImagesCount", 3}, {"width", 80}, {"height", 80}})});
+  chooseFirst(3);
+  EXPECT_EQ(fileUrls(answer("Pick1")),
+            (std::vector<std::string>{fileUrl("vyr_photo_001.jpg"), fileUrl("vyr_photo_002.jpg"), fileUrl("vyr_photo_003.jpg")}));
+  for (const char* name : {"vyr_photo_001.jpg", "vyr_photo_002.jpg", "vyr_photo_003.jpg"})
+    EXPECT_EQ(media::probePicture(readBytes(tmp() / name))->format, media::PictureFormat::Jpeg) << name;
+  // The portraits turned once each: by the WebP's Exif tag, by the HEIF's own rotation box.
+  for (const char* portrait : {"vyr_photo_001.jpg", "vyr_photo_002.jpg"}) {
+    EXPECT_EQ(decoded(portrait).size(), (media::Size{60, 80})) << portrait;
+    EXPECT_TRUE(testing::showsUprightScene(decoded(portrait))) << portrait;
+  }
+  EXPECT_EQ(decoded("vyr_photo_003.jpg").size(), (media::Size{80, 60}));
+}
+
 TEST_F(ZephylPickerTest, WithoutABoxPhotosKeepTheirFullResolutionAtTheAskedQuality) {
   startApp();
   album({"portrait-left.jpg"});

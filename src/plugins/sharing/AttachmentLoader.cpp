@@ -72,10 +72,10 @@ std::optional<Attachment> AttachmentLoader::load(const Value& source) {
   }
   const std::string& text = source.asString();
   if (auto it = loaded_.find(text); it != loaded_.end()) return it->second;
-  std::string why;
-  auto attachment = resolve(text, why);
+  auto resolved = resolve(text);
+  if (!resolved) logLine("Attachment %@ skipped: %@", {shown(text), resolved.error()});
+  auto attachment = std::move(resolved).asOptional();
   if (attachment) attachment->isPicture = isPictureFile(attachment->path);
-  else logLine("Attachment %@ skipped: %@", {shown(text), why});
   loaded_.emplace(text, attachment);
   return attachment;
 }
@@ -87,71 +87,49 @@ std::optional<Attachment> AttachmentLoader::loadPicture(const Value& source) {
   return std::nullopt;
 }
 
-std::optional<Attachment> AttachmentLoader::resolve(const std::string& source, std::string& why) {
-  if (startsWith(source, "http")) return remote(source, why);
+Expected<Attachment> AttachmentLoader::resolve(const std::string& source) {
+  if (startsWith(source, "http")) return remote(source);
   if (startsWith(source, "www/")) {
     // Resolved inside the bundle: a name that climbs out of it finds nothing.
     auto path = platform::current().bundle().pathForResource(source, "");
-    if (!path) {
-      why = "no such file in the bundle";
-      return std::nullopt;
-    }
-    return localFile(*path, why);
+    if (!path) return fail("no such file in the bundle");
+    return localFile(*path);
   }
   if (startsWith(source, "file://")) {
     auto url = Url::parse(source);
-    if (!url || !url->isFileUrl() || !url->isPathDecodable() || url->path().empty()) {
-      why = "not a file URL";
-      return std::nullopt;
-    }
-    return localFile(url->path(), why);
+    if (!url || !url->isFileUrl() || !url->isPathDecodable() || url->path().empty()) return fail("not a file URL");
+    return localFile(url->path());
   }
-  if (startsWith(source, "data:")) return dataUrl(source, why);
-  if (startsWith(source, "assets-library://")) return libraryAsset(source, why);
-  if (startsWith(source, "base64:")) return base64Text(source, why);
-  return localFile(source, why);
+  if (startsWith(source, "data:")) return dataUrl(source);
+  if (startsWith(source, "assets-library://")) return libraryAsset(source);
+  if (startsWith(source, "base64:")) return base64Text(source);
+  return localFile(source);
 }
 
-std::optional<Attachment> AttachmentLoader::stored(const std::string& name, const Bytes& bytes, std::string& why) {
-  auto path = folder_->store(name, bytes, &why);
-  if (!path) return std::nullopt;
-  return Attachment{*path, name, mimeTypeFor(name), false};
+Expected<Attachment> AttachmentLoader::stored(const std::string& name, const Bytes& bytes) {
+  VYR_TRY_ASSIGN(std::string path, folder_->store(name, bytes));
+  return Attachment{path, name, mimeTypeFor(name), false};
 }
 
-std::optional<Attachment> AttachmentLoader::localFile(const std::string& path, std::string& why) {
+Expected<Attachment> AttachmentLoader::localFile(const std::string& path) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    why = "no such file";
-    return std::nullopt;
-  }
-  if (allowed_->refuses(Url::fileUrlWithPath(std::filesystem::absolute(path).string()))) {
-    why = "outside the app's folders";
-    return std::nullopt;
-  }
+  if (!std::filesystem::is_regular_file(path, ec)) return fail("no such file");
+  if (allowed_->refuses(Url::fileUrlWithPath(std::filesystem::absolute(path).string()))) return fail("outside the app's folders");
   std::string name = lastComponent(path);
   return Attachment{path, name, mimeTypeFor(name), false};
 }
 
-std::optional<Attachment> AttachmentLoader::remote(const std::string& url, std::string& why) {
+Expected<Attachment> AttachmentLoader::remote(const std::string& url) {
   auto parsed = Url::parse(url);
-  if (!parsed) {
-    why = "not a URL";
-    return std::nullopt;
-  }
+  if (!parsed) return fail("not a URL");
   auto fetched = platform::fetchRemote(url);
-  if (!fetched.bytes) {
-    why = fetched.failure;
-    return std::nullopt;
-  }
-  return stored(lastComponent(parsed->path()), *fetched.bytes, why);
+  if (!fetched.bytes) return fail(fetched.failure);
+  return stored(lastComponent(parsed->path()), *fetched.bytes);
 }
 
-std::optional<Attachment> AttachmentLoader::dataUrl(const std::string& source, std::string& why) {
+Expected<Attachment> AttachmentLoader::dataUrl(const std::string& source) {
   auto comma = source.find(',');
-  if (comma == std::string::npos) {
-    why = "a data URL without content";
-    return std::nullopt;
-  }
+  if (comma == std::string::npos) return fail("a data URL without content");
   std::string header = source.substr(5, comma - 5);
   std::string mimeType = header.substr(0, header.find(';'));
   if (mimeType.empty()) mimeType = "text/plain";
@@ -162,52 +140,34 @@ std::optional<Attachment> AttachmentLoader::dataUrl(const std::string& source, s
   } else if (auto text = removePercentEscapes(content)) {
     bytes = Bytes(text->begin(), text->end());
   }
-  if (!bytes) {
-    why = "undecodable content";
-    return std::nullopt;
-  }
+  if (!bytes) return fail("undecodable content");
   std::string subtype = mimeType.substr(mimeType.rfind('/') + 1);
-  auto attachment = stored(subtype.empty() ? dataStem_ : dataStem_ + "." + subtype, *bytes, why);
-  if (attachment) attachment->mimeType = mimeType;
+  VYR_TRY_ASSIGN(Attachment attachment, stored(subtype.empty() ? dataStem_ : dataStem_ + "." + subtype, *bytes));
+  attachment.mimeType = mimeType;
   return attachment;
 }
 
-std::optional<Attachment> AttachmentLoader::base64Text(const std::string& source, std::string& why) {
+Expected<Attachment> AttachmentLoader::base64Text(const std::string& source) {
   std::string rest = source.substr(7);
   auto separator = rest.find("//");
-  if (separator == std::string::npos) {
-    why = "no content after the name";
-    return std::nullopt;
-  }
+  if (separator == std::string::npos) return fail("no content after the name");
   auto bytes = base64DecodeStrict(rest.substr(separator + 2));
-  if (!bytes) {
-    why = "undecodable content";
-    return std::nullopt;
-  }
-  return stored(rest.substr(0, separator), *bytes, why);
+  if (!bytes) return fail("undecodable content");
+  return stored(rest.substr(0, separator), *bytes);
 }
 
-std::optional<Attachment> AttachmentLoader::libraryAsset(const std::string& source, std::string& why) {
+Expected<Attachment> AttachmentLoader::libraryAsset(const std::string& source) {
   auto url = Url::parse(source);
-  if (!url) {
-    why = "not a URL";
-    return std::nullopt;
-  }
+  if (!url) return fail("not a URL");
   auto answer = std::make_shared<std::promise<platform::PhotoAssetAnswer>>();
   auto future = answer->get_future();
   platform::current().photoLibrary().assetForUrl(*url, [answer](platform::PhotoAssetAnswer got) { answer->set_value(std::move(got)); });
-  if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-    why = "the photo library did not answer";
-    return std::nullopt;
-  }
+  if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return fail("the photo library did not answer");
   auto got = future.get();
-  if (got.kind != platform::PhotoAssetAnswer::Kind::Asset) {
-    why = "no such asset";
-    return std::nullopt;
-  }
+  if (got.kind != platform::PhotoAssetAnswer::Kind::Asset) return fail("no such asset");
   bool png = got.asset.mimeType == "image/png";
-  auto attachment = stored(png ? "asset.png" : "asset.jpg", got.asset.bytes, why);
-  if (attachment && !got.asset.mimeType.empty()) attachment->mimeType = got.asset.mimeType;
+  VYR_TRY_ASSIGN(Attachment attachment, stored(png ? "asset.png" : "asset.jpg", got.asset.bytes));
+  if (!got.asset.mimeType.empty()) attachment.mimeType = got.asset.mimeType;
   return attachment;
 }
 

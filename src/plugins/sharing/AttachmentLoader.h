@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "base/Expected.h"
 #include "base/Value.h"
 #include "host/AppFileConfinement.h"
 #include "plugins/sharing/ShareFolder.h"
@@ -39,13 +40,13 @@ class AttachmentLoader {
   static std::string extensionOf(const std::string& fileName);
 
  private:
-  std::optional<Attachment> resolve(const std::string& source, std::string& why);
-  std::optional<Attachment> stored(const std::string& name, const Bytes& bytes, std::string& why);
-  std::optional<Attachment> localFile(const std::string& path, std::string& why);
-  std::optional<Attachment> remote(const std::string& url, std::string& why);
-  std::optional<Attachment> dataUrl(const std::string& source, std::string& why);
-  std::optional<Attachment> base64Text(const std::string& source, std::string& why);
-  std::optional<Attachment> libraryAsset(const std::string& source, std::string& why);
+  Expected<Attachment> resolve(const std::string& source);
+  Expected<Attachment> stored(const std::string& name, const Bytes& bytes);
+  Expected<Attachment> localFile(const std::string& path);
+  Expected<Attachment> remote(const std::string& url);
+  Expected<Attachment> dataUrl(const std::string& source);
+  Expected<Attachment> base64Text(const std::string& source);
+  Expected<Attachment> libraryAsset(const std::string& source);
   std::string mimeTypeFor(const std::string& fileName) const;
 
   std::shared_ptr<ShareFolder> folder_;

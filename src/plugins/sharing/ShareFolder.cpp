@@ -45,46 +45,33 @@ bool ShareFolder::acceptsName(std::string_view name) {
   return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-bool ShareFolder::makeFolder(std::string* why) {
-  if (!folder_.empty()) return true;
+Expected<void> ShareFolder::makeFolder() {
+  if (!folder_.empty()) return {};
   std::error_code ec;
   std::filesystem::create_directories(parent_, ec);
   std::string pattern = (parent_ / "share-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
-  if (!::mkdtemp(buffer.data())) {
-    if (why) *why = std::strerror(errno);
-    return false;
-  }
+  if (!::mkdtemp(buffer.data())) return fail(std::strerror(errno));
   folder_ = buffer.data();
-  return true;
+  return {};
 }
 
-std::optional<std::string> ShareFolder::store(const std::string& name, const Bytes& bytes, std::string* why) {
-  if (!acceptsName(name)) {
-    if (why) *why = "refused file name";
-    return std::nullopt;
-  }
-  if (!makeFolder(why)) return std::nullopt;
+Expected<std::string> ShareFolder::store(const std::string& name, const Bytes& bytes) {
+  if (!acceptsName(name)) return fail("refused file name");
+  VYR_TRY(makeFolder());
   for (int n = 1;; ++n) {
     std::string candidate = numbered(name, n);
-    if (!acceptsName(candidate)) {
-      if (why) *why = "refused file name";
-      return std::nullopt;
-    }
+    if (!acceptsName(candidate)) return fail("refused file name");
     auto path = (folder_ / candidate).string();
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
-      if (why) *why = std::strerror(errno);
-      return std::nullopt;
-    }
+    if (fd < 0) return fail(std::strerror(errno));
     bool written = writeAll(fd, bytes);
     ::close(fd);
     if (!written) {
-      if (why) *why = "write failed";
       ::unlink(path.c_str());
-      return std::nullopt;
+      return fail("write failed");
     }
     return path;
   }

@@ -4,10 +4,10 @@
 // content (and nothing else) when the share ends. Names come from pages and servers, so each
 // is checked, and a name never replaces another file of the share.
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/Expected.h"
 #include "base/Value.h"
 
 namespace vyr {
@@ -23,14 +23,14 @@ class ShareFolder {
   // most 255 bytes.
   static bool acceptsName(std::string_view name);
   // Writes a new file: `name`, or "stem-2.ext", "stem-3.ext" ... when the share holds one of
-  // that name already. The path written, or none (with the reason) when the name is refused or
-  // the file cannot be written.
-  std::optional<std::string> store(const std::string& name, const Bytes& bytes, std::string* why = nullptr);
+  // that name already. The path written, or the reason when the name is refused or the file
+  // cannot be written.
+  Expected<std::string> store(const std::string& name, const Bytes& bytes);
   // The folder, once a file has been stored; empty before.
   const std::filesystem::path& folder() const { return folder_; }
 
  private:
-  bool makeFolder(std::string* why);
+  Expected<void> makeFolder();
   std::filesystem::path parent_;
   std::filesystem::path folder_;
 };

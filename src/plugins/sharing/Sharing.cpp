@@ -319,8 +319,8 @@ void Sharing::handOverToApp(const std::shared_ptr<ShareFlow>& flow, const std::s
   // The picture goes as a JPEG of best quality into this share's own folder.
   auto picture = media::decodePictureFile(flow->pictures.front().path);
   std::optional<Bytes> jpeg = picture ? media::encodeJpeg(*picture, 1.0) : std::nullopt;
-  std::string why;
-  auto path = jpeg ? flow->folder->store(fileName, *jpeg, &why) : std::nullopt;
+  // Whatever stopped it, the page hears that there was no picture to hand over.
+  auto path = jpeg ? flow->folder->store(fileName, *jpeg).asOptional() : std::nullopt;
   if (!path) {
     flow->answer(*failure(kNoValidImage));
     return;

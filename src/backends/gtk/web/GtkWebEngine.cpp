@@ -154,7 +154,9 @@ GtkWebEngine::GtkWebEngine(const platform::HomeFolders& home, const SandboxFolde
   // broker's socket.
   sandbox_.readOnly.push_back(extensionDirectory_);
   sandbox_.readOnly.push_back(broker_.socketFolder());
-  sandboxed_ = WebProcessSandbox::canRun(whyNotSandboxed_);
+  auto runs = WebProcessSandbox::canRun();
+  sandboxed_ = static_cast<bool>(runs);
+  whyNotSandboxed_ = runs.error();
 }
 
 WebKitWebContext* GtkWebEngine::context() {

@@ -97,23 +97,23 @@ GtkWebView::GtkWebView(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDef
   webkit_settings_set_allow_universal_access_from_file_urls(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, engine.inspector());
   GtkSocketRules::refuseUncheckedSockets(settings);
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "user-content-manager", content,
-                                       "settings", settings, nullptr));
-  g_object_ref_sink(view_);
-  gtk_widget_set_size_request(GTK_WIDGET(view_), static_cast<int>(frame.width), static_cast<int>(frame.height));
+  // A new widget's reference floats: adopting sinks it, the container it goes into takes its own.
+  view_ = Ref<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(),
+                                                                 "user-content-manager", content, "settings", settings, nullptr)));
+  gtk_widget_set_size_request(GTK_WIDGET(webKitView()), static_cast<int>(frame.width), static_cast<int>(frame.height));
 
-  scroll_ = std::make_unique<GtkPageScroll>(view_);
+  scroll_ = std::make_unique<GtkPageScroll>(webKitView());
 
   signals_.connect<gboolean(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType)>(
-      view_, "decide-policy",
+      webKitView(), "decide-policy",
       [this](WebKitWebView* v, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) { return onDecidePolicy(v, decision, type, this); });
-  signals_.connect<void(WebKitWebView*, WebKitLoadEvent)>(view_, "load-changed",
+  signals_.connect<void(WebKitWebView*, WebKitLoadEvent)>(webKitView(), "load-changed",
                                                           [this](WebKitWebView* v, WebKitLoadEvent event) { onLoadChanged(v, event, this); });
   signals_.connect<gboolean(WebKitWebView*, WebKitLoadEvent, gchar*, GError*)>(
-      view_, "load-failed",
+      webKitView(), "load-failed",
       [this](WebKitWebView* v, WebKitLoadEvent event, gchar* uri, GError* error) { return onLoadFailed(v, event, uri, error, this); });
   signals_.connect<void(WebKitWebView*, WebKitWebProcessTerminationReason)>(
-      view_, "web-process-terminated", [this](WebKitWebView* v, WebKitWebProcessTerminationReason reason) { onProcessTerminated(v, reason, this); });
+      webKitView(), "web-process-terminated", [this](WebKitWebView* v, WebKitWebProcessTerminationReason reason) { onProcessTerminated(v, reason, this); });
   signals_.connect<gboolean(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*)>(
       content, "script-message-with-reply-received::veyra",
       [this](WebKitUserContentManager* manager, JSCValue* value, WebKitScriptMessageReply* reply) {
@@ -127,16 +127,15 @@ GtkWebView::~GtkWebView() {
   if (flushSource_) g_source_remove(flushSource_);
   failBatchScripts(batch_);
   signals_.disconnectAll();
-  if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(view_))) gtk_container_remove(GTK_CONTAINER(parent), GTK_WIDGET(view_));
-  g_object_unref(view_);
+  if (GtkWidget* parent = gtk_widget_get_parent(widget())) gtk_container_remove(GTK_CONTAINER(parent), widget());
 }
 
-GtkWidget* GtkWebView::widget() const { return GTK_WIDGET(view_); }
+GtkWidget* GtkWebView::widget() const { return GTK_WIDGET(webKitView()); }
 
 void GtkWebView::applyPreferences(const platform::WebViewPreferences& preferences) {
   // The two media preferences have engine equivalents; keyboard, rendering and pagination
   // preferences have none.
-  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  WebKitSettings* settings = webkit_web_view_get_settings(webKitView());
   if (preferences.allowsInlineMediaPlayback)
     webkit_settings_set_media_playback_allows_inline(settings, *preferences.allowsInlineMediaPlayback);
   if (preferences.mediaPlaybackRequiresUserAction)
@@ -147,42 +146,42 @@ void GtkWebView::applyUserAgent() {
   // The process-wide registered default is what every web view sends from its next load on.
   auto userAgent = defaults_.stringForKey("UserAgent");
   if (!userAgent) return;
-  webkit_settings_set_user_agent(webkit_web_view_get_settings(view_), userAgent->c_str());
-  engine_.broker().setUserAgentOfPage(webkit_web_view_get_page_id(view_), *userAgent);
+  webkit_settings_set_user_agent(webkit_web_view_get_settings(webKitView()), userAgent->c_str());
+  engine_.broker().setUserAgentOfPage(webkit_web_view_get_page_id(webKitView()), *userAgent);
 }
 
 std::string GtkWebView::userAgent() const {
   // The settings hold what the pages send and show; asking a page instead would start a web
   // process and wait for it.
-  const char* agent = webkit_settings_get_user_agent(webkit_web_view_get_settings(view_));
+  const char* agent = webkit_settings_get_user_agent(webkit_web_view_get_settings(webKitView()));
   return agent ? agent : "";
 }
 
 void GtkWebView::endEditing() {
   static constexpr char kBlur[] = "if (document.activeElement && document.activeElement.blur) document.activeElement.blur();";
-  webkit_web_view_evaluate_javascript(view_, kBlur, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(webKitView(), kBlur, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void GtkWebView::loadRequest(platform::UrlRequestPtr request) {
   flushBatchScripts();
-  engine_.socketRules().applyTo(view_, loop_);
+  engine_.socketRules().applyTo(webKitView(), loop_);
   applyUserAgent();
   processGone_ = false;
-  if (engine_.inspector()) webkit_web_inspector_show(webkit_web_view_get_inspector(view_));
+  if (engine_.inspector()) webkit_web_inspector_show(webkit_web_view_get_inspector(webKitView()));
   hostNavigation_ = request->url.absoluteString();
   auto wk = Ref<WebKitURIRequest>::adopt(webkit_uri_request_new(hostNavigation_.c_str()));
   if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(wk.get()))
     for (const auto& [name, value] : request->headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
-  webkit_web_view_load_request(view_, wk.get());
+  webkit_web_view_load_request(webKitView(), wk.get());
 }
 
 void GtkWebView::loadHtmlString(const std::string& html, const std::optional<Url>& baseUrl) {
   flushBatchScripts();
-  engine_.socketRules().applyTo(view_, loop_);
+  engine_.socketRules().applyTo(webKitView(), loop_);
   applyUserAgent();
   processGone_ = false;
   hostNavigation_ = baseUrl ? baseUrl->absoluteString() : "about:blank";
-  webkit_web_view_load_html(view_, html.c_str(), baseUrl ? baseUrl->absoluteString().c_str() : nullptr);
+  webkit_web_view_load_html(webKitView(), html.c_str(), baseUrl ? baseUrl->absoluteString().c_str() : nullptr);
 }
 
 std::string GtkWebView::evaluateScript(std::string_view script) {
@@ -199,7 +198,7 @@ std::string GtkWebView::evaluateScript(std::string_view script) {
     awaited.value = textOf(value.get());
     awaited.done = true;
   });
-  webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+  webkit_web_view_evaluate_javascript(webKitView(), script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
                                       reply.callback, reply.data);
   bool answered = loop_.waitUntil([&] { return answer->done || processGone_; }, kEvaluationTimeout);
   if (!answer->done)
@@ -295,11 +294,11 @@ void GtkWebView::sendScripts(std::vector<BatchScript> scripts) {
   });
   if (alone) {
     const std::string& script = scripts.front().script;
-    webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+    webkit_web_view_evaluate_javascript(webKitView(), script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
                                         answered.callback, answered.data);
     return;
   }
-  callFunction(view_, kBatchBody, batchArguments(scripts), answered.callback, answered.data);
+  callFunction(webKitView(), kBatchBody, batchArguments(scripts), answered.callback, answered.data);
 }
 
 GVariant* GtkWebView::batchArguments(std::vector<BatchScript>& scripts) {
@@ -430,7 +429,7 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
     // navigation is asked about like any other.
     webkit_policy_decision_ignore(decision);
     if (auto url = Url::parse(uri)) hostNavigation_ = url->absoluteString();
-    webkit_web_view_load_request(view_, wk);
+    webkit_web_view_load_request(webKitView(), wk);
     return true;
   }
   if (approvedFragmentNavigations_.erase(uri)) {
@@ -443,7 +442,7 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
     webkit_policy_decision_ignore(decision);
     return true;
   }
-  const char* shown = webkit_web_view_get_uri(view_);
+  const char* shown = webkit_web_view_get_uri(webKitView());
   bool fragmentOnly = url->fragment() && shown && withoutFragment(shown) == withoutFragment(uri);
   // WebKit's questions do not say which frame navigates. What the backend loads itself is the
   // page's, and so is the first page and a link handed to another app (no frame loads those);
@@ -474,7 +473,7 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
       if (alive.expired() || !askDelegate(shared, type, kind)) return;
       approvedFragmentNavigations_.insert(uri);
       std::string script = "location.href=" + scriptStringLiteral(uri);
-      webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+      webkit_web_view_evaluate_javascript(webKitView(), script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
                                           nullptr, nullptr);
     });
     return true;
@@ -538,7 +537,7 @@ void GtkWebView::reportStart() {
     // Only the page's own navigations start a page load: the one allowed last was the page's.
     if (delegate && !delegate->shouldStartLoad(question->request, question->type)) {
       logLine("Stopped a page load the host no longer allows: %@", {question->request->url.absoluteString()});
-      webkit_web_view_stop_loading(view_);
+      webkit_web_view_stop_loading(webKitView());
       return;
     }
     allowed_ = question->request;
@@ -557,7 +556,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, int event, GtkWebView* self) {
       });
       return;
     case WEBKIT_LOAD_COMMITTED: {
-      std::string uri = webkit_web_view_get_uri(self->view_) ? webkit_web_view_get_uri(self->view_) : "";
+      std::string uri = webkit_web_view_get_uri(self->webKitView()) ? webkit_web_view_get_uri(self->webKitView()) : "";
       if (self->allowed_ && self->allowed_->url.absoluteString() == uri) {
         self->current_ = self->allowed_;
       } else if (auto url = Url::parse(uri)) {
@@ -575,7 +574,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, int event, GtkWebView* self) {
       self->loop_.enterHost([self, alive] {
         if (alive.expired()) return;
         if (auto d = self->delegate_.lock()) d->didFinishLoad();
-        if (!alive.expired()) self->engine_.pageFinished(self->view_);
+        if (!alive.expired()) self->engine_.pageFinished(self->webKitView());
       });
       return;
     default:

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
 #include "backends/gtk/web/GtkPageScroll.h"
 #include "backends/gtk/window/GtkViews.h"
@@ -75,7 +76,7 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   bool hidesInputAccessoryView() const override { return false; }
 
   GtkWidget* widget() const override;
-  WebKitWebView* webKitView() const { return view_; }
+  WebKitWebView* webKitView() const { return view_.get(); }
 
  private:
   struct BatchScript {
@@ -125,7 +126,7 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   GtkWebEngine& engine_;
   GtkRunLoop& loop_;
   platform::UserDefaults& defaults_;
-  WebKitWebView* view_;
+  Ref<WebKitWebView> view_;
   std::unique_ptr<GtkPageScroll> scroll_;
   std::weak_ptr<platform::WebViewDelegate> delegate_;
   std::function<void(std::string)> scriptMessageHandler_;

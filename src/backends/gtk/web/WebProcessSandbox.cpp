@@ -12,17 +12,12 @@ constexpr const char* kBubblewrap = "bwrap";
 
 }  // namespace
 
-bool WebProcessSandbox::canRun(std::string& why) {
+Expected<void> WebProcessSandbox::canRun() {
   // The engine's own switch: with it set, the engine starts no sandbox whatever it is told.
-  if (const char* off = std::getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"); off && *off) {
-    why = "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS is set";
-    return false;
-  }
+  if (const char* off = std::getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"); off && *off)
+    return fail("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS is set");
   gchar* program = g_find_program_in_path(kBubblewrap);
-  if (!program) {
-    why = "bubblewrap (bwrap) is not installed";
-    return false;
-  }
+  if (!program) return fail("bubblewrap (bwrap) is not installed");
   // The namespaces the engine asks for, tried once with a program that does nothing.
   const gchar* argv[] = {program, "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "--dev", "/dev",
                          "--proc", "/proc", "--tmpfs", "/tmp", "true", nullptr};
@@ -31,16 +26,17 @@ bool WebProcessSandbox::canRun(std::string& why) {
   GError* error = nullptr;
   bool ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr,
                           nullptr, &errors, &status, &error);
-  bool ok = ran && g_spawn_check_wait_status(status, nullptr);
-  if (!ok) {
+  Expected<void> runs;
+  if (!ran) {
+    runs = fail(std::string("bwrap cannot be started: ") + error->message);
+  } else if (!g_spawn_check_wait_status(status, nullptr)) {
     std::string said = errors ? g_strstrip(errors) : "";
-    why = !ran ? std::string("bwrap cannot be started: ") + error->message
-               : "bwrap cannot make the namespaces" + (said.empty() ? std::string() : ": " + said);
+    runs = fail("bwrap cannot make the namespaces" + (said.empty() ? std::string() : ": " + said));
   }
   if (error) g_error_free(error);
   g_free(errors);
   g_free(program);
-  return ok;
+  return runs;
 }
 
 void WebProcessSandbox::apply(WebKitWebContext* context, const SandboxFolders& folders) {

@@ -5,10 +5,10 @@
 // them), the web processes run as the host does, and the host's own checks of file URLs are
 // the only confinement.
 #include <filesystem>
-#include <string>
 #include <vector>
 
 #include "backends/gtk/GtkForward.h"
+#include "base/Expected.h"
 
 namespace vyr::gtk {
 
@@ -19,8 +19,8 @@ struct SandboxFolders {
 
 class WebProcessSandbox {
  public:
-  // Whether the sandbox can run here; when not, `why` says what failed.
-  static bool canRun(std::string& why);
+  // Whether the sandbox can run here; when not, what failed.
+  static Expected<void> canRun();
   // Turns the sandbox on for the context with the folders, where it can run (canRun said so).
   // Call before the context starts its first web process.
   static void apply(WebKitWebContext* context, const SandboxFolders& folders);

@@ -8,6 +8,7 @@
 namespace vyr::gtk {
 namespace {
 
+constexpr std::uint16_t kTagOrientation = 0x0112;
 constexpr std::uint16_t kTagDateTime = 0x0132;
 constexpr std::uint16_t kTagExifPointer = 0x8769;
 constexpr std::uint16_t kTagDateTimeOriginal = 0x9003;
@@ -86,6 +87,17 @@ constexpr std::uint8_t kExifPrefix[] = {'E', 'x', 'i', 'f', 0, 0};
 std::optional<std::int64_t> exifBlockCaptureTime(std::span<const std::uint8_t> block) {
   if (block.size() >= 6 && std::equal(block.begin(), block.begin() + 6, kExifPrefix)) block = block.subspan(6);
   return dateInTiff(Tiff(block));
+}
+
+std::optional<int> exifBlockOrientation(std::span<const std::uint8_t> block) {
+  if (block.size() >= 6 && std::equal(block.begin(), block.begin() + 6, kExifPrefix)) block = block.subspan(6);
+  Tiff tiff(block);
+  auto ifd0 = tiff.valid() ? tiff.u32(4) : std::nullopt;
+  auto entry = ifd0 ? tiff.entry(*ifd0, kTagOrientation) : std::nullopt;
+  // A SHORT value sits in the entry itself.
+  auto value = entry ? tiff.u16(*entry + 8) : std::nullopt;
+  if (!value || *value < 1 || *value > 8) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 std::optional<std::span<const std::uint8_t>> webpExifBlock(std::span<const std::uint8_t> webp) {

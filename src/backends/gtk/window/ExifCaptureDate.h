@@ -1,5 +1,5 @@
 #pragma once
-// When a photo was taken, as its camera wrote it into the file's Exif data.
+// When a photo was taken and how it is turned, as its camera wrote it into the file's Exif data.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,6 +12,8 @@ namespace vyr::gtk {
 std::optional<std::int64_t> exifCaptureTime(std::span<const std::uint8_t> jpeg);
 // The same from an Exif block itself: its TIFF structure, with or without the "Exif" prefix.
 std::optional<std::int64_t> exifBlockCaptureTime(std::span<const std::uint8_t> block);
+// The Exif orientation (1 to 8) in an Exif block; none when it holds none.
+std::optional<int> exifBlockOrientation(std::span<const std::uint8_t> block);
 // The Exif block of a WebP file (its EXIF chunk); `webp` may be only the start of the file.
 std::optional<std::span<const std::uint8_t>> webpExifBlock(std::span<const std::uint8_t> webp);
 

@@ -40,10 +40,9 @@ GtkLibraryAsset::GtkLibraryAsset(LibraryPicture picture, fs::path root, Url url)
     : picture_(std::move(picture)), root_(std::move(root)), url_(std::move(url)) {}
 
 std::optional<Bytes> GtkLibraryAsset::fullResolutionImageData() const {
-  std::string why;
-  auto bytes = readLibraryFile(picture_.file, root_, why);
-  if (!bytes) logLine("The photo library cannot read %@: %@", {picture_.file.string(), why});
-  return bytes;
+  auto bytes = readLibraryFile(picture_.file, root_);
+  if (!bytes) logLine("The photo library cannot read %@: %@", {picture_.file.string(), bytes.error()});
+  return std::move(bytes).asOptional();
 }
 
 platform::Image GtkLibraryAsset::thumbnail() const {
@@ -56,14 +55,16 @@ platform::Image GtkLibraryAsset::thumbnail() const {
                    }),
                    nullptr);
   bool fed = true;
-  std::string why;
-  bool read = readLibraryFileInPieces(picture_.file, root_, why, [&](std::span<const std::uint8_t> piece) {
+  auto read = readLibraryFileInPieces(picture_.file, root_, [&](std::span<const std::uint8_t> piece) {
     return fed = gdk_pixbuf_loader_write(loader.get(), piece.data(), piece.size(), nullptr);
   });
-  if (!read) logLine("The photo library cannot read %@: %@", {picture_.file.string(), why});
+  if (!read) logLine("The photo library cannot read %@: %@", {picture_.file.string(), read.error()});
   // A loader whose write failed has closed itself.
   bool whole = fed && gdk_pixbuf_loader_close(loader.get(), nullptr) && read;
   GdkPixbuf* decoded = whole ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+  // The tag the toolkit's loader did not read (WebP's); one it read stays.
+  if (decoded && picture_.exifOrientation != 1)
+    gdk_pixbuf_set_option(decoded, "orientation", std::to_string(picture_.exifOrientation).c_str());
   auto upright = Ref<GdkPixbuf>::adopt(decoded ? gdk_pixbuf_apply_embedded_orientation(decoded) : nullptr);
   if (!upright) {
     if (read) logLine("The photo library cannot show %@: not a readable picture", {picture_.file.string()});
@@ -141,14 +142,13 @@ std::optional<LibraryPicture> GtkPhotoLibrary::pictureOf(const Url& url) {
 void GtkPhotoLibrary::assetForUrl(const Url& url, std::function<void(platform::PhotoAssetAnswer)> answer) {
   platform::PhotoAssetAnswer result;
   if (auto picture = pictureOf(url)) {
-    std::string why;
-    if (auto bytes = readLibraryFile(picture->file, root_, why)) {
+    if (auto bytes = readLibraryFile(picture->file, root_)) {
       result.kind = platform::PhotoAssetAnswer::Kind::Asset;
       result.asset = {std::move(*bytes), picture->mimeType};
     } else if (fs::exists(fs::symlink_status(picture->file))) {
       // There, but not to be read (or no longer inside the library).
       result.kind = platform::PhotoAssetAnswer::Kind::Failure;
-      logLine("The photo library cannot read %@: %@", {picture->file.string(), why});
+      logLine("The photo library cannot read %@: %@", {picture->file.string(), bytes.error()});
     }
   }
   answer(std::move(result));

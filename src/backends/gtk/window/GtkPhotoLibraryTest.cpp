@@ -257,6 +257,7 @@ TEST_F(GtkPhotoLibraryTest, WebpAndHeifFilesAreListedByTheirBytesWithTheirKindsA
       {"huge.webp", now, nullptr},
       {"huge.heic", now, nullptr},
       {"truncated.heic", now, nullptr},
+      {"animated.webp", now, nullptr},  // no photo, and refused when picked
       {"garbage.webp", now, nullptr},
       {"garbage.heic", now, nullptr},
   };
@@ -278,20 +279,24 @@ TEST_F(GtkPhotoLibraryTest, WebpAndHeifFilesAreListedByTheirBytesWithTheirKindsA
   EXPECT_EQ(listed[3].date, std::mktime(&taken));
   EXPECT_EQ(listed[4].date, std::mktime(&taken));
 
-  // Served under their own types; the turned HEIF's thumbnail is upright (taller than wide).
+  // Served under their own types.
   GtkPhotoLibrary library(loop);
   auto assets = assetsOf(*listGroups(library).groups[0]);
   ASSERT_EQ(assets.size(), 5u);
   EXPECT_EQ(assets[1]->urls()[0].first, "image/heic");
   EXPECT_NE(assets[1]->urls()[0].second.absoluteString().find("ext=HEIC"), std::string::npos);
   EXPECT_EQ(served(library, assets[0]->urls()[0].second).asset.mimeType, "image/webp");
-  auto thumbnail = assets[4]->thumbnail();
-  ASSERT_TRUE(thumbnail);
-  auto* loader = gdk_pixbuf_loader_new();
-  ASSERT_TRUE(gdk_pixbuf_loader_write(loader, thumbnail->data(), thumbnail->size(), nullptr) && gdk_pixbuf_loader_close(loader, nullptr));
-  GdkPixbuf* shown = gdk_pixbuf_loader_get_pixbuf(loader);
-  EXPECT_LT(gdk_pixbuf_get_width(shown), gdk_pixbuf_get_height(shown));
-  g_object_unref(loader);
+  // Both portraits' thumbnails are upright (taller than wide): the HEIF turned by its own box,
+  // the WebP by its Exif tag.
+  for (std::size_t portrait : {3u, 4u}) {
+    auto thumbnail = assets[portrait]->thumbnail();
+    ASSERT_TRUE(thumbnail) << portrait;
+    auto* loader = gdk_pixbuf_loader_new();
+    ASSERT_TRUE(gdk_pixbuf_loader_write(loader, thumbnail->data(), thumbnail->size(), nullptr) && gdk_pixbuf_loader_close(loader, nullptr));
+    GdkPixbuf* shown = gdk_pixbuf_loader_get_pixbuf(loader);
+    EXPECT_LT(gdk_pixbuf_get_width(shown), gdk_pixbuf_get_height(shown)) << portrait;
+    g_object_unref(loader);
+  }
 }
 
 TEST_F(GtkPhotoLibraryTest, AFileGoneOrReplacedByALinkAfterListingIsAnErrorForThatFileAlone) {

@@ -41,24 +41,18 @@ LibraryPiece appendTo(Bytes& bytes) {
 }
 
 // Hands the file's bytes to `piece` as they are read, at most `limit` of them, until `piece`
-// answers false; false with the reason when the file cannot be read.
-bool openAndStream(const fs::path& file, std::size_t limit, std::string& why, const LibraryPiece& piece) {
+// answers false; the reason when the file cannot be read.
+Expected<void> openAndStream(const fs::path& file, std::size_t limit, const LibraryPiece& piece) {
   int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
+  if (fd < 0) return fail(std::strerror(errno));
   struct stat st {};
-  bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (!read) why = "not a file";
+  Expected<void> read;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) read = fail("not a file");
   std::uint8_t buffer[65536];
   for (std::size_t total = 0; read && total < limit;) {
     ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - total));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = std::strerror(errno);
-      read = false;
-    }
+    if (n < 0) read = fail(std::strerror(errno));
     if (n <= 0) break;
     total += static_cast<std::size_t>(n);
     if (!piece({buffer, static_cast<std::size_t>(n)})) break;
@@ -67,9 +61,9 @@ bool openAndStream(const fs::path& file, std::size_t limit, std::string& why, co
   return read;
 }
 
-std::optional<Bytes> openAndRead(const fs::path& file, std::size_t limit, std::string& why) {
+Expected<Bytes> openAndRead(const fs::path& file, std::size_t limit) {
   Bytes bytes;
-  if (!openAndStream(file, limit, why, appendTo(bytes))) return std::nullopt;
+  VYR_TRY(openAndStream(file, limit, appendTo(bytes)));
   return bytes;
 }
 
@@ -85,9 +79,15 @@ std::optional<LibraryPicture> probe(const fs::path& file, std::string& why) {
   std::error_code ec;
   fs::path real = fs::canonical(file, ec);
   // The Exif block of a JPEG or WebP file's start is within its first bytes.
-  if (ec) why = ec.message();
-  auto start = ec ? std::nullopt : openAndRead(real, 128 * 1024, why);
-  if (!start) return std::nullopt;
+  if (ec) {
+    why = ec.message();
+    return std::nullopt;
+  }
+  auto start = openAndRead(real, 128 * 1024);
+  if (!start) {
+    why = start.error();
+    return std::nullopt;
+  }
   auto header = readLibraryPictureHeader(real, *start, why);
   if (!header) return std::nullopt;
   if (header->width < 1 || header->height < 1 || header->width > kLibraryMaxSide || header->height > kLibraryMaxSide ||
@@ -95,7 +95,8 @@ std::optional<LibraryPicture> probe(const fs::path& file, std::string& why) {
     why = "too large a picture (" + std::to_string(header->width) + "x" + std::to_string(header->height) + ")";
     return std::nullopt;
   }
-  return LibraryPicture{file, header->mimeType, header->extension, header->taken.value_or(modificationTime(file))};
+  return LibraryPicture{file, header->mimeType, header->extension, header->taken.value_or(modificationTime(file)),
+                        header->exifOrientation};
 }
 
 }  // namespace
@@ -128,18 +129,15 @@ std::vector<LibraryPicture> picturesIn(const fs::path& folder, const fs::path& r
   return pictures;
 }
 
-bool readLibraryFileInPieces(const fs::path& file, const fs::path& root, std::string& why, const LibraryPiece& piece) {
+Expected<void> readLibraryFileInPieces(const fs::path& file, const fs::path& root, const LibraryPiece& piece) {
   auto real = resolvedInside(file, root);
-  if (!real) {
-    why = fs::exists(fs::symlink_status(file)) ? "it leads out of the library" : "it is gone";
-    return false;
-  }
-  return openAndStream(*real, SIZE_MAX, why, piece);
+  if (!real) return fail(fs::exists(fs::symlink_status(file)) ? "it leads out of the library" : "it is gone");
+  return openAndStream(*real, SIZE_MAX, piece);
 }
 
-std::optional<Bytes> readLibraryFile(const fs::path& file, const fs::path& root, std::string& why) {
+Expected<Bytes> readLibraryFile(const fs::path& file, const fs::path& root) {
   Bytes bytes;
-  if (!readLibraryFileInPieces(file, root, why, appendTo(bytes))) return std::nullopt;
+  VYR_TRY(readLibraryFileInPieces(file, root, appendTo(bytes)));
   return bytes;
 }
 

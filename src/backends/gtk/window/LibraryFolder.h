@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Expected.h"
 #include "base/Value.h"
 
 namespace vyr::gtk {
@@ -19,6 +20,7 @@ struct LibraryPicture {
   std::string mimeType;   // as LibraryPictureHeader.h lists them
   std::string extension;
   std::int64_t date = 0;  // the Exif capture time where there is one, else the modification time
+  int exifOrientation = 1;  // to apply to its thumbnail where the toolkit's loader does not
 };
 
 // Pictures larger than this are refused from their header, before anything decodes them (a
@@ -34,10 +36,10 @@ std::vector<LibraryPicture> picturesIn(const std::filesystem::path& folder, cons
 // A file's bytes as they are read; answering false stops the reading.
 using LibraryPiece = std::function<bool(std::span<const std::uint8_t>)>;
 // The file's bytes, handed on a piece at a time (so that a big file need not be held whole);
-// false (with the reason) when it is gone, unreadable or leads out of `root`.
-bool readLibraryFileInPieces(const std::filesystem::path& file, const std::filesystem::path& root, std::string& why,
-                             const LibraryPiece& piece);
-// The file's bytes; none (with the reason) when it is gone, unreadable or leads out of `root`.
-std::optional<Bytes> readLibraryFile(const std::filesystem::path& file, const std::filesystem::path& root, std::string& why);
+// the reason when it is gone, unreadable or leads out of `root`.
+Expected<void> readLibraryFileInPieces(const std::filesystem::path& file, const std::filesystem::path& root,
+                                       const LibraryPiece& piece);
+// The file's bytes, or the reason when it is gone, unreadable or leads out of `root`.
+Expected<Bytes> readLibraryFile(const std::filesystem::path& file, const std::filesystem::path& root);
 
 }  // namespace vyr::gtk

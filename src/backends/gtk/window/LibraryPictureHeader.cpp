@@ -32,7 +32,7 @@ std::optional<LibraryPictureHeader> heifHeader(const std::filesystem::path& file
   bool hevc = brand == heif_fourcc('h', 'e', 'i', 'c') || brand == heif_fourcc('h', 'e', 'i', 'x');
   // The size once its rotation is applied, as it decodes.
   LibraryPictureHeader header{hevc ? "image/heic" : "image/heif", hevc ? "HEIC" : "HEIF",
-                              heif_image_handle_get_width(primary), heif_image_handle_get_height(primary), std::nullopt};
+                              heif_image_handle_get_width(primary), heif_image_handle_get_height(primary), std::nullopt, 1};
   heif_item_id exif = 0;
   if (heif_image_handle_get_list_of_metadata_block_IDs(primary, "Exif", &exif, 1) == 1) {
     // The block begins with the offset of its TIFF structure; a date sits in its first 64 KB.
@@ -72,11 +72,22 @@ std::optional<LibraryPictureHeader> pixbufHeader(const std::filesystem::path& fi
     why = "a " + loader + " picture, which the library does not take";
     return std::nullopt;
   }
+  // An animation is no photo: the pictures' decoder refuses it, so it is not listed either.
+  static constexpr std::uint8_t kExtended[] = {'V', 'P', '8', 'X'};
+  constexpr std::uint8_t kAnimationFlag = 0x02;
+  if (loader == "webp" && start.size() > 20 && std::equal(std::begin(kExtended), std::end(kExtended), start.begin() + 12) &&
+      (start[20] & kAnimationFlag)) {
+    why = "an animated WebP picture, which the library does not take";
+    return std::nullopt;
+  }
   header.mimeType = kind->mimeType;
   header.extension = kind->extension;
   if (loader == "jpeg") header.taken = exifCaptureTime(start);
   if (loader == "webp")
-    if (auto block = webpExifBlock(start)) header.taken = exifBlockCaptureTime(*block);
+    if (auto block = webpExifBlock(start)) {
+      header.taken = exifBlockCaptureTime(*block);
+      header.exifOrientation = exifBlockOrientation(*block).value_or(1);
+    }
   return header;
 }
 

@@ -13,6 +13,9 @@ struct LibraryPictureHeader {
   std::string extension;  // "JPG", "PNG", "WEBP", "HEIC" or "HEIF", as asset URLs name the kind
   int width = 0, height = 0;
   std::optional<std::int64_t> taken;  // from the Exif data, where there is some
+  // The Exif orientation of a WebP file, which the toolkit's loader does not apply (JPEG's does;
+  // HEIF files are turned by their own boxes); 1 for every other file.
+  int exifOrientation = 1;
 };
 
 // `start`: the file's first bytes (the Exif block of a JPEG or WebP file is within them). None,

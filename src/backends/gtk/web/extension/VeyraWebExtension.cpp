@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/web/BrokerProtocol.h"
 
 namespace {
 
 namespace broker = vyr::gtk::broker;
+using vyr::gtk::Ref;
 
 // A verdict that does not come in this time refuses the request.
 constexpr int kVerdictTimeoutMs = 5000;
@@ -195,15 +197,13 @@ gboolean socketIsAllowed(const char* url, gpointer pageId) {
 }
 
 void onWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
-  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  JSCValue* check = jsc_value_new_function(context, nullptr, G_CALLBACK(socketIsAllowed),
-                                           GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr, G_TYPE_BOOLEAN, 1,
-                                           G_TYPE_STRING);
-  JSCValue* guard = jsc_context_evaluate(context, kSocketGuard, -1);
-  if (jsc_value_is_function(guard)) g_object_unref(jsc_value_function_call(guard, JSC_TYPE_VALUE, check, G_TYPE_NONE));
-  g_object_unref(guard);
-  g_object_unref(check);
-  g_object_unref(context);
+  auto context = Ref<JSCContext>::adopt(webkit_frame_get_js_context_for_script_world(frame, world));
+  auto check = Ref<JSCValue>::adopt(jsc_value_new_function(context.get(), nullptr, G_CALLBACK(socketIsAllowed),
+                                                           GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr,
+                                                           G_TYPE_BOOLEAN, 1, G_TYPE_STRING));
+  auto guard = Ref<JSCValue>::adopt(jsc_context_evaluate(context.get(), kSocketGuard, -1));
+  // The guard's own value is of no use: it goes at once.
+  if (jsc_value_is_function(guard.get())) Ref<JSCValue>::adopt(jsc_value_function_call(guard.get(), JSC_TYPE_VALUE, check.get(), G_TYPE_NONE));
 }
 
 // The engine's content rules stop the handshakes of workers silently, but for a line in the
