@@ -10,7 +10,7 @@
 #include "base/Base64.h"
 #include "base/PropertyListScalars.h"
 #include "base/Text.h"
-#include "base/WriteAll.h"
+#include "base/FileWrites.h"
 
 namespace vyr {
 namespace {
@@ -138,12 +138,7 @@ bool writePropertyListFile(const std::filesystem::path& file, const Value& value
     return false;
   }
   // Make the rename itself durable.
-  std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  syncFolder(file.parent_path());
   return true;
 }
 

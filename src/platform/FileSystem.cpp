@@ -10,7 +10,7 @@
 #include <cstring>
 #include <thread>
 
-#include "base/WriteAll.h"
+#include "base/FileWrites.h"
 
 namespace vyr::platform {
 namespace fs = std::filesystem;
@@ -21,14 +21,6 @@ Failure failedTo(const std::string& what, const fs::path& path, const std::strin
 }
 
 Failure failedTo(const std::string& what, const fs::path& path) { return failedTo(what, path, std::strerror(errno)); }
-
-// The folder's entry of a rename or a new file made durable.
-void syncFolder(const fs::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
 
 struct Database {
   sqlite3* handle = nullptr;
