@@ -56,6 +56,13 @@ class LibraryAsset {
   virtual Image thumbnail() const = 0;
   // The default representation at full resolution; none when it cannot be read.
   virtual std::optional<Bytes> fullResolutionImageData() const = 0;
+  // Changes whenever the asset's picture does (a file rewritten in place), so that what is made
+  // of it, a thumbnail, can be kept and still be known stale.
+  virtual std::string revision() const = 0;
+
+ protected:
+  // The revision of an asset kept as a file: its modification time and size; "" when it is gone.
+  static std::string fileRevision(const std::filesystem::path& file);
 };
 
 enum class AssetsFilter { AllAssets, AllPhotos };

@@ -20,6 +20,7 @@ class SimLibraryAsset : public platform::LibraryAsset {
   // The simulated library keeps no separate thumbnails: the file itself stands for one.
   platform::Image thumbnail() const override;
   std::optional<Bytes> fullResolutionImageData() const override;
+  std::string revision() const override { return fileRevision(file_); }
 
   const std::filesystem::path& file() const { return file_; }
   const Url& url() const { return url_; }

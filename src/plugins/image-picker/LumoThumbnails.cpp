@@ -22,7 +22,8 @@ LumoThumbnails& LumoThumbnails::shared() {
 
 std::string LumoThumbnails::keyOf(const platform::LibraryAsset& asset) {
   auto urls = asset.urls();
-  return urls.empty() ? std::string() : urls.front().second.absoluteString();
+  // With its revision: a picture rewritten in place is read again, not shown as it was.
+  return urls.empty() ? std::string() : urls.front().second.absoluteString() + " " + asset.revision();
 }
 
 platform::Image LumoThumbnails::kept(const std::string& key) {

@@ -24,7 +24,8 @@ class LumoThumbnails {
   LumoThumbnails(std::size_t maxKeptBytes, int readsAtOnce) : maxKeptBytes_(maxKeptBytes), readsAtOnce_(readsAtOnce) {}
   // The app's own, created on first use and kept until the process ends.
   static LumoThumbnails& shared();
-  // What keeps an asset's thumbnail: its first library URL; "" (nothing kept) when it has none.
+  // What keeps an asset's thumbnail: its first library URL and its revision; "" (nothing kept)
+  // when it has no URL.
   static std::string keyOf(const platform::LibraryAsset& asset);
 
   // The picture kept under `key`, or nullptr.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "backends/sim/SimPlatform.h"
 #include "plugins/image-picker/LumoAlbumPickerController.h"
@@ -233,6 +234,21 @@ TEST(LumoThumbnailsTest, KeepsWithinItsBoundLettingTheLeastRecentlyShownGo) {
   EXPECT_FALSE(thumbnails.kept("a"));
   EXPECT_TRUE(thumbnails.kept("b"));
   EXPECT_TRUE(thumbnails.kept("c"));
+}
+
+TEST(LumoThumbnailsTest, APictureRewrittenInPlaceIsKeptUnderANewKey) {
+  auto folder = std::filesystem::path(::testing::TempDir()) / "lumo-rewritten";
+  std::filesystem::create_directories(folder);
+  auto file = folder / "photo.jpg";
+  auto write = [&](const char* text) { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; };
+  write("first picture");
+  sim::SimLibraryAsset asset(file, std::string(platform::kAssetTypePhoto), Url::parse("assets-library://asset/asset.JPG?id=1").value(),
+                             "public.jpeg");
+  std::string before = LumoThumbnails::keyOf(asset);
+  EXPECT_EQ(LumoThumbnails::keyOf(asset), before) << "an unchanged picture keeps its key";
+  write("second picture, rewritten");
+  EXPECT_NE(LumoThumbnails::keyOf(asset), before);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(LumoViewsTest, SelectionStopsAtTheMaximumWithAnAlert) {

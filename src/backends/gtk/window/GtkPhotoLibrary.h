@@ -25,6 +25,7 @@ class GtkLibraryAsset : public platform::LibraryAsset {
   // upright, as a PNG; nullptr when it cannot be read.
   platform::Image thumbnail() const override;
   std::optional<Bytes> fullResolutionImageData() const override;
+  std::string revision() const override { return fileRevision(picture_.file); }
 
  private:
   LibraryPicture picture_;

@@ -72,31 +72,21 @@ std::int64_t modificationTime(const fs::path& file) {
   return ::stat(file.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_mtim.tv_sec) : 0;
 }
 
-// The picture's kind and size from its header alone; none with the reason when the library
+// The picture's kind and size from its header alone; fails with the reason when the library
 // does not take it.
-std::optional<LibraryPicture> probe(const fs::path& file, std::string& why) {
+Expected<LibraryPicture> probe(const fs::path& file) {
   // A link here has been found to lead inside the library; its file is read.
   std::error_code ec;
   fs::path real = fs::canonical(file, ec);
+  if (ec) return fail(ec.message());
   // The Exif block of a JPEG or WebP file's start is within its first bytes.
-  if (ec) {
-    why = ec.message();
-    return std::nullopt;
-  }
-  auto start = openAndRead(real, 128 * 1024);
-  if (!start) {
-    why = start.error();
-    return std::nullopt;
-  }
-  auto header = readLibraryPictureHeader(real, *start, why);
-  if (!header) return std::nullopt;
-  if (header->width < 1 || header->height < 1 || header->width > kLibraryMaxSide || header->height > kLibraryMaxSide ||
-      std::int64_t{header->width} * header->height > kLibraryMaxPixels) {
-    why = "too large a picture (" + std::to_string(header->width) + "x" + std::to_string(header->height) + ")";
-    return std::nullopt;
-  }
-  return LibraryPicture{file, header->mimeType, header->extension, header->taken.value_or(modificationTime(file)),
-                        header->exifOrientation};
+  VYR_TRY_ASSIGN(auto start, openAndRead(real, 128 * 1024));
+  VYR_TRY_ASSIGN(auto header, readLibraryPictureHeader(real, start));
+  if (header.width < 1 || header.height < 1 || header.width > kLibraryMaxSide || header.height > kLibraryMaxSide ||
+      std::int64_t{header.width} * header.height > kLibraryMaxPixels)
+    return fail("too large a picture (" + std::to_string(header.width) + "x" + std::to_string(header.height) + ")");
+  return LibraryPicture{file, header.mimeType, header.extension, header.taken.value_or(modificationTime(file)),
+                        header.exifOrientation};
 }
 
 }  // namespace
@@ -115,13 +105,11 @@ std::vector<LibraryPicture> picturesIn(const fs::path& folder, const fs::path& r
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     if (hidden(entry.path()) || entry.is_directory(ec)) continue;
-    std::string why;
-    std::optional<LibraryPicture> picture;
-    if (entry.is_symlink(ec) && !resolvedInside(entry.path(), root)) why = "a link leading out of the library, not followed";
-    else if (!entry.is_regular_file(ec)) continue;
-    else picture = probe(entry.path(), why);
+    bool linkOut = entry.is_symlink(ec) && !resolvedInside(entry.path(), root);
+    if (!linkOut && !entry.is_regular_file(ec)) continue;
+    Expected<LibraryPicture> picture = linkOut ? fail("a link leading out of the library, not followed") : probe(entry.path());
     if (picture) pictures.push_back(std::move(*picture));
-    else logLine("The photo library leaves out %@: %@", {entry.path().string(), why});
+    else logLine("The photo library leaves out %@: %@", {entry.path().string(), picture.error()});
   }
   std::sort(pictures.begin(), pictures.end(), [](const LibraryPicture& a, const LibraryPicture& b) {
     return a.date != b.date ? a.date > b.date : a.file < b.file;

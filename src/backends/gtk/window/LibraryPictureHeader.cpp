@@ -14,20 +14,15 @@ namespace {
 
 // HEIF files are read with their own library, which reads the boxes and decodes nothing: the
 // toolkit's loader for them decodes the whole picture just to tell its size.
-std::optional<LibraryPictureHeader> heifHeader(const std::filesystem::path& file, std::span<const std::uint8_t> start,
-                                               std::string& why) {
+Expected<LibraryPictureHeader> heifHeader(const std::filesystem::path& file, std::span<const std::uint8_t> start) {
   heif_brand2 brand = heif_read_main_brand(start.data(), static_cast<int>(start.size()));
-  if (brand == heif_fourcc('a', 'v', 'i', 'f') || brand == heif_fourcc('a', 'v', 'i', 's')) {
-    why = "an AVIF picture, which the library does not take";
-    return std::nullopt;
-  }
+  if (brand == heif_fourcc('a', 'v', 'i', 'f') || brand == heif_fourcc('a', 'v', 'i', 's'))
+    return fail("an AVIF picture, which the library does not take");
   std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
   heif_image_handle* primary = nullptr;
   if (!context || heif_context_read_from_file(context.get(), file.c_str(), nullptr).code != heif_error_Ok ||
-      heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok) {
-    why = "not a readable HEIF picture";
-    return std::nullopt;
-  }
+      heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
+    return fail("not a readable HEIF picture");
   std::unique_ptr<const heif_image_handle, void (*)(const heif_image_handle*)> handle(primary, heif_image_handle_release);
   bool hevc = brand == heif_fourcc('h', 'e', 'i', 'c') || brand == heif_fourcc('h', 'e', 'i', 'x');
   // The size once its rotation is applied, as it decodes.
@@ -55,31 +50,22 @@ constexpr PixbufKind kPixbufKinds[] = {
     {"jpeg", "image/jpeg", "JPG"}, {"png", "image/png", "PNG"}, {"webp", "image/webp", "WEBP"}};
 
 // The other kinds through the toolkit's loaders, which stop at the header.
-std::optional<LibraryPictureHeader> pixbufHeader(const std::filesystem::path& file, std::span<const std::uint8_t> start,
-                                                 std::string& why) {
+Expected<LibraryPictureHeader> pixbufHeader(const std::filesystem::path& file, std::span<const std::uint8_t> start) {
   LibraryPictureHeader header;
   GdkPixbufFormat* format = gdk_pixbuf_get_file_info(file.c_str(), &header.width, &header.height);
-  if (!format) {
-    why = "not a picture";
-    return std::nullopt;
-  }
+  if (!format) return fail("not a picture");
   gchar* name = gdk_pixbuf_format_get_name(format);
   std::string loader = name ? name : "";
   g_free(name);
   auto kind = std::find_if(std::begin(kPixbufKinds), std::end(kPixbufKinds),
                            [&](const PixbufKind& k) { return loader == k.name; });
-  if (kind == std::end(kPixbufKinds)) {
-    why = "a " + loader + " picture, which the library does not take";
-    return std::nullopt;
-  }
+  if (kind == std::end(kPixbufKinds)) return fail("a " + loader + " picture, which the library does not take");
   // An animation is no photo: the pictures' decoder refuses it, so it is not listed either.
   static constexpr std::uint8_t kExtended[] = {'V', 'P', '8', 'X'};
   constexpr std::uint8_t kAnimationFlag = 0x02;
   if (loader == "webp" && start.size() > 20 && std::equal(std::begin(kExtended), std::end(kExtended), start.begin() + 12) &&
-      (start[20] & kAnimationFlag)) {
-    why = "an animated WebP picture, which the library does not take";
-    return std::nullopt;
-  }
+      (start[20] & kAnimationFlag))
+    return fail("an animated WebP picture, which the library does not take");
   header.mimeType = kind->mimeType;
   header.extension = kind->extension;
   if (loader == "jpeg") header.taken = exifCaptureTime(start);
@@ -93,12 +79,12 @@ std::optional<LibraryPictureHeader> pixbufHeader(const std::filesystem::path& fi
 
 }  // namespace
 
-std::optional<LibraryPictureHeader> readLibraryPictureHeader(const std::filesystem::path& file,
-                                                             std::span<const std::uint8_t> start, std::string& why) {
+Expected<LibraryPictureHeader> readLibraryPictureHeader(const std::filesystem::path& file,
+                                                        std::span<const std::uint8_t> start) {
   auto kind = start.size() >= 12 ? heif_check_filetype(start.data(), static_cast<int>(std::min<std::size_t>(start.size(), 1 << 16)))
                                  : heif_filetype_no;
   bool heif = kind == heif_filetype_yes_supported || kind == heif_filetype_yes_unsupported;
-  return heif ? heifHeader(file, start, why) : pixbufHeader(file, start, why);
+  return heif ? heifHeader(file, start) : pixbufHeader(file, start);
 }
 
 }  // namespace vyr::gtk

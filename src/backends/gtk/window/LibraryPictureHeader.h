@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "base/Expected.h"
+
 namespace vyr::gtk {
 
 struct LibraryPictureHeader {
@@ -18,9 +20,9 @@ struct LibraryPictureHeader {
   int exifOrientation = 1;
 };
 
-// `start`: the file's first bytes (the Exif block of a JPEG or WebP file is within them). None,
+// `start`: the file's first bytes (the Exif block of a JPEG or WebP file is within them). Fails,
 // with the reason, for a file that is no picture of a kind the library takes.
-std::optional<LibraryPictureHeader> readLibraryPictureHeader(const std::filesystem::path& file,
-                                                             std::span<const std::uint8_t> start, std::string& why);
+Expected<LibraryPictureHeader> readLibraryPictureHeader(const std::filesystem::path& file,
+                                                        std::span<const std::uint8_t> start);
 
 }  // namespace vyr::gtk
