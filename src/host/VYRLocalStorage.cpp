@@ -75,6 +75,13 @@ void VYRLocalStorage::answer(const std::vector<WebStorageOutcome>& outcomes, con
   }
 }
 
+// A backup nobody asked for answers nobody; its failures still reach the log, or a full disk
+// would lose the page's data without a word.
+void VYRLocalStorage::logFailures(const std::vector<WebStorageOutcome>& outcomes) {
+  for (const auto& outcome : outcomes)
+    if (!outcome.ok) logLine("%@", {outcome.text});
+}
+
 void VYRLocalStorage::backupNow(const std::optional<std::string>& callbackId) {
   platform::assertMainThread();
   std::vector<WebStorageOutcome> outcomes;
@@ -83,6 +90,7 @@ void VYRLocalStorage::backupNow(const std::optional<std::string>& callbackId) {
     outcomes = backupPairs(platform::current().fileSystem(), *state_);
   }
   if (callbackId) answer(outcomes, callbackId, "Nothing to back up.");
+  else logFailures(outcomes);
 }
 
 void VYRLocalStorage::backup(const VYRInvokedUrlCommand& command) { backupNow(command.callbackId()); }
@@ -121,7 +129,7 @@ void VYRLocalStorage::onDidEnterBackground() {
   delegate->runInBackground([state, &files] {
     platform::assertBackgroundThread();
     std::lock_guard lock(webStorageLock());
-    backupPairs(files, *state);
+    logFailures(backupPairs(files, *state));
   });
 }
 

@@ -78,6 +78,7 @@ class VYRLocalStorage : public VYRPlugin {
   // Backs up every pair that needs it; the caller holds the web storage files' lock.
   static std::vector<WebStorageOutcome> backupPairs(platform::FileSystem& files, WebStorageLaunch& state);
   void backupNow(const std::optional<std::string>& callbackId);
+  static void logFailures(const std::vector<WebStorageOutcome>& outcomes);
   bool anyPair(bool (VYRBackupInfo::*needs)(const platform::FileSystem&) const) const;
   void answer(const std::vector<WebStorageOutcome>& outcomes, const std::optional<std::string>& callbackId,
               const char* nothingDone);

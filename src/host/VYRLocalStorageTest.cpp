@@ -237,6 +237,26 @@ TEST_F(VYRLocalStorageTest, BacksUpInTheBackgroundAndAtTheEndNotOnFocusChanges) 
   EXPECT_EQ(read(indexedDbBackup() / "D1" / "IndexedDB.sqlite3"), "1");
 }
 
+TEST_F(VYRLocalStorageTest, ABackupNobodyAskedForLogsWhatFailed) {
+  launch();
+  const std::string failed = "Error in VYRLocalStorage (localStorage database) backup: ";
+  auto loggedFailure = [&] {
+    for (const auto& line : sim->logLines())
+      if (line.rfind(failed, 0) == 0 && line.find("No space left on device") != std::string::npos) return true;
+    return false;
+  };
+  // In the background, and at the end.
+  for (const char* moment : {notifications::kAppDidEnterBackground, notifications::kAppWillTerminate}) {
+    sim->clearLog();
+    write(liveLocalStorage(), moment);
+    sim->files().fillDiskAtStep(1);
+    post(moment);
+    sim->background().waitIdle();
+    sim->files().fillDiskAtStep(std::nullopt);
+    EXPECT_TRUE(loggedFailure()) << moment;
+  }
+}
+
 TEST_F(VYRLocalStorageTest, AnAppThatExitsOnSuspendBacksUpAtOnce) {
   app.info("<key>UIApplicationExitsOnSuspend</key><true/>");
   launch();
