@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "platform/testing/HostileHttpServer.h"
 
 namespace vyr::platform {
@@ -9,7 +11,6 @@ namespace {
 
 using testing::HostileServer;
 using testing::closedPort;
-
 
 TEST(RemoteFetchTest, HostileServersAreRefusedWithTheirReason) {
   HostileServer server;
@@ -34,7 +35,9 @@ TEST(RemoteFetchTest, HostileServersAreRefusedWithTheirReason) {
       {"ftp://127.0.0.1:" + std::to_string(closedPort()) + "/x", std::nullopt, "Unsupported protocol"},
   };
   for (const auto& row : rows) {
-    auto result = fetchRemote(row.url, limits);
+    // Off the test's own thread, as the services fetch: another test of this program may have
+    // made it the main thread, where fetches are refused.
+    auto result = std::async(std::launch::async, [&] { return fetchRemote(row.url, limits); }).get();
     if (row.body) {
       ASSERT_TRUE(result.bytes) << row.url << ": " << result.failure;
       EXPECT_EQ(std::string(result.bytes->begin(), result.bytes->end()), *row.body) << row.url;
