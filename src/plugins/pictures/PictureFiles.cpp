@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/FileWrites.h"
 #include "base/Format.h"
 #include "platform/Platform.h"
 
@@ -42,17 +43,10 @@ Expected<void> writeAtomically(const std::string& path, const Bytes& bytes) {
                            std::to_string(counter++) + ".tmp");
   int fd = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return fail(describeFailure(path, errno));
-  std::size_t written = 0;
   int error = 0;
-  while (written < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : EIO;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
+  errno = 0;
+  // A descriptor that takes nothing without saying why counts as an I/O error.
+  if (!writeAll(fd, bytes.data(), bytes.size())) error = errno ? errno : EIO;
   if (::close(fd) != 0 && !error) error = errno;
   if (!error && ::rename(sibling.c_str(), target.c_str()) != 0) error = errno;
   if (!error) return {};

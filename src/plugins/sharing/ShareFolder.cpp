@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/FileWrites.h"
+
 namespace vyr {
 namespace {
 
@@ -18,17 +20,6 @@ std::string numbered(const std::string& name, int n) {
   // A leading dot belongs to the stem (".profile" becomes ".profile-2").
   if (dot == std::string::npos || dot == 0) return name + "-" + std::to_string(n);
   return name.substr(0, dot) + "-" + std::to_string(n) + name.substr(dot);
-}
-
-bool writeAll(int fd, const Bytes& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -67,7 +58,7 @@ Expected<std::string> ShareFolder::store(const std::string& name, const Bytes& b
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return fail(std::strerror(errno));
-    bool written = writeAll(fd, bytes);
+    bool written = writeAll(fd, bytes.data(), bytes.size());
     ::close(fd);
     if (!written) {
       ::unlink(path.c_str());
