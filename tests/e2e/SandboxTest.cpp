@@ -92,7 +92,9 @@ TEST_F(HostStory, WebProcessesSeeOnlyTheAppsFoldersWhereTheSandboxCanRun) {
     EXPECT_TRUE(sees(pid, note)) << "the home, written after the process started, is the same folder";
     EXPECT_FALSE(sees(pid, secret));
     EXPECT_FALSE(sees(pid, scratch() / "home")) << "the user's home";
-    if (source) EXPECT_FALSE(sees(pid, fs::path(source) / "CMakeLists.txt")) << "a folder outside /tmp";
+    if (source) {
+      EXPECT_FALSE(sees(pid, fs::path(source) / "CMakeLists.txt")) << "a folder outside /tmp";
+    }
   }
   for (const auto& line : logLines()) EXPECT_EQ(line.find("without their sandbox"), std::string::npos) << line;
   // The extension and its broker work inside: the host still answers the page's requests.

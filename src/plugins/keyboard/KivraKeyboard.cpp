@@ -11,7 +11,7 @@ namespace vyr {
 class KivraKeyboard::ScrollHold : public platform::ScrollViewDelegate {
  public:
   // The delegate the scroll view had before, given back when scrolling is on again.
-  explicit ScrollHold(std::weak_ptr<platform::ScrollViewDelegate> previous) : previous(std::move(previous)) {}
+  explicit ScrollHold(std::weak_ptr<platform::ScrollViewDelegate> before) : previous(std::move(before)) {}
   void scrollViewDidScroll(platform::ScrollView& scrollView) override { scrollView.setContentOffset({0, 0}); }
   std::weak_ptr<platform::ScrollViewDelegate> previous;
 };

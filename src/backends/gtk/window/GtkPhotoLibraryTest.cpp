@@ -271,7 +271,9 @@ TEST_F(GtkPhotoLibraryTest, WebpAndHeifFilesAreListedByTheirBytesWithTheirKindsA
   for (const auto& c : cases) {
     auto at = std::find(names.begin(), names.end(), c.file);
     EXPECT_EQ(at != names.end(), c.mimeType != nullptr) << c.file;
-    if (at != names.end() && c.mimeType) EXPECT_EQ(types[at - names.begin()], c.mimeType) << c.file;
+    if (at != names.end() && c.mimeType) {
+      EXPECT_EQ(types[at - names.begin()], c.mimeType) << c.file;
+    }
   }
   std::tm taken{};
   taken.tm_year = 121, taken.tm_mon = 6, taken.tm_mday = 14, taken.tm_hour = 9, taken.tm_min = 30, taken.tm_isdst = -1;
