@@ -1,6 +1,7 @@
 #include "host/VYRCommandDelegateImpl.h"
 
 #include "base/Text.h"
+#include "host/BridgeObserver.h"
 #include "host/VYRCommandQueue.h"
 #include "host/VYRPluginResult.h"
 #include "host/VYRViewController.h"
@@ -48,6 +49,8 @@ void VYRCommandDelegateImpl::sendPluginResult(const VYRPluginResult& result, con
   arguments.reserve(callbackId->size() + status.size() + written.size() + 10);
   arguments.append("[\"").append(*callbackId).append("\",").append(status).append(",");
   arguments.append(message ? written : std::string_view("null")).append(",").append(keep).append("]");
+  if (auto observer = bridgeObserver())
+    observer->answerSent(*callbackId, static_cast<int>(result.status()), message ? *message : "null", result.keepCallback());
   evalJsHelper(std::move(script), platform::PageCall{std::string(kNativeCallback), std::move(arguments), true});
 }
 

@@ -1,6 +1,7 @@
 #include "host/VYRCommandQueue.h"
 
 #include "base/Text.h"
+#include "host/BridgeObserver.h"
 #include "host/VYRCommandDelegate.h"
 #include "host/VYRInvokedUrlCommand.h"
 #include "host/VYRPlugin.h"
@@ -131,6 +132,7 @@ void VYRCommandQueue::answerRejected(std::vector<RejectedCommand> rejected) {
 
 bool VYRCommandQueue::execute(const VYRInvokedUrlCommand& command) {
   platform::assertMainThread();
+  if (auto observer = bridgeObserver()) observer->commandWillRun(command);
   if (command.className().empty() || command.methodName().empty()) {
     logLine("ERROR: Classname and/or methodName not found for command.");
     return false;
