@@ -1,61 +1,136 @@
 #include "app/ScenarioDeviceEvents.h"
 
-#include <sstream>
-#include <vector>
+#include <cmath>
 
+#include "app/ScenarioWords.h"
 #include "backends/sim/SimPlatform.h"
 
 namespace vyr {
 namespace {
 
-// The numbers of the event, exactly `count` of them or none.
-std::optional<std::vector<double>> numbers(const std::string& rest, std::size_t count) {
-  std::istringstream words(rest);
-  std::vector<double> read;
-  double value = 0;
-  while (words >> value) read.push_back(value);
-  if (!words.eof() || read.size() != count) return std::nullopt;
-  return read;
+std::string field(const char* name, double value) { return std::string(" ") + name + "=" + scenarioNumber(value); }
+
+Expected<ScenarioNumbers> numbersOf(const std::string& rest, std::size_t count, const char* needs,
+                                    const std::vector<std::string>& fieldNames = {}) {
+  auto read = readScenarioNumbers(rest, count, fieldNames);
+  if (!read) return fail(needs);
+  return *read;
 }
 
 }  // namespace
 
+std::string writeLocationFix(const platform::Location& fix) {
+  std::string line = "gps.fix " + scenarioNumber(fix.latitude) + " " + scenarioNumber(fix.longitude);
+  line += field("accuracy", fix.horizontalAccuracy);
+  if (std::isfinite(fix.altitude) && fix.verticalAccuracy >= 0) line += field("altitude", fix.altitude);
+  line += field("altitude-accuracy", std::isfinite(fix.altitude) ? fix.verticalAccuracy : -1);
+  line += field("course", fix.course) + field("speed", fix.speed);
+  return line;
+}
+
+Expected<platform::Location> readLocationFix(const std::string& rest) {
+  VYR_TRY_ASSIGN(auto read, numbersOf(rest, 2, "gps.fix needs LATITUDE LONGITUDE and optionally accuracy=, altitude=, altitude-accuracy=, course=, speed=",
+                                 {"accuracy", "altitude", "altitude-accuracy", "course", "speed"}));
+  auto value = [&](const char* name, double otherwise) {
+    auto it = read.fields.find(name);
+    return it == read.fields.end() ? otherwise : it->second;
+  };
+  // Without altitude fields, an altitude of 0 m known to 3 m; a negative altitude accuracy
+  // says the altitude is unknown.
+  platform::Location fix{read.numbers[0], read.numbers[1], 0, 0, 5, 3, -1, -1};
+  fix.horizontalAccuracy = value("accuracy", 5);
+  fix.verticalAccuracy = value("altitude-accuracy", 3);
+  fix.altitude = fix.verticalAccuracy < 0 ? NAN : value("altitude", 0);
+  fix.course = value("course", -1);
+  fix.speed = value("speed", -1);
+  return fix;
+}
+
+std::string writeLocationFailure(long code) { return "gps.fail " + std::to_string(code); }
+
+Expected<long> readLocationFailure(const std::string& rest) {
+  VYR_TRY_ASSIGN(auto read, numbersOf(rest, 1, "gps.fail needs a CODE"));
+  return static_cast<long>(read.numbers[0]);
+}
+
+std::string writeLocationAuthorization(int status) { return "gps.authorize " + std::to_string(status); }
+
+Expected<int> readLocationAuthorization(const std::string& rest) {
+  VYR_TRY_ASSIGN(auto read, numbersOf(rest, 1, "gps.authorize needs a STATUS (0 to 4)"));
+  double status = read.numbers[0];
+  if (status < 0 || status > 4 || status != std::floor(status)) return fail("gps.authorize needs a STATUS (0 to 4)");
+  return static_cast<int>(status);
+}
+
+std::string writeHeading(const platform::Heading& heading) {
+  return "compass.heading " + scenarioNumber(heading.magneticHeading) + field("true", heading.trueHeading) +
+         field("accuracy", heading.headingAccuracy);
+}
+
+Expected<platform::Heading> readHeading(const std::string& rest) {
+  VYR_TRY_ASSIGN(auto read, numbersOf(rest, 1, "compass.heading needs DEGREES and optionally true=, accuracy=", {"true", "accuracy"}));
+  platform::Heading heading{read.numbers[0], -1, 5, 0};
+  if (auto it = read.fields.find("true"); it != read.fields.end()) heading.trueHeading = it->second;
+  if (auto it = read.fields.find("accuracy"); it != read.fields.end()) heading.headingAccuracy = it->second;
+  return heading;
+}
+
+std::string writeAcceleration(const platform::Acceleration& a) {
+  return "motion.acceleration " + scenarioNumber(a.x) + " " + scenarioNumber(a.y) + " " + scenarioNumber(a.z);
+}
+
+Expected<platform::Acceleration> readAcceleration(const std::string& rest) {
+  VYR_TRY_ASSIGN(auto read, numbersOf(rest, 3, "motion.acceleration needs X Y Z in units of gravity"));
+  return platform::Acceleration{read.numbers[0], read.numbers[1], read.numbers[2]};
+}
+
+std::string writeNetworkRoute(std::optional<std::uint32_t> flags) {
+  if (!flags || !(*flags & platform::reachability::kReachable)) return "network.route none";
+  return *flags & platform::reachability::kIsWWAN ? "network.route cellular" : "network.route wifi";
+}
+
+Expected<std::uint32_t> readNetworkRoute(const std::string& rest) {
+  if (rest == "wifi") return sim::SimReachabilityServices::kWifi;
+  if (rest == "cellular") return sim::SimReachabilityServices::kCellular;
+  if (rest == "none") return std::uint32_t{0};
+  return fail("network.route needs wifi, cellular or none");
+}
+
+bool isDeviceSetupEvent(const std::string& verb) {
+  return verb == "network.route" || verb == "gps.authorize" || verb == "motion.acceleration";
+}
+
 std::optional<Expected<void>> playDeviceEvent(sim::SimPlatform& device, const std::string& verb, const std::string& rest) {
   if (verb == "gps.fix") {
-    auto at = numbers(rest, 2);
-    if (!at) return fail("gps.fix needs LATITUDE LONGITUDE");
-    device.gps().deliverLocation(platform::Location{(*at)[0], (*at)[1], 0, device.simClock().now(), 5, 3, -1, -1});
+    VYR_TRY_ASSIGN(auto fix, readLocationFix(rest));
+    fix.timestamp = device.simClock().now();
+    device.gps().deliverLocation(fix);
     return Expected<void>{};
   }
   if (verb == "gps.fail") {
-    auto code = numbers(rest, 1);
-    if (!code) return fail("gps.fail needs a CODE");
-    device.gps().failWithError(platform::Error{"kCLErrorDomain", static_cast<long>((*code)[0]), "The operation couldn't be completed.", {}, {}});
+    VYR_TRY_ASSIGN(auto code, readLocationFailure(rest));
+    device.gps().failWithError(platform::Error{"kCLErrorDomain", code, "The operation couldn't be completed.", {}, {}});
     return Expected<void>{};
   }
   if (verb == "gps.authorize") {
-    auto status = numbers(rest, 1);
-    if (!status) return fail("gps.authorize needs a STATUS (0 to 4)");
-    device.gps().setAuthorizationStatus(static_cast<int>((*status)[0]));
+    VYR_TRY_ASSIGN(auto status, readLocationAuthorization(rest));
+    device.gps().setAuthorizationStatus(status);
     return Expected<void>{};
   }
   if (verb == "compass.heading") {
-    auto degrees = numbers(rest, 1);
-    if (!degrees) return fail("compass.heading needs DEGREES");
-    device.compass().deliverHeading(platform::Heading{(*degrees)[0], -1, 5, device.simClock().now()});
+    VYR_TRY_ASSIGN(auto heading, readHeading(rest));
+    heading.timestamp = device.simClock().now();
+    device.compass().deliverHeading(heading);
     return Expected<void>{};
   }
   if (verb == "motion.acceleration") {
-    auto axes = numbers(rest, 3);
-    if (!axes) return fail("motion.acceleration needs X Y Z in units of gravity");
-    device.motion().acceleration = {(*axes)[0], (*axes)[1], (*axes)[2]};
+    VYR_TRY_ASSIGN(auto acceleration, readAcceleration(rest));
+    device.motion().acceleration = acceleration;
     return Expected<void>{};
   }
   if (verb == "network.route") {
-    if (rest == "wifi") device.network().setFlags(sim::SimReachabilityServices::kWifi);
-    else if (rest == "cellular") device.network().setFlags(sim::SimReachabilityServices::kCellular);
-    else if (rest == "none") device.network().setFlags(0);
-    else return fail("network.route needs wifi, cellular or none");
+    VYR_TRY_ASSIGN(auto flags, readNetworkRoute(rest));
+    device.network().setFlags(flags);
     return Expected<void>{};
   }
   return std::nullopt;

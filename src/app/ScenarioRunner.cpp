@@ -6,7 +6,10 @@
 #include <sstream>
 
 #include "app/AppDelegate.h"
+#include "app/ScenarioAppEvents.h"
+#include "app/ScenarioBridgeEvents.h"
 #include "app/ScenarioDeviceEvents.h"
+#include "app/ScenarioPickerEvents.h"
 #include "app/ScenarioSharingEvents.h"
 #include "backends/sim/SimPlatform.h"
 #include "base/Json.h"
@@ -20,10 +23,11 @@ namespace {
 
 class Player {
  public:
-  Player(const std::filesystem::path& appDir, std::ostream& out) : out_(out) {
-    sim::SimOptions options;
-    options.appDir = appDir;
-    sim_ = sim::SimPlatform::install(options);
+  Player(const std::filesystem::path& appDir, std::ostream& out, const ScenarioOptions& options, bool launchLater)
+      : out_(out), options_(options), launchLater_(launchLater) {
+    sim::SimOptions simOptions;
+    simOptions.appDir = appDir;
+    sim_ = sim::SimPlatform::install(simOptions);
   }
 
   // Plays one event line; fails with the reason when it cannot.
@@ -35,26 +39,28 @@ class Player {
     std::getline(words, rest);
     rest = trim(rest);
     if (verb == "loads.manual") return manualLoads();
-    if (verb == "launch" && launched_) return fail("already launched");
+    if (verb == scenario::kLaunch && launched_) return fail("already launched");
+    // Before an explicit launch, the device may be set up.
+    if (!launched_ && launchLater_ && verb != scenario::kLaunch && isDeviceSetupEvent(verb)) return deviceEvent(verb, rest);
     if (!launched_) VYR_TRY(launch());
-    if (verb == "launch") return {};
+    if (verb == scenario::kLaunch) return {};
+    if (verb == "page.answer") return answer(rest);
     if (verb == "page.queue") return queue(rest);
     if (verb == "page.signal") return signal(rest);
     if (verb == "page.readyState") return page([&](sim::SimPage& p) { p.readyState = rest; });
-    if (verb == "app.background") return events([](ApplicationEvents& e) { e.willResignActive(); e.didEnterBackground(); });
-    if (verb == "app.foreground") return events([](ApplicationEvents& e) { e.willEnterForeground(); e.didBecomeActive(); });
-    if (verb == "app.terminate") return events([](ApplicationEvents& e) { e.willTerminate(); });
-    if (verb == "app.memory-warning") return events([](ApplicationEvents& e) { e.didReceiveMemoryWarning(); });
+    if (verb == scenario::kBackground) return events([](ApplicationEvents& e) { e.willResignActive(); e.didEnterBackground(); });
+    if (verb == scenario::kForeground) return events([](ApplicationEvents& e) { e.willEnterForeground(); e.didBecomeActive(); });
+    if (verb == scenario::kTerminate) return events([](ApplicationEvents& e) { e.willTerminate(); });
+    if (verb == scenario::kMemoryWarning) return events([](ApplicationEvents& e) { e.didReceiveMemoryWarning(); });
     if (verb == "app.open-url") return openUrl(rest);
     if (verb == "keyboard.show") {
-      double height = textDoubleValue(rest);
-      if (!(height > 0)) return fail("keyboard.show needs the keyboard's height");
+      VYR_TRY_ASSIGN(double height, scenario::readKeyboardShow(rest));
       auto screen = sim_->device().screenBounds();
       return events([&](ApplicationEvents& e) { e.keyboardWillShow({0, screen.height - height, screen.width, height}); });
     }
-    if (verb == "keyboard.hide") return events([](ApplicationEvents& e) { e.keyboardWillHide(); });
-    if (verb == "statusbar.tap" || verb == "statusbar.hide" || verb == "statusbar.show") {
-      if (verb == "statusbar.tap") sim_->app().tapStatusBar();
+    if (verb == scenario::kKeyboardHide) return events([](ApplicationEvents& e) { e.keyboardWillHide(); });
+    if (verb == scenario::kStatusBarTap || verb == "statusbar.hide" || verb == "statusbar.show") {
+      if (verb == scenario::kStatusBarTap) sim_->app().tapStatusBar();
       else sim_->app().bar.setHidden(verb == "statusbar.hide");
       return settled();
     }
@@ -81,20 +87,54 @@ class Player {
       return settled();
     }
     if (verb == "run") return settled();
-    if (auto played = playDeviceEvent(*sim_, verb, rest)) {
-      VYR_TRY(std::move(*played));
-      return settled();
-    }
     if (auto played = playSharingEvent(*sim_, verb, rest)) {
       VYR_TRY(std::move(*played));
       return settled();
     }
-    return fail("unknown event '" + verb + "'");
+    if (auto played = playPickerEvent(*sim_, options_.folder, verb, rest)) {
+      VYR_TRY(std::move(*played));
+      return settled();
+    }
+    return deviceEvent(verb, rest);
   }
 
   void finish() { settle(); }
 
  private:
+  Expected<void> deviceEvent(const std::string& verb, const std::string& rest) {
+    auto played = playDeviceEvent(*sim_, verb, rest);
+    if (!played) return fail("unknown event '" + verb + "'");
+    VYR_TRY(std::move(*played));
+    return settled();
+  }
+
+  // page.answer ID STATUS KEEP MESSAGE: what the page received in the recorded session. With
+  // --check, the next answer the page has now received for that callback must agree.
+  Expected<void> answer(const std::string& text) {
+    VYR_TRY_ASSIGN(auto recorded, readAnswer(text));
+    if (!options_.check) return {};
+    auto w = webView();
+    if (!w) return fail("no web view");
+    std::size_t wanted = ++answersChecked_[recorded.callbackId], seen = 0;
+    const sim::PageCallback* now = nullptr;
+    for (const auto& cb : w->page().callbacks())
+      if (cb.callbackId == recorded.callbackId && ++seen == wanted) {
+        now = &cb;
+        break;
+      }
+    auto it = commandsByCallback_.find(recorded.callbackId);
+    std::string command = (it == commandsByCallback_.end() ? std::string("an unknown command") : it->second) + " (callback " +
+                          recorded.callbackId + ")";
+    std::string before = writeAnswer(recorded).substr(std::string("page.answer ").size());
+    if (!now) return fail("the answer to " + command + " differs: recorded " + before + ", now none");
+    std::string after = recorded.callbackId + " " + std::to_string(now->status) + " " + (now->keepCallback ? "1" : "0") + " " +
+                        now->messageJson;
+    if (now->status != recorded.status || now->keepCallback != recorded.keepCallback ||
+        !answerMessagesAgree(recorded.messageJson, now->messageJson))
+      return fail("the answer to " + command + " differs: recorded " + before + ", now " + after);
+    return {};
+  }
+
   static std::string trim(std::string s) {
     auto b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t\r");
     return b == std::string::npos ? "" : s.substr(b, e - b + 1);
@@ -142,11 +182,7 @@ class Player {
 
   // app.open-url [URL]: without a URL the platform hands the delegate none.
   Expected<void> openUrl(const std::string& text) {
-    std::optional<Url> url;
-    if (!text.empty()) {
-      url = Url::parse(text);
-      if (!url) return fail("not a URL: " + text);
-    }
+    VYR_TRY_ASSIGN(auto url, scenario::readOpenUrl(text));
     bool accepted = events_->openUrl(url);
     out_ << "open-url: " << (accepted ? "accepted" : "refused") << '\n';
     return settled();
@@ -260,15 +296,11 @@ class Player {
 
   // page.queue CALLBACK-ID SERVICE ACTION [ARGUMENTS-JSON]
   Expected<void> queue(const std::string& text) {
-    std::istringstream words(text);
-    std::string id, service, action, args;
-    words >> id >> service >> action;
-    std::getline(words, args);
-    args = trim(args);
-    if (action.empty()) return fail("page.queue needs a callback id, a service and an action");
-    auto parsed = args.empty() ? Expected<Value>(Value(Array{})) : parseJson(args);
-    if (!parsed || !parsed->isArray()) return fail("the arguments must be a JSON array");
-    return page([&](sim::SimPage& p) { p.queueCommand(id == "null" ? Value() : Value(id), service, action, parsed->asArray()); });
+    VYR_TRY_ASSIGN(auto command, readQueuedCommand(text));
+    if (command.callbackId) commandsByCallback_[*command.callbackId] = command.service + " " + command.action;
+    return page([&](sim::SimPage& p) {
+      p.queueCommand(command.callbackId ? Value(*command.callbackId) : Value(), command.service, command.action, command.arguments);
+    });
   }
 
   // page.signal tandle | fragment | fragment-batch | exec | poke
@@ -346,6 +378,10 @@ class Player {
   }
 
   std::ostream& out_;
+  const ScenarioOptions& options_;
+  bool launchLater_;  // an explicit launch comes later in the scenario
+  std::map<std::string, std::string> commandsByCallback_;  // "SERVICE ACTION"
+  std::map<std::string, std::size_t> answersChecked_;
   std::shared_ptr<sim::SimPlatform> sim_;
   std::shared_ptr<AppDelegate> delegate_;
   std::unique_ptr<ApplicationEvents> events_;
@@ -360,15 +396,20 @@ class Player {
 
 }  // namespace
 
-Expected<void> runScenario(const std::filesystem::path& appDir, std::istream& scenario, std::ostream& transcript) {
-  Player player(appDir, transcript);
-  std::string line;
-  int number = 0;
-  while (std::getline(scenario, line)) {
-    ++number;
+Expected<void> runScenario(const std::filesystem::path& appDir, std::istream& scenario, std::ostream& transcript,
+                           const ScenarioOptions& options) {
+  std::vector<std::string> lines;
+  bool explicitLaunch = false;
+  for (std::string line; std::getline(scenario, line);) {
     auto first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos || line[first] == '#') continue;
-    line = line.substr(first);
+    lines.push_back(first == std::string::npos || line[first] == '#' ? std::string() : line.substr(first));
+    if (lines.back() == scenario::kLaunch) explicitLaunch = true;
+  }
+  Player player(appDir, transcript, options, explicitLaunch);
+  int number = 0;
+  for (auto& line : lines) {
+    ++number;
+    if (line.empty()) continue;
     transcript << "> " << line << '\n';
     if (auto played = player.play(line); !played) return fail("line " + std::to_string(number) + ": " + played.error());
   }

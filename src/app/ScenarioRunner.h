@@ -10,7 +10,16 @@
 
 namespace vyr {
 
-// Fails with the first line the runner could not play, with its number.
-Expected<void> runScenario(const std::filesystem::path& appDir, std::istream& scenario, std::ostream& transcript);
+struct ScenarioOptions {
+  // Where the files the scenario names lie (a picked picture's): the scenario's own folder.
+  std::filesystem::path folder = ".";
+  // Compare every answer the page receives with the one the scenario recorded.
+  bool check = false;
+};
+
+// Fails with the first line the runner could not play, with its number, or, with `check`, at
+// the first answer that differs from the recorded one, naming the command and both answers.
+Expected<void> runScenario(const std::filesystem::path& appDir, std::istream& scenario, std::ostream& transcript,
+                           const ScenarioOptions& options = {});
 
 }  // namespace vyr
