@@ -16,6 +16,7 @@ const std::vector<CommandInfo>& commands() {
        "  --exit-after SECONDS    end after that many seconds\n"
        "  --inspect               open WebKit's inspector\n"
        "  --log-file FILE         write the log there too\n"
+       "  --record FILE           write the session as a scenario that veyra sim replays\n"
        "  --unsafe-allow-folder DIR\n"
        "                          for development only: the pages' file URLs may also reach DIR\n"
        "                          (unsafe: a page reads all it holds); may be given more than once\n"
@@ -42,7 +43,9 @@ const std::vector<CommandInfo>& commands() {
        "  ctest --test-dir NAME/build && NAME/build/bin/NAME-host run NAME/app\n"
        "See docs/plugins.md.\n"},
       {"config", "APP_DIR", "print the configuration the host reads from the app folder", ""},
-      {"sim", "APP_DIR SCENARIO", "play a scenario on the simulated platform (docs/scenarios.md)", ""},
+      {"sim", "APP_DIR SCENARIO [--check]", "play a scenario on the simulated platform (docs/scenarios.md)",
+       "  --check                 compare each answer with the one the scenario recorded; the status\n"
+       "                          is 1 at the first that differs, which is named\n"},
       {"help", "[COMMAND]", "show the commands, or one command's options", ""},
   };
   return list;

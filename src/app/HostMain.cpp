@@ -15,6 +15,7 @@
 #include "app/PluginTemplate.h"
 #include "app/RunOptions.h"
 #include "app/ScenarioRunner.h"
+#include "app/recording/SessionRecording.h"
 #include "backends/sim/SimPlatform.h"
 #include "host/ApplicationEvents.h"
 #include "host/VYRConfigParser.h"
@@ -91,7 +92,10 @@ int runApp(const vyr::Expected<vyr::RunOptions>& parsed) {
   std::shared_ptr<vyr::gtk::GtkPlatform> platform = std::move(installed).value();
   auto delegate = std::make_shared<vyr::AppDelegate>();
   vyr::ApplicationEvents events(delegate);
-  return platform->run(events);
+  if (!run.record) return platform->run(events);
+  auto recording = vyr::SessionRecording::start(*run.record, platform, events);
+  if (!recording) return fail(recording.error());
+  return platform->run((*recording)->applicationEvents());
 #else
   (void)run;
   return fail("this veyra was built without the WebKitGTK platform (VYR_GTK=OFF)");
@@ -145,13 +149,17 @@ int configCommand(const std::vector<std::string>& words) {
   return printConfiguration(std::filesystem::path(words[0]));
 }
 
-int simCommand(const std::vector<std::string>& words) {
+int simCommand(std::vector<std::string> words) {
+  vyr::ScenarioOptions options;
+  options.check = std::erase(words, "--check") > 0;
   if (words.size() != 2) return wrongArguments("sim");
   std::filesystem::path appDir = words[0];
   if (!std::filesystem::is_regular_file(appDir / "config.xml")) return usageError("no config.xml in " + appDir.string());
   std::ifstream scenario(words[1]);
   if (!scenario) return usageError("cannot read the scenario " + words[1]);
-  auto played = vyr::runScenario(appDir, scenario, std::cout);
+  options.folder = std::filesystem::path(words[1]).parent_path();
+  if (options.folder.empty()) options.folder = ".";
+  auto played = vyr::runScenario(appDir, scenario, std::cout, options);
   if (!played) return fail(played.error());
   return vyr::kExitOk;
 }

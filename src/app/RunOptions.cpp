@@ -53,6 +53,9 @@ Expected<RunOptions> parseRunOptions(const std::vector<std::string>& words) {
     } else if (word == "--log-file") {
       if (!value(v) || v.empty()) return fail("--log-file needs a file name");
       options.logFile = v;
+    } else if (word == "--record") {
+      if (!value(v) || v.empty()) return fail("--record needs a file name");
+      options.record = v;
     } else if (word == "--exit-after") {
       double seconds = 0;
       if (!value(v) || !parseSeconds(v, seconds)) return fail("--exit-after needs a number of seconds above 0");

@@ -24,6 +24,8 @@ struct RunOptions {
   std::optional<std::string> open;
   bool newInstance = false;
   std::optional<std::filesystem::path> logFile;
+  // Writes the session as a scenario there, for `veyra sim` to replay (docs/scenarios.md).
+  std::optional<std::filesystem::path> record;
   // Folders outside the app that the pages' file URLs may reach too: for development only,
   // unsafe (a page, or a script injected into it, reads all they hold). Absolute paths.
   std::vector<std::filesystem::path> unsafeAllowedFolders;

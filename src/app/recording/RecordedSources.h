@@ -1,0 +1,101 @@
+#pragma once
+// The platform's event sources as a recording sees them: each wraps the backend's own and
+// writes what it reports (fixes and failures, the location decision, headings, acceleration
+// samples, the network route, what the user did in a picker) before passing it on unchanged.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Alerts.h"
+#include "platform/Heading.h"
+#include "platform/ImagePicker.h"
+#include "platform/Location.h"
+#include "platform/Motion.h"
+#include "platform/Reachability.h"
+#include "platform/Screens.h"
+
+namespace vyr {
+
+class SessionRecorder;
+
+class RecordedLocationServices : public platform::LocationServices {
+ public:
+  RecordedLocationServices(platform::LocationServices& inner, std::shared_ptr<SessionRecorder> recorder);
+  std::shared_ptr<platform::LocationManager> createLocationManager() override;
+  bool locationServicesEnabled() override { return inner_.locationServicesEnabled(); }
+  int authorizationStatus() override { return inner_.authorizationStatus(); }
+
+  // Every manager hears the same fix; the recording has it once.
+  struct Heard;
+
+ private:
+  platform::LocationServices& inner_;
+  std::shared_ptr<SessionRecorder> recorder_;
+  std::shared_ptr<Heard> heard_;
+};
+
+class RecordedHeadingServices : public platform::HeadingServices {
+ public:
+  RecordedHeadingServices(platform::HeadingServices& inner, std::shared_ptr<SessionRecorder> recorder)
+      : inner_(inner), recorder_(std::move(recorder)) {}
+  std::shared_ptr<platform::HeadingSource> createHeadingSource() override;
+
+ private:
+  platform::HeadingServices& inner_;
+  std::shared_ptr<SessionRecorder> recorder_;
+};
+
+class RecordedMotionServices : public platform::MotionServices {
+ public:
+  RecordedMotionServices(platform::MotionServices& inner, std::shared_ptr<SessionRecorder> recorder)
+      : inner_(inner), recorder_(std::move(recorder)) {}
+  std::shared_ptr<platform::MotionManager> createMotionManager() override;
+
+ private:
+  platform::MotionServices& inner_;
+  std::shared_ptr<SessionRecorder> recorder_;
+};
+
+class RecordedReachabilityServices : public platform::ReachabilityServices {
+ public:
+  // `startRoute` is the route the recording starts with.
+  RecordedReachabilityServices(platform::ReachabilityServices& inner, std::shared_ptr<SessionRecorder> recorder,
+                               std::string startRoute);
+  std::shared_ptr<platform::ReachabilityWatcher> reachabilityForInternetConnection() override;
+
+  struct Route;
+
+ private:
+  platform::ReachabilityServices& inner_;
+  std::shared_ptr<SessionRecorder> recorder_;
+  std::shared_ptr<Route> route_;
+};
+
+// Pickers shown as screens or in popovers: the user's choice, cancel or the source's failure.
+class RecordedScreens : public platform::Screens, public platform::Popovers {
+ public:
+  RecordedScreens(platform::Screens& screens, platform::Popovers& popovers, std::shared_ptr<SessionRecorder> recorder)
+      : screens_(screens), popovers_(popovers), recorder_(std::move(recorder)) {}
+  void presentViewController(std::shared_ptr<platform::ViewController> controller, bool animated, platform::Task completion) override;
+  void dismissViewController(const platform::ViewController& controller, bool animated, platform::Task completion) override {
+    screens_.dismissViewController(controller, animated, std::move(completion));
+  }
+  std::unique_ptr<platform::TableView> createTableView(platform::TableViewController& controller) override {
+    return screens_.createTableView(controller);
+  }
+  platform::Rect viewBounds(const platform::ViewController& controller) const override { return screens_.viewBounds(controller); }
+  void setNeedsStatusBarAppearanceUpdate(const platform::ViewController& controller) override {
+    screens_.setNeedsStatusBarAppearanceUpdate(controller);
+  }
+  void screenChanged(const platform::ViewController& controller) override { screens_.screenChanged(controller); }
+  bool popoversAvailable() const override { return popovers_.popoversAvailable(); }
+  std::shared_ptr<platform::Popover> createPopover(std::shared_ptr<platform::ViewController> content) override;
+
+ private:
+  void listenToPicker(const std::shared_ptr<platform::ViewController>& controller);
+  platform::Screens& screens_;
+  platform::Popovers& popovers_;
+  std::shared_ptr<SessionRecorder> recorder_;
+};
+
+}  // namespace vyr
