@@ -4,6 +4,7 @@
 
 #include "app/ScenarioWords.h"
 #include "backends/sim/SimPlatform.h"
+#include "base/Json.h"
 
 namespace vyr {
 namespace {
@@ -96,8 +97,53 @@ Expected<std::uint32_t> readNetworkRoute(const std::string& rest) {
   return fail("network.route needs wifi, cellular or none");
 }
 
+std::string writeDeviceDescription(const platform::Device& device) {
+  Object facts;
+  facts.set("model", Value(device.model()));
+  facts.set("machine", Value(device.machine()));
+  facts.set("system", Value(device.systemVersion()));
+  facts.set("manufacturer", Value(device.manufacturer()));
+  facts.set("platform", Value(device.platformName()));
+  facts.set("locale", Value(device.localeIdentifier()));
+  auto screen = device.screenBounds();
+  facts.set("screen", Value(Array{Value(screen.width), Value(screen.height)}));
+  auto multitasking = device.multitaskingSupported();
+  facts.set("multitasking", multitasking ? Value(*multitasking) : Value());
+  auto json = encodeJsonMap(facts);
+  return "device.describe " + (json ? *json : std::string("{}"));
+}
+
+Expected<DeviceDescription> readDeviceDescription(const std::string& rest) {
+  const char* needs = "device.describe needs a JSON map of the device's facts (model, machine, system, manufacturer, platform, locale, "
+                      "screen, multitasking)";
+  auto parsed = parseJson(rest);
+  if (!parsed || !parsed->isObject()) return fail(needs);
+  DeviceDescription read;
+  for (const auto& [key, value] : parsed->asObject()) {
+    std::optional<std::string>* text = key == "model" ? &read.model : key == "machine" ? &read.machine
+                                     : key == "system" ? &read.systemVersion : key == "manufacturer" ? &read.manufacturer
+                                     : key == "platform" ? &read.platformName : key == "locale" ? &read.locale : nullptr;
+    if (text) {
+      if (!value.isString()) return fail(std::string(needs) + ": " + key + " is a text");
+      *text = value.asString();
+    } else if (key == "screen") {
+      const Array* sides = value.isArray() ? &value.asArray() : nullptr;
+      if (!sides || sides->size() != 2 || !(*sides)[0].isNumber() || !(*sides)[1].isNumber() || !((*sides)[0].asDouble() > 0) ||
+          !((*sides)[1].asDouble() > 0))
+        return fail(std::string(needs) + ": screen is [WIDTH, HEIGHT]");
+      read.screen = std::pair((*sides)[0].asDouble(), (*sides)[1].asDouble());
+    } else if (key == "multitasking") {
+      if (!value.isNull() && !value.isBool()) return fail(std::string(needs) + ": multitasking is true, false or null");
+      read.multitasking = value.isNull() ? std::optional<bool>() : std::optional<bool>(value.asBool());
+    } else {
+      return fail(std::string(needs) + ": unknown fact " + key);
+    }
+  }
+  return read;
+}
+
 bool isDeviceSetupEvent(const std::string& verb) {
-  return verb == "network.route" || verb == "gps.authorize" || verb == "motion.acceleration";
+  return verb == "device.describe" || verb == "network.route" || verb == "gps.authorize" || verb == "motion.acceleration";
 }
 
 std::optional<Expected<void>> playDeviceEvent(sim::SimPlatform& device, const std::string& verb, const std::string& rest) {
@@ -126,6 +172,17 @@ std::optional<Expected<void>> playDeviceEvent(sim::SimPlatform& device, const st
   if (verb == "motion.acceleration") {
     VYR_TRY_ASSIGN(auto acceleration, readAcceleration(rest));
     device.motion().acceleration = acceleration;
+    return Expected<void>{};
+  }
+  if (verb == "device.describe") {
+    VYR_TRY_ASSIGN(auto read, readDeviceDescription(rest));
+    auto& facts = device.simDevice().facts;
+    for (auto [given, fact] : {std::pair(&read.model, &facts.model), std::pair(&read.machine, &facts.machine),
+                               std::pair(&read.systemVersion, &facts.systemVersion), std::pair(&read.manufacturer, &facts.manufacturer),
+                               std::pair(&read.platformName, &facts.platformName), std::pair(&read.locale, &facts.locale)})
+      if (*given) *fact = **given;
+    if (read.screen) facts.screen = {0, 0, read.screen->first, read.screen->second};
+    if (read.multitasking) facts.multitasking = *read.multitasking;
     return Expected<void>{};
   }
   if (verb == "network.route") {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Expected.h"
+#include "platform/Device.h"
 #include "platform/Heading.h"
 #include "platform/Location.h"
 #include "platform/Motion.h"
@@ -36,6 +37,17 @@ Expected<platform::Acceleration> readAcceleration(const std::string& rest);
 // network.route wifi|cellular|none, from the reachability flags (unreadable ones: none).
 std::string writeNetworkRoute(std::optional<std::uint32_t> flags);
 Expected<std::uint32_t> readNetworkRoute(const std::string& rest);
+
+// device.describe {"model":..., "machine":..., "system":..., "manufacturer":..., "platform":...,
+// "locale":..., "screen":[WIDTH, HEIGHT], "multitasking":true|false|null}: the device's facts,
+// each key optional for the reader (what is not given stays as the simulated device has it).
+struct DeviceDescription {
+  std::optional<std::string> model, machine, systemVersion, manufacturer, platformName, locale;
+  std::optional<std::pair<double, double>> screen;
+  std::optional<std::optional<bool>> multitasking;
+};
+std::string writeDeviceDescription(const platform::Device& device);
+Expected<DeviceDescription> readDeviceDescription(const std::string& rest);
 
 // Events that set the device up and may come before the app is launched.
 bool isDeviceSetupEvent(const std::string& verb);

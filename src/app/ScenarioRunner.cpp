@@ -41,7 +41,8 @@ class Player {
     if (verb == "loads.manual") return manualLoads();
     if (verb == scenario::kLaunch && launched_) return fail("already launched");
     // Before an explicit launch, the device may be set up.
-    if (!launched_ && launchLater_ && verb != scenario::kLaunch && isDeviceSetupEvent(verb)) return deviceEvent(verb, rest);
+    if (!launched_ && launchLater_ && verb == "clock.advance") return advance(rest);
+    if (!launched_ && launchLater_ && isDeviceSetupEvent(verb)) return deviceEvent(verb, rest);
     if (!launched_) VYR_TRY(launch());
     if (verb == scenario::kLaunch) return {};
     if (verb == "page.answer") return answer(rest);
@@ -82,10 +83,7 @@ class Player {
       NotificationCenter::defaultCenter().post(rest);
       return settled();
     }
-    if (verb == "clock.advance") {
-      sim_->loop().advance(textDoubleValue(rest));
-      return settled();
-    }
+    if (verb == "clock.advance") return advance(rest);
     if (verb == "run") return settled();
     if (auto played = playSharingEvent(*sim_, verb, rest)) {
       VYR_TRY(std::move(*played));
@@ -101,6 +99,11 @@ class Player {
   void finish() { settle(); }
 
  private:
+  Expected<void> advance(const std::string& seconds) {
+    sim_->loop().advance(textDoubleValue(seconds));
+    return settled();
+  }
+
   Expected<void> deviceEvent(const std::string& verb, const std::string& rest) {
     auto played = playDeviceEvent(*sim_, verb, rest);
     if (!played) return fail("unknown event '" + verb + "'");

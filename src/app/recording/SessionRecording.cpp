@@ -12,6 +12,7 @@ Expected<std::unique_ptr<SessionRecording>> SessionRecording::start(const std::f
                                                                     std::shared_ptr<platform::Platform> backend,
                                                                     platform::ApplicationDelegate& events) {
   VYR_TRY_ASSIGN(auto recorder, SessionRecorder::create(file, backend->clock()));
+  recorder->event(writeDeviceDescription(backend->device()));
   auto watcher = backend->reachabilityServices().reachabilityForInternetConnection();
   std::string route = writeNetworkRoute(watcher ? watcher->flags() : std::nullopt);
   recorder->event(route);
