@@ -23,8 +23,8 @@ Expected<ScenarioNumbers> numbersOf(const std::string& rest, std::size_t count, 
 std::string writeLocationFix(const platform::Location& fix) {
   std::string line = "gps.fix " + scenarioNumber(fix.latitude) + " " + scenarioNumber(fix.longitude);
   line += field("accuracy", fix.horizontalAccuracy);
-  if (std::isfinite(fix.altitude) && fix.verticalAccuracy >= 0) line += field("altitude", fix.altitude);
-  line += field("altitude-accuracy", std::isfinite(fix.altitude) ? fix.verticalAccuracy : -1);
+  if (std::isfinite(fix.altitude)) line += field("altitude", fix.altitude);
+  line += field("altitude-accuracy", fix.verticalAccuracy);
   line += field("course", fix.course) + field("speed", fix.speed);
   return line;
 }
@@ -36,12 +36,12 @@ Expected<platform::Location> readLocationFix(const std::string& rest) {
     auto it = read.fields.find(name);
     return it == read.fields.end() ? otherwise : it->second;
   };
-  // Without altitude fields, an altitude of 0 m known to 3 m; a negative altitude accuracy
-  // says the altitude is unknown.
+  // Without altitude fields, an altitude of 0 m known to 3 m; an altitude accuracy without an
+  // altitude says the altitude is unknown.
   platform::Location fix{read.numbers[0], read.numbers[1], 0, 0, 5, 3, -1, -1};
   fix.horizontalAccuracy = value("accuracy", 5);
   fix.verticalAccuracy = value("altitude-accuracy", 3);
-  fix.altitude = fix.verticalAccuracy < 0 ? NAN : value("altitude", 0);
+  fix.altitude = value("altitude", read.fields.count("altitude-accuracy") ? NAN : 0);
   fix.course = value("course", -1);
   fix.speed = value("speed", -1);
   return fix;

@@ -18,8 +18,8 @@ class SimPlatform;
 
 namespace vyr {
 
-// gps.fix LAT LON [accuracy=M altitude=M altitude-accuracy=M course=DEG speed=MPS]; the
-// reader leaves the timestamp to the player, which stamps the fix with its clock.
+// gps.fix LAT LON [accuracy=M altitude=M altitude-accuracy=M course=DEG speed=MPS] (an
+// altitude accuracy without an altitude: the altitude is unknown); the reader leaves the timestamp to the player, which stamps the fix with its clock.
 std::string writeLocationFix(const platform::Location& fix);
 Expected<platform::Location> readLocationFix(const std::string& rest);
 // gps.fail CODE

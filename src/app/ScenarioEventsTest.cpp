@@ -31,7 +31,10 @@ TEST(ScenarioEvents, DeviceEventsReadBackAsWritten) {
   EXPECT_EQ(read->verticalAccuracy, 4);
   EXPECT_EQ(read->course, 270);
   EXPECT_EQ(read->speed, 1.5);
-  // An unknown altitude stays unknown, though a line without altitude fields means 0 m.
+  // An altitude of unknown accuracy stays known; an unknown altitude stays unknown, though a
+  // line without altitude fields means 0 m.
+  fix.verticalAccuracy = -1;
+  EXPECT_EQ(readLocationFix(restOf(writeLocationFix(fix)))->altitude, 34.5);
   fix.altitude = NAN;
   EXPECT_TRUE(std::isnan(readLocationFix(restOf(writeLocationFix(fix)))->altitude));
   EXPECT_EQ(readLocationFix("1 2")->altitude, 0);

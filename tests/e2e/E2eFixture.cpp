@@ -111,14 +111,22 @@ void HostStory::launch() {
   VYRServiceRegistry::shared().add<EchoService>("EchoService");
   delegate = std::make_shared<AppDelegate>();
   events = std::make_unique<ApplicationEvents>(delegate);
-  platform->launch(*events);
+  if (!recordTo) return platform->launch(*events);
+  auto started = SessionRecording::start(*recordTo, platform, *events);
+  ASSERT_TRUE(started) << started.error();
+  recording = std::move(started).value();
+  platform->launch(recording->applicationEvents());
 }
 
-void HostStory::TearDown() {
+void HostStory::finish() {
   if (platform) platform->finish();
+  recording.reset();
+  platform.reset();
   delegate.reset();
   events.reset();
 }
+
+void HostStory::TearDown() { finish(); }
 
 bool HostStory::waitUntil(const std::function<bool()>& done, double seconds) {
   return platform->mainLoop().runUntil(done, seconds);

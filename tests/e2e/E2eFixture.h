@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/recording/SessionRecording.h"
 #include "backends/gtk/GtkPlatform.h"
 #include "host/ApplicationEvents.h"
 #include "host/VYRPlugin.h"
@@ -35,6 +37,8 @@ class EchoService : public VYRPlugin {
 class HostStory : public ::testing::Test {
  protected:
   void TearDown() override;
+  // Ends the host's session (and its recording); the test may go on without it.
+  void finish();
   // Writes the app: config.xml holds the features Device, Console, AppVersion and Echo plus
   // `configBody`; www/index.html is `page` (which should load "veyra.js").
   void writeApp(const std::string& configBody, const std::string& page);
@@ -53,7 +57,10 @@ class HostStory : public ::testing::Test {
   std::filesystem::path appDir;
   // Given to the platform at start: folders opened to the pages for development.
   std::vector<std::filesystem::path> unsafeAllowedFolders;
+  // Given before the start: the session is recorded there as a scenario, as with --record.
+  std::optional<std::filesystem::path> recordTo;
   std::shared_ptr<gtk::GtkPlatform> platform;
+  std::unique_ptr<SessionRecording> recording;
   std::shared_ptr<AppDelegate> delegate;
   std::unique_ptr<ApplicationEvents> events;
 };
