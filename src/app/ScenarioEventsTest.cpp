@@ -12,6 +12,7 @@
 #include "app/ScenarioDeviceEvents.h"
 #include "app/ScenarioPickerEvents.h"
 #include "app/ScenarioRunner.h"
+#include "app/ScenarioSharingEvents.h"
 #include "backends/sim/SimAppFolder.h"
 #include "backends/sim/SimPlatform.h"
 
@@ -85,6 +86,18 @@ TEST(ScenarioEvents, AppAndBridgeEventsReadBackAsWritten) {
   ASSERT_TRUE(answer) << answer.error();
   EXPECT_EQ(std::tuple(answer->callbackId, answer->status, answer->keepCallback, answer->messageJson),
             std::tuple("Geo7", 1, true, R"({"latitude":1,"note":"a b"})"));
+}
+
+TEST(ScenarioEvents, SharingOutcomesReadBackAsWritten) {
+  EXPECT_EQ(writeShareOutcome(std::nullopt, false), "sheet.cancel");
+  EXPECT_EQ(*readShareChoice(restOf(writeShareOutcome("org.example.Mail", true))), std::pair(std::string("org.example.Mail"), true));
+  EXPECT_EQ(*readShareChoice(restOf(writeShareOutcome("org.example.Mail", false))), std::pair(std::string("org.example.Mail"), false));
+  for (auto result : {platform::MailResult::Cancelled, platform::MailResult::Saved, platform::MailResult::Sent, platform::MailResult::Failed})
+    EXPECT_EQ(*readMailOutcome(restOf(writeMailOutcome(result))), result);
+  for (auto result : {platform::MessageResult::Cancelled, platform::MessageResult::Sent, platform::MessageResult::Failed})
+    EXPECT_EQ(*readMessageOutcome(restOf(writeMessageOutcome(result))), result);
+  EXPECT_EQ(*readAccount("mail.account", restOf(writeMailAccount(false))), false);
+  EXPECT_EQ(*readAccount("message.account", restOf(writeMessageAccount(true))), true);
 }
 
 TEST(ScenarioEvents, PickerChoiceKeepsItsFilesBesideTheScenario) {
@@ -162,6 +175,11 @@ TEST(ScenarioEvents, MalformedLinesAreRefusedWithTheReason) {
       {"picker.pick colour=red", "unknown word 'colour'"},
       {"picker.fail Domain", "picker.fail needs a DOMAIN and a whole CODE"},
       {"picker.fail Domain 1.5", "picker.fail needs a DOMAIN and a whole CODE"},
+      {"sheet.choose Mail done", "sheet.choose needs the ACTIVITY the user picks, and optionally incomplete"},
+      {"sheet.choose Mail incomplete more", "sheet.choose needs"},
+      {"mail.finish lost", "mail.finish needs cancelled, saved, sent or failed"},
+      {"message.finish saved", "message.finish needs cancelled, sent or failed"},
+      {"message.account maybe", "message.account needs yes or no"},
   };
   for (const auto& c : cases) {
     auto space = c.line.find(' ');
@@ -183,6 +201,10 @@ TEST(ScenarioEvents, MalformedLinesAreRefusedWithTheReason) {
     else if (verb == "page.answer") refused(readAnswer(rest));
     else if (verb == "picker.pick") refused(readPickerChoice(rest, folder));
     else if (verb == "picker.fail") refused(readPickerFailure(rest));
+    else if (verb == "sheet.choose") refused(readShareChoice(rest));
+    else if (verb == "mail.finish") refused(readMailOutcome(rest));
+    else if (verb == "message.finish") refused(readMessageOutcome(rest));
+    else if (verb == "message.account") refused(readAccount(verb, rest));
     else FAIL() << "no reader for " << verb;
     ASSERT_TRUE(error) << c.line << " was read";
     EXPECT_NE(error->find(c.reason), std::string::npos) << c.line << ": " << *error;

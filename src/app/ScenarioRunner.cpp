@@ -43,6 +43,7 @@ class Player {
     // Before an explicit launch, the device may be set up.
     if (!launched_ && launchLater_ && verb == "clock.advance") return advance(rest);
     if (!launched_ && launchLater_ && isDeviceSetupEvent(verb)) return deviceEvent(verb, rest);
+    if (!launched_ && launchLater_ && isSharingSetupEvent(verb)) return sharingEvent(verb, rest);
     if (!launched_) VYR_TRY(launch());
     if (verb == scenario::kLaunch) return {};
     if (verb == "page.answer") return answer(rest);
@@ -101,6 +102,11 @@ class Player {
  private:
   Expected<void> advance(const std::string& seconds) {
     sim_->loop().advance(textDoubleValue(seconds));
+    return settled();
+  }
+
+  Expected<void> sharingEvent(const std::string& verb, const std::string& rest) {
+    VYR_TRY(std::move(*playSharingEvent(*sim_, verb, rest)));
     return settled();
   }
 

@@ -21,31 +21,86 @@ std::optional<Result> outcome(const std::map<std::string, Result>& names, const 
   return it->second;
 }
 
+template <class Result>
+std::string nameOf(const std::map<std::string, Result>& names, Result result) {
+  for (const auto& [name, value] : names)
+    if (value == result) return name;
+  return "failed";
+}
+
+const std::map<std::string, platform::MailResult>& mailResults() {
+  using platform::MailResult;
+  static const std::map<std::string, MailResult> names{
+      {"cancelled", MailResult::Cancelled}, {"saved", MailResult::Saved}, {"sent", MailResult::Sent}, {"failed", MailResult::Failed}};
+  return names;
+}
+
+const std::map<std::string, platform::MessageResult>& messageResults() {
+  using platform::MessageResult;
+  static const std::map<std::string, MessageResult> names{
+      {"cancelled", MessageResult::Cancelled}, {"sent", MessageResult::Sent}, {"failed", MessageResult::Failed}};
+  return names;
+}
+
 }  // namespace
+
+std::string writeShareOutcome(const std::optional<std::string>& activityType, bool completed) {
+  if (!activityType) return "sheet.cancel";
+  return "sheet.choose " + *activityType + (completed ? "" : " incomplete");
+}
+
+Expected<std::pair<std::string, bool>> readShareChoice(const std::string& rest) {
+  std::istringstream words(rest);
+  std::string activity, word, extra;
+  words >> activity >> word >> extra;
+  if (activity.empty() || (!word.empty() && word != "incomplete") || !extra.empty())
+    return fail("sheet.choose needs the ACTIVITY the user picks, and optionally incomplete");
+  return std::pair(activity, word.empty());
+}
+
+std::string writeMailOutcome(platform::MailResult result) { return "mail.finish " + nameOf(mailResults(), result); }
+
+Expected<platform::MailResult> readMailOutcome(const std::string& rest) {
+  auto result = outcome(mailResults(), rest);
+  if (!result) return fail("mail.finish needs cancelled, saved, sent or failed");
+  return *result;
+}
+
+std::string writeMessageOutcome(platform::MessageResult result) { return "message.finish " + nameOf(messageResults(), result); }
+
+Expected<platform::MessageResult> readMessageOutcome(const std::string& rest) {
+  auto result = outcome(messageResults(), rest);
+  if (!result) return fail("message.finish needs cancelled, sent or failed");
+  return *result;
+}
+
+std::string writeMailAccount(bool canSend) { return std::string("mail.account ") + (canSend ? "yes" : "no"); }
+std::string writeMessageAccount(bool canSend) { return std::string("message.account ") + (canSend ? "yes" : "no"); }
+
+Expected<bool> readAccount(const std::string& verb, const std::string& rest) {
+  if (rest != "yes" && rest != "no") return fail(verb + " needs yes or no");
+  return rest == "yes";
+}
+
+bool isSharingSetupEvent(const std::string& verb) { return verb == "mail.account" || verb == "message.account"; }
 
 std::optional<Expected<void>> playSharingEvent(sim::SimPlatform& device, const std::string& verb, const std::string& rest) {
   if (verb == "sheet.choose") {
-    if (rest.empty()) return fail("sheet.choose needs the ACTIVITY the user picks");
-    return done(device.sheet().chooseTarget(rest), "no share sheet is up");
+    VYR_TRY_ASSIGN(auto choice, readShareChoice(rest));
+    return done(device.sheet().chooseTarget(choice.first, choice.second), "no share sheet is up");
   }
   if (verb == "sheet.cancel") return done(device.sheet().cancel(), "no share sheet is up");
   if (verb == "mail.finish") {
-    using platform::MailResult;
-    auto result = outcome<MailResult>({{"cancelled", MailResult::Cancelled}, {"saved", MailResult::Saved},
-                                       {"sent", MailResult::Sent}, {"failed", MailResult::Failed}}, rest);
-    if (!result) return fail("mail.finish needs cancelled, saved, sent or failed");
-    return done(device.composer().finishMail(*result), "no mail composer is up");
+    VYR_TRY_ASSIGN(auto result, readMailOutcome(rest));
+    return done(device.composer().finishMail(result), "no mail composer is up");
   }
   if (verb == "message.finish") {
-    using platform::MessageResult;
-    auto result = outcome<MessageResult>({{"cancelled", MessageResult::Cancelled}, {"sent", MessageResult::Sent},
-                                          {"failed", MessageResult::Failed}}, rest);
-    if (!result) return fail("message.finish needs cancelled, sent or failed");
-    return done(device.composer().finishMessage(*result), "no message composer is up");
+    VYR_TRY_ASSIGN(auto result, readMessageOutcome(rest));
+    return done(device.composer().finishMessage(result), "no message composer is up");
   }
-  if (verb == "mail.account") {
-    if (rest != "yes" && rest != "no") return fail("mail.account needs yes or no");
-    device.composer().mailAccount = rest == "yes";
+  if (verb == "mail.account" || verb == "message.account") {
+    VYR_TRY_ASSIGN(bool canSend, readAccount(verb, rest));
+    (verb == "mail.account" ? device.composer().mailAccount : device.composer().textMessages) = canSend;
     return Expected<void>{};
   }
   if (verb == "social.account") {

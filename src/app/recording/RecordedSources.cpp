@@ -4,6 +4,7 @@
 
 #include "app/ScenarioDeviceEvents.h"
 #include "app/ScenarioPickerEvents.h"
+#include "app/ScenarioSharingEvents.h"
 #include "app/recording/SessionRecorder.h"
 
 namespace vyr {
@@ -287,6 +288,29 @@ void RecordedScreens::presentViewController(std::shared_ptr<platform::ViewContro
 std::shared_ptr<platform::Popover> RecordedScreens::createPopover(std::shared_ptr<platform::ViewController> content) {
   listenToPicker(content);
   return popovers_.createPopover(std::move(content));
+}
+
+void RecordedShareSheet::present(platform::ShareRequest request,
+                                 std::function<void(std::optional<std::string> activityType, bool completed)> completion) {
+  inner_.present(std::move(request), [recorder = recorder_, completion = std::move(completion)](
+                                         std::optional<std::string> activityType, bool completed) {
+    recorder->event(writeShareOutcome(activityType, completed));
+    if (completion) completion(std::move(activityType), completed);
+  });
+}
+
+void RecordedComposers::presentMail(platform::MailDraft draft, std::function<void(platform::MailResult)> outcome) {
+  inner_.presentMail(std::move(draft), [recorder = recorder_, outcome = std::move(outcome)](platform::MailResult result) {
+    recorder->event(writeMailOutcome(result));
+    if (outcome) outcome(result);
+  });
+}
+
+void RecordedComposers::presentMessage(platform::MessageDraft draft, std::function<void(platform::MessageResult)> outcome) {
+  inner_.presentMessage(std::move(draft), [recorder = recorder_, outcome = std::move(outcome)](platform::MessageResult result) {
+    recorder->event(writeMessageOutcome(result));
+    if (outcome) outcome(result);
+  });
 }
 
 }  // namespace vyr

@@ -7,12 +7,14 @@
 #include <string>
 
 #include "platform/Alerts.h"
+#include "platform/Composers.h"
 #include "platform/Heading.h"
 #include "platform/ImagePicker.h"
 #include "platform/Location.h"
 #include "platform/Motion.h"
 #include "platform/Reachability.h"
 #include "platform/Screens.h"
+#include "platform/ShareSheet.h"
 
 namespace vyr {
 
@@ -95,6 +97,36 @@ class RecordedScreens : public platform::Screens, public platform::Popovers {
   void listenToPicker(const std::shared_ptr<platform::ViewController>& controller);
   platform::Screens& screens_;
   platform::Popovers& popovers_;
+  std::shared_ptr<SessionRecorder> recorder_;
+};
+
+// The target the user picked in the share sheet, or its closing.
+class RecordedShareSheet : public platform::ShareSheet {
+ public:
+  RecordedShareSheet(platform::ShareSheet& inner, std::shared_ptr<SessionRecorder> recorder)
+      : inner_(inner), recorder_(std::move(recorder)) {}
+  bool available() const override { return inner_.available(); }
+  void present(platform::ShareRequest request,
+               std::function<void(std::optional<std::string> activityType, bool completed)> completion) override;
+
+ private:
+  platform::ShareSheet& inner_;
+  std::shared_ptr<SessionRecorder> recorder_;
+};
+
+// How the user ended a mail or a text message.
+class RecordedComposers : public platform::Composers {
+ public:
+  RecordedComposers(platform::Composers& inner, std::shared_ptr<SessionRecorder> recorder)
+      : inner_(inner), recorder_(std::move(recorder)) {}
+  bool canSendMail() override { return inner_.canSendMail(); }
+  bool canSendText() override { return inner_.canSendText(); }
+  bool messagesTakeAttachments() override { return inner_.messagesTakeAttachments(); }
+  void presentMail(platform::MailDraft draft, std::function<void(platform::MailResult)> outcome) override;
+  void presentMessage(platform::MessageDraft draft, std::function<void(platform::MessageResult)> outcome) override;
+
+ private:
+  platform::Composers& inner_;
   std::shared_ptr<SessionRecorder> recorder_;
 };
 

@@ -9,6 +9,8 @@ RecordingPlatform::RecordingPlatform(std::shared_ptr<platform::Platform> inner, 
       heading_(inner_->headingServices(), recorder),
       motion_(inner_->motionServices(), recorder),
       reachability_(inner_->reachabilityServices(), recorder, std::move(startRoute)),
-      screens_(inner_->screens(), inner_->popovers(), recorder) {}
+      screens_(inner_->screens(), inner_->popovers(), recorder),
+      shareSheet_(inner_->shareSheet(), recorder),
+      composers_(inner_->composers(), recorder) {}
 
 }  // namespace vyr

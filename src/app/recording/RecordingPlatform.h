@@ -35,8 +35,8 @@ class RecordingPlatform : public platform::Platform {
   platform::HeadingServices& headingServices() override { return heading_; }
   platform::MotionServices& motionServices() override { return motion_; }
   platform::ReachabilityServices& reachabilityServices() override { return reachability_; }
-  platform::ShareSheet& shareSheet() override { return inner_->shareSheet(); }
-  platform::Composers& composers() override { return inner_->composers(); }
+  platform::ShareSheet& shareSheet() override { return shareSheet_; }
+  platform::Composers& composers() override { return composers_; }
   platform::ComposeSheets& composeSheets() override { return inner_->composeSheets(); }
   platform::DocumentInteraction& documentInteraction() override { return inner_->documentInteraction(); }
   platform::ContentTypes& contentTypes() override { return inner_->contentTypes(); }
@@ -48,6 +48,8 @@ class RecordingPlatform : public platform::Platform {
   RecordedMotionServices motion_;
   RecordedReachabilityServices reachability_;
   RecordedScreens screens_;
+  RecordedShareSheet shareSheet_;
+  RecordedComposers composers_;
 };
 
 }  // namespace vyr

@@ -1,6 +1,7 @@
 #include "app/recording/SessionRecording.h"
 
 #include "app/ScenarioDeviceEvents.h"
+#include "app/ScenarioSharingEvents.h"
 #include "app/recording/RecordingAppDelegate.h"
 #include "app/recording/RecordingPlatform.h"
 #include "app/recording/SessionRecorder.h"
@@ -17,6 +18,8 @@ Expected<std::unique_ptr<SessionRecording>> SessionRecording::start(const std::f
   std::string route = writeNetworkRoute(watcher ? watcher->flags() : std::nullopt);
   recorder->event(route);
   recorder->event(writeLocationAuthorization(backend->locationServices().authorizationStatus()));
+  recorder->event(writeMailAccount(backend->composers().canSendMail()));
+  recorder->event(writeMessageAccount(backend->composers().canSendText()));
   std::unique_ptr<SessionRecording> recording(new SessionRecording());
   recording->backend_ = backend;
   recording->recorder_ = recorder;

@@ -15,9 +15,10 @@ class RecordingAppDelegate;
 
 class SessionRecording {
  public:
-  // Starts the scenario with the device's state (its network route, the location decision),
-  // then records what `events` and the backend's sources deliver. Give the platform the
-  // application events through `applicationEvents()`.
+  // Starts the scenario with the device's state (its facts, its network route, the location
+  // decision, whether it sends mail and text messages), then records what `events` and the
+  // backend's sources deliver. Give the platform the application events through
+  // `applicationEvents()`.
   static Expected<std::unique_ptr<SessionRecording>> start(const std::filesystem::path& file,
                                                            std::shared_ptr<platform::Platform> backend,
                                                            platform::ApplicationDelegate& events);
