@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backends/gtk/window/GtkScreens.h"
+#include "tests/e2e/CaptureWindow.h"
 #include "tests/e2e/E2eFixture.h"
 
 namespace vyr::e2e {
@@ -33,24 +34,6 @@ class CameraCaptureStory : public HostStory {
     setenv("VYR_CAMERA_PIPELINE", pipeline.c_str(), 1);
     writeApp(R"(<feature name="Camera"><param name="ios-package" value="VYRCamera" /></feature>)", kCaptureApp);
     start();
-  }
-  static GtkWidget* captureWindow() {
-    GtkWidget* found = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w; w = w->next)
-      if (g_strcmp0(gtk_widget_get_name(GTK_WIDGET(w->data)), "camera-capture") == 0 && gtk_widget_get_visible(GTK_WIDGET(w->data)))
-        found = GTK_WIDGET(w->data);
-    g_list_free(windows);
-    return found;
-  }
-  static GtkWidget* findNamed(GtkWidget* widget, const char* name) {
-    if (g_strcmp0(gtk_widget_get_name(widget), name) == 0) return widget;
-    if (!GTK_IS_CONTAINER(widget)) return nullptr;
-    GtkWidget* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList* c = children; c && !found; c = c->next) found = findNamed(GTK_WIDGET(c->data), name);
-    g_list_free(children);
-    return found;
   }
   // The capture window once it shows, checked to stand modal over the app.
   GtkWidget* awaitCapture() {

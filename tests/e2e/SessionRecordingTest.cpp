@@ -1,28 +1,21 @@
 // A session recorded in the real engine replays on the simulated platform: the page asks the
 // device, the app's version, the network and GeoClue's position (fed by an NMEA socket on a
-// private system bus), goes to the background and back, and asks again; `veyra sim --check`
-// on the recording passes, and against the app with its name changed fails naming the command
-// whose answer changed.
+// private system bus), goes to the background and back, asks again and takes a picture with
+// the camera (GStreamer's test source); `veyra sim --check` on the recording passes, and
+// against the app with its name changed fails naming the command whose answer changed.
 #include <gtk/gtk.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "backends/gtk/testing/GeoClueTestSupport.h"
+#include "backends/gtk/window/GtkScreens.h"
+#include "tests/e2e/CaptureWindow.h"
 #include "tests/e2e/E2eFixture.h"
 #include "tests/e2e/ProgramRun.h"
 
 namespace vyr::e2e {
 namespace {
-
-GtkWindow* appWindow() {
-  GList* windows = gtk_window_list_toplevels();
-  GtkWindow* found = nullptr;
-  for (GList* w = windows; w; w = w->next)
-    if (gtk_widget_get_visible(GTK_WIDGET(w->data)) && gtk_window_get_window_type(GTK_WINDOW(w->data)) == GTK_WINDOW_TOPLEVEL)
-      found = GTK_WINDOW(w->data);
-  g_list_free(windows);
-  return found;
-}
 
 std::string fileText(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -31,6 +24,10 @@ std::string fileText(const std::filesystem::path& path) {
 
 class SessionRecordingStory : public HostStory {
  protected:
+  void TearDown() override {
+    HostStory::TearDown();
+    unsetenv("VYR_CAMERA_PIPELINE");
+  }
   gtk::testing::PrivateBus bus;
   std::string socketPath = bus.scratch() + "/nmea.sock";
   gtk::testing::NmeaServer nmea{socketPath};
@@ -43,7 +40,8 @@ TEST_F(SessionRecordingStory, ARecordedSessionReplaysWithCheckAndAChangedAnswerI
   gtk::testing::TestAgent agent(bus.connection(), true);
   ASSERT_TRUE(gtk::testing::waitUntil([&] { return agent.registered; }, 10));
   writeApp(R"(<feature name="Geolocation"><param name="ios-package" value="VYRLocation"/></feature>
-  <feature name="NetworkStatus"><param name="ios-package" value="VYRConnection"/></feature>)",
+  <feature name="NetworkStatus"><param name="ios-package" value="VYRConnection"/></feature>
+  <feature name="Camera"><param name="ios-package" value="VYRCamera"/></feature>)",
            R"(<!DOCTYPE html><html><head><script src="veyra.js"></script><script>
     window.steps = [];
     document.addEventListener('deviceready', function () {
@@ -60,15 +58,20 @@ TEST_F(SessionRecordingStory, ARecordedSessionReplaysWithCheckAndAChangedAnswerI
               function (e) { steps.push('failed ' + JSON.stringify(e)); });
     });
     document.addEventListener('resume', function () {
-      veyra.appVersion.getPackageName().then(function (id) { steps.push('resumed ' + id); });
+      veyra.appVersion.getPackageName().then(function (id) {
+        steps.push('resumed ' + id);
+        veyra.exec(function (picture) { steps.push('picture ' + picture); }, function (error) { steps.push('no picture ' + error); },
+                   'Camera', 'takePicture', [90, 1, 1, 160, 120, 0, 0, false, false, false, null, 0]);
+      });
     });
   </script></head><body></body></html>)");
   auto scenario = appDir.parent_path() / (appDir.filename().string() + ".scenario");
   recordTo = scenario;
+  setenv("VYR_CAMERA_PIPELINE", "videotestsrc pattern=red ! capsfilter caps=video/x-raw,width=320,height=240", 1);
   start();
   ASSERT_TRUE(waitFor("window.steps.length >= 4", 20)) << eval("window.steps.join()");
   EXPECT_EQ(eval("window.steps[3]"), "position 48.1173") << eval("window.steps.join()");
-  GtkWindow* window = appWindow();
+  GtkWindow* window = gtk::GtkScreens::appWindow();
   ASSERT_TRUE(window);
   ASSERT_TRUE(waitUntil([&] { return gtk_window_is_active(window); }, 15)) << "the window never got the focus";
   gtk_window_iconify(window);
@@ -78,10 +81,19 @@ TEST_F(SessionRecordingStory, ARecordedSessionReplaysWithCheckAndAChangedAnswerI
   gtk_window_present(window);
   ASSERT_TRUE(waitFor("window.steps.length >= 5", 10)) << eval("window.steps.join()");
   EXPECT_EQ(eval("window.steps[4]"), "resumed org.veyra.e2e");
+  GtkWidget* capture = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (capture = captureWindow()) != nullptr; }, 10)) << "no capture window came up";
+  GtkWidget* shutter = findNamed(capture, "shutter");
+  ASSERT_TRUE(shutter);
+  ASSERT_TRUE(waitUntil([&] { return gtk_widget_is_sensitive(shutter) && gtk_widget_get_visible(shutter); }));
+  gtk_button_clicked(GTK_BUTTON(shutter));
+  ASSERT_TRUE(waitFor("window.steps.length >= 6", 15)) << eval("window.steps.join()");
+  EXPECT_EQ(eval("window.steps[5].replace(/file:.*\\//, '')"), "picture vyr_photo_001.jpg") << eval("window.steps[5]");
   finish();
 
   std::string recorded = fileText(scenario);
-  for (const char* line : {"\nlaunch\n", "\napp.background\n", "\napp.foreground\n", "\ngps.fix 48.1173 11.5167 ",
+  for (const std::string& line : std::vector<std::string>{"\nlaunch\n", "\napp.background\n", "\napp.foreground\n", "\ngps.fix 48.1173 11.5167 ",
+                           "\npicker.pick type=image original=" + appDir.filename().string() + ".scenario.files/1.jpg",
                            "\npage.queue ", "AppVersion getAppName []\n", "\npage.answer "})
     EXPECT_NE(recorded.find(line), std::string::npos) << line << " is not in\n" << recorded;
   EXPECT_EQ(recorded.rfind("# Recorded by veyra run --record. Left out:", 0), 0u);
