@@ -132,11 +132,11 @@ void VYRCommandQueue::answerRejected(std::vector<RejectedCommand> rejected) {
 
 bool VYRCommandQueue::execute(const VYRInvokedUrlCommand& command) {
   platform::assertMainThread();
-  if (auto observer = bridgeObserver()) observer->commandWillRun(command);
   if (command.className().empty() || command.methodName().empty()) {
     logLine("ERROR: Classname and/or methodName not found for command.");
     return false;
   }
+  if (auto observer = bridgeObserver()) observer->commandWillRun(command);
   auto vc = _viewController.lock();
   auto delegate = vc ? vc->commandDelegate() : nullptr;
   auto plugin = delegate ? delegate->getCommandInstance(command.className()) : nullptr;

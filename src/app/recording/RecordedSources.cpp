@@ -139,7 +139,7 @@ class RecordedMotionManager : public platform::MotionManager {
     inner_->startAccelerometerUpdates([recorder = recorder_, handler = std::move(handler),
                                        last = std::make_shared<std::string>()](const platform::Acceleration& sample) {
       auto line = writeAcceleration(sample);
-      if (line != *last) recorder->event(*last = line);
+      if (line != *last) recorder->stateSince(*last = line);
       handler(sample);
     });
   }

@@ -1,5 +1,6 @@
 #include "app/recording/SessionRecorder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/ScenarioBridgeEvents.h"
@@ -31,20 +32,31 @@ void SessionRecorder::event(const std::string& line) {
   writeLine(line);
 }
 
+void SessionRecorder::stateSince(const std::string& line) {
+  std::lock_guard guard(lock_);
+  out_ << line << '\n';
+  out_.flush();
+}
+
+void SessionRecorder::advanceToNow() {
+  // Whole microseconds, so that the advances add up to the session's time without drift.
+  auto now = std::llround((clock_.now() - start_) * 1e6);
+  if (now <= written_) return;
+  out_ << "clock.advance " << scenarioNumber(static_cast<double>(now - written_) / 1e6) << '\n';
+  written_ = now;
+}
+
 void SessionRecorder::writeLine(const std::string& line) {
-  // Whole milliseconds, so that the advances add up to the session's time without drift.
-  double now = std::floor((clock_.now() - start_) * 1000);
-  if (now > written_) {
-    out_ << "clock.advance " << scenarioNumber((now - written_) / 1000) << '\n';
-    written_ = now;
-  }
+  advanceToNow();
   out_ << line << '\n';
   out_.flush();  // a session that ends abruptly keeps what it had
 }
 
 std::string SessionRecorder::keepFile(const Bytes& bytes, const std::string& extension) {
   std::lock_guard guard(lock_);
+  // One word in the scenario's lines, whatever the scenario's own name.
   auto folderName = file_.filename().string() + ".files";
+  std::replace_if(folderName.begin(), folderName.end(), [](char c) { return c == ' ' || c == '\t'; }, '_');
   auto folder = file_.parent_path() / folderName;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);

@@ -25,6 +25,10 @@ class SessionRecorder : public BridgeObserver {
   double sessionTime() const { return clock_.now() - start_; }
   // One event line at the present time.
   void event(const std::string& line);
+  // A state the device has had since some moment after the last line (the acceleration a
+  // sample reports): written before the clock moves on to the present, so that a replay's
+  // samples on the way read it.
+  void stateSince(const std::string& line);
   // Keeps the bytes in NAME.files/ beside the scenario; the name relative to the scenario's folder.
   std::string keepFile(const Bytes& bytes, const std::string& extension);
 
@@ -37,13 +41,14 @@ class SessionRecorder : public BridgeObserver {
  private:
   SessionRecorder(const std::filesystem::path& file, std::ofstream out, const platform::Clock& clock);
   void writeLine(const std::string& line);  // the lock held
+  void advanceToNow();                       // the lock held
 
   std::mutex lock_;
   std::filesystem::path file_;
   std::ofstream out_;
   const platform::Clock& clock_;
   double start_;
-  double written_ = 0;  // the session time the lines so far have advanced to, in milliseconds
+  long long written_ = 0;  // the session time the lines so far have advanced to, in microseconds
   int filesKept_ = 0;
 };
 

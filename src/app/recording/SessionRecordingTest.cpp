@@ -1,0 +1,110 @@
+// A session recorded on the simulated platform (its sources standing for the desktop's) replays
+// with every answer as recorded: what each wrapped source reported reaches the scenario in the
+// form the player feeds back.
+#include "app/recording/SessionRecording.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/AppDelegate.h"
+#include "app/BuiltInServices.h"
+#include "app/ScenarioRunner.h"
+#include "backends/sim/SimAppFolder.h"
+#include "backends/sim/SimPlatform.h"
+#include "base/Json.h"
+#include "host/ApplicationEvents.h"
+#include "host/VYRViewController.h"
+
+namespace vyr {
+namespace {
+
+class RecordingOnTheSimulator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerBuiltInServices();
+    app.config(R"(<feature name="Geolocation"><param name="ios-package" value="VYRLocation"/></feature>
+      <feature name="Compass"><param name="ios-package" value="VYRCompass"/></feature>
+      <feature name="Accelerometer"><param name="ios-package" value="VYRAccelerometer"/></feature>
+      <feature name="NetworkStatus"><param name="ios-package" value="VYRConnection"/></feature>
+      <feature name="Sharing"><param name="ios-package" value="Sharing"/></feature>)");
+    app.file("www/index.html", "<html></html>");
+    file = app.path() / "session.scenario";
+  }
+  // The page queues a command and tells the host, then the loop settles.
+  void ask(const char* id, const char* service, const char* action, const char* arguments) {
+    auto web = sim->lastWebView();
+    ASSERT_TRUE(web);
+    web->page().queueCommand(Value(id), service, action, parseJson(arguments)->asArray());
+    auto request = std::make_shared<platform::UrlRequest>();
+    request->url = *Url::parse("tandle://ready");
+    request->mainDocumentUrl = request->url;
+    web->navigate(request, platform::NavigationType::Other);
+    sim->loop().drain();
+  }
+  std::string recorded() const {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  sim::SimAppFolder app;
+  std::filesystem::path file;
+  std::shared_ptr<sim::SimPlatform> sim;
+};
+
+TEST_F(RecordingOnTheSimulator, EverySourceIsRecordedAsThePlayerFeedsItBack) {
+  sim = sim::SimPlatform::install({.appDir = app.path()});
+  sim->composer().mailAccount = false;  // not the simulator's default, so the set-up must say it
+  {
+    auto delegate = std::make_shared<AppDelegate>();
+    ApplicationEvents events(delegate);
+    auto recording = SessionRecording::start(file, sim, events);
+    ASSERT_TRUE(recording) << recording.error();
+    (*recording)->applicationEvents().didFinishLaunching();
+    sim->loop().drain();
+    ask("Net1", "NetworkStatus", "getConnectionInfo", "[]");
+    sim->network().setFlags(sim::SimReachabilityServices::kCellular);
+    ask("Watch1", "Geolocation", "addWatch", R"(["w1", true])");
+    sim->loop().advance(0.25);
+    sim->gps().deliverLocation({52.52, 13.405, 30, sim->simClock().now(), 8, 2, 90, 1.5});
+    ask("Heading1", "Compass", "getHeading", "[]");
+    sim->compass().deliverHeading({90, 92, 3, sim->simClock().now()});
+    sim->motion().acceleration = {0.5, 0, -0.5};
+    ask("Acc1", "Accelerometer", "start", "[]");
+    sim->loop().advance(0.05);
+    ask("Stop1", "Accelerometer", "stop", "[]");
+    ask("Share1", "Sharing", "share", R"(["Hello", "Subject", [], "https://example.org"])");
+    sim->sheet().chooseTarget("org.example.Copy");
+    sim->loop().drain();
+    ask("Mail1", "Sharing", "canShareViaEmail", "[]");
+    ask("Sms1", "Sharing", "shareViaSMS", R"([{"message": "hi"}, "+1"])");
+    sim->composer().finishMessage(platform::MessageResult::Sent);
+    (*recording)->applicationEvents().willResignActive();
+    (*recording)->applicationEvents().didEnterBackground();
+    (*recording)->applicationEvents().willEnterForeground();
+    (*recording)->applicationEvents().didBecomeActive();
+    events.keyboardWillShow({0, 400, 375, 267});
+    sim->app().tapStatusBar();
+    (*recording)->applicationEvents().openUrl(Url::parse("myapp://item/7"));
+    sim->loop().drain();
+  }
+  std::string text = recorded();
+  for (const char* line : {"\nmail.account no\n", "\nlaunch\n", "\nnetwork.route cellular\n",
+                           "\ngps.fix 52.52 13.405 accuracy=8 altitude=30 altitude-accuracy=2 course=90 speed=1.5\n",
+                           "\ncompass.heading 90 true=92 accuracy=3\n", "\nmotion.acceleration 0.5 0 -0.5\n",
+                           "\nsheet.choose org.example.Copy\n", "\nmessage.finish sent\n", "\napp.background\n",
+                           "\napp.foreground\n", "\nkeyboard.show 267\n", "\nstatusbar.tap\n", "\napp.open-url myapp://item/7\n",
+                           "\nclock.advance 0.25\n", "\npage.queue Share1 Sharing share [\"Hello\",\"Subject\",[],\"https://example.org\"]\n",
+                           "\npage.answer Mail1 9 0 \"not available\"\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "is not in\n" << text;
+
+  std::ifstream scenario(file);
+  std::ostringstream transcript;
+  auto replayed = runScenario(app.path(), scenario, transcript, {.folder = app.path(), .check = true});
+  EXPECT_TRUE(replayed) << replayed.error() << "\n" << text;
+  EXPECT_NE(transcript.str().find("page callback: Acc1 status=1"), std::string::npos) << transcript.str();
+}
+
+}  // namespace
+}  // namespace vyr
