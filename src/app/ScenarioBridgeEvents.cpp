@@ -100,9 +100,10 @@ Expected<QueuedCommand> readQueuedCommand(const std::string& rest) {
   return QueuedCommand{id == "null" ? std::nullopt : std::optional<std::string>(id), service, action, parsed->asArray()};
 }
 
-std::string writeAnswer(const RecordedAnswer& answer) {
-  return "page.answer " + answer.callbackId + " " + std::to_string(answer.status) + " " + (answer.keepCallback ? "1" : "0") +
-         " " + answer.messageJson;
+std::string writeAnswer(const RecordedAnswer& answer) { return "page.answer " + answerWords(answer); }
+
+std::string answerWords(const RecordedAnswer& answer) {
+  return answer.callbackId + " " + std::to_string(answer.status) + " " + (answer.keepCallback ? "1" : "0") + " " + answer.messageJson;
 }
 
 Expected<RecordedAnswer> readAnswer(const std::string& rest) {

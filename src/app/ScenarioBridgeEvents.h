@@ -26,8 +26,10 @@ struct RecordedAnswer {
   bool keepCallback = false;
   std::string messageJson;  // "null" for none
 };
-// page.answer ID STATUS KEEP MESSAGE
+// page.answer ID STATUS KEEP MESSAGE; the words after the verb are also how a difference shows
+// the two answers.
 std::string writeAnswer(const RecordedAnswer& answer);
+std::string answerWords(const RecordedAnswer& answer);
 Expected<RecordedAnswer> readAnswer(const std::string& rest);
 
 // Whether a new answer's message agrees with the recorded one: equal, except that values that

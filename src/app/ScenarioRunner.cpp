@@ -134,13 +134,11 @@ class Player {
     auto it = commandsByCallback_.find(recorded.callbackId);
     std::string command = (it == commandsByCallback_.end() ? std::string("an unknown command") : it->second) + " (callback " +
                           recorded.callbackId + ")";
-    std::string before = writeAnswer(recorded).substr(std::string("page.answer ").size());
-    if (!now) return fail("the answer to " + command + " differs: recorded " + before + ", now none");
-    std::string after = recorded.callbackId + " " + std::to_string(now->status) + " " + (now->keepCallback ? "1" : "0") + " " +
-                        now->messageJson;
+    std::string differs = "the answer to " + command + " differs: recorded " + answerWords(recorded) + ", now ";
+    if (!now) return fail(differs + "none");
     if (now->status != recorded.status || now->keepCallback != recorded.keepCallback ||
         !answerMessagesAgree(recorded.messageJson, now->messageJson))
-      return fail("the answer to " + command + " differs: recorded " + before + ", now " + after);
+      return fail(differs + answerWords({now->callbackId, now->status, now->keepCallback, now->messageJson}));
     return {};
   }
 
