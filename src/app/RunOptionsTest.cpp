@@ -15,7 +15,7 @@ TEST(RunOptions, ReadsEveryOption) {
   sim::SimAppFolder shared;
   shared.file("lib/x.js", "");
   auto parsed = parseRunOptions({"--size", "800x600", dir, "myapp://item/7", "--screenshot", "shot.png", "--exit-after",
-                                 "2.5", "--exit-after-load", "--inspect", "--log-file", "run.log", "--new-instance",
+                                 "2.5", "--exit-after-load", "--inspect", "--log-file", "run.log", "--record", "session.scenario", "--new-instance",
                                  "--unsafe-allow-folder", (shared.path() / "lib" / "..").string(), "--unsafe-allow-folder",
                                  (shared.path() / "lib").string()});
   ASSERT_TRUE(parsed) << parsed.error();
@@ -28,6 +28,7 @@ TEST(RunOptions, ReadsEveryOption) {
   EXPECT_TRUE(o.exitAfterLoad);
   EXPECT_TRUE(o.inspect);
   EXPECT_EQ(o.logFile, std::filesystem::path("run.log"));
+  EXPECT_EQ(o.record, std::filesystem::path("session.scenario"));
   EXPECT_TRUE(o.sizeGiven);
   EXPECT_EQ(o.open, "myapp://item/7");
   EXPECT_TRUE(o.newInstance);
@@ -40,6 +41,7 @@ TEST(RunOptions, ReadsEveryOption) {
   EXPECT_FALSE(plain->exitAfterLoad);
   EXPECT_FALSE(plain->sizeGiven);
   EXPECT_EQ(plain->open, std::nullopt);
+  EXPECT_EQ(plain->record, std::nullopt);
 }
 
 TEST(RunOptions, SecondsReadWithAPointUnderADecimalCommaLocale) {
@@ -70,6 +72,7 @@ TEST(RunOptions, BadArgumentsGiveOneClearMessage) {
       {{dir, "--exit-after", "soon"}, "--exit-after needs a number of seconds above 0"},
       {{dir, "--exit-after", "-1"}, "--exit-after needs a number of seconds above 0"},
       {{dir, "--screenshot"}, "--screenshot needs a file name"},
+      {{dir, "--record"}, "--record needs a file name"},
       {{dir, "--fullscreen"}, "unknown option --fullscreen"},
       {{dir, "--unsafe-allow-folder"}, "--unsafe-allow-folder needs an existing folder"},
       {{dir, "--unsafe-allow-folder", (app.path() / "config.xml").string()}, "--unsafe-allow-folder needs an existing folder"},
