@@ -223,10 +223,10 @@ class PickerListener : public platform::ImagePickerControllerDelegate {
   std::shared_ptr<SessionRecorder> recorder_;
 };
 
-// A picker holds its delegate weakly; the listener lives as long as the picker's own delegate.
+// A picker holds its delegate weakly; the listener lives as long as the picker.
 struct ListenedPicker {
   std::shared_ptr<PickerListener> listener;
-  std::weak_ptr<platform::ImagePickerControllerDelegate> target;
+  std::weak_ptr<platform::ImagePickerController> picker;
 };
 std::vector<ListenedPicker>& listenedPickers() {
   static std::vector<ListenedPicker> pickers;
@@ -271,11 +271,12 @@ std::shared_ptr<platform::ReachabilityWatcher> RecordedReachabilityServices::rea
 
 void RecordedScreens::listenToPicker(const std::shared_ptr<platform::ViewController>& controller) {
   auto picker = std::dynamic_pointer_cast<platform::ImagePickerController>(controller);
-  if (!picker) return;
+  // A picker shown again is listened to already.
+  if (!picker || std::dynamic_pointer_cast<PickerListener>(picker->delegate.lock())) return;
   auto& pickers = listenedPickers();
-  std::erase_if(pickers, [](const ListenedPicker& p) { return p.target.expired(); });
+  std::erase_if(pickers, [](const ListenedPicker& p) { return p.picker.expired(); });
   auto listener = std::make_shared<PickerListener>(picker->delegate, recorder_);
-  pickers.push_back({listener, picker->delegate});
+  pickers.push_back({listener, picker});
   picker->delegate = listener;
 }
 
