@@ -16,6 +16,7 @@
 #include "base/Json.h"
 #include "host/ApplicationEvents.h"
 #include "host/VYRViewController.h"
+#include "plugins/testing/PictureServiceTestSupport.h"
 
 namespace vyr {
 namespace {
@@ -28,7 +29,8 @@ class RecordingOnTheSimulator : public ::testing::Test {
       <feature name="Compass"><param name="ios-package" value="VYRCompass"/></feature>
       <feature name="Accelerometer"><param name="ios-package" value="VYRAccelerometer"/></feature>
       <feature name="NetworkStatus"><param name="ios-package" value="VYRConnection"/></feature>
-      <feature name="Sharing"><param name="ios-package" value="Sharing"/></feature>)");
+      <feature name="Sharing"><param name="ios-package" value="Sharing"/></feature>
+      <feature name="Camera"><param name="ios-package" value="VYRCamera"/></feature>)");
     app.file("www/index.html", "<html></html>");
     file = app.path() / "session.scenario";
   }
@@ -80,6 +82,12 @@ TEST_F(RecordingOnTheSimulator, EverySourceIsRecordedAsThePlayerFeedsItBack) {
     ask("Mail1", "Sharing", "canShareViaEmail", "[]");
     ask("Sms1", "Sharing", "shareViaSMS", R"([{"message": "hi"}, "+1"])");
     sim->composer().finishMessage(platform::MessageResult::Sent);
+    ask("Cam1", "Camera", "takePicture", "[]");
+    ASSERT_TRUE(sim->display().pickMedia(testing::pickedPhoto("landscape-down.jpg")));
+    sim->loop().drain();
+    ask("Cam2", "Camera", "takePicture", "[]");
+    ASSERT_TRUE(sim->display().cancelPicker());
+    sim->loop().drain();
     (*recording)->applicationEvents().willResignActive();
     (*recording)->applicationEvents().didEnterBackground();
     (*recording)->applicationEvents().willEnterForeground();
@@ -93,7 +101,8 @@ TEST_F(RecordingOnTheSimulator, EverySourceIsRecordedAsThePlayerFeedsItBack) {
   for (const char* line : {"\nmail.account no\n", "\nlaunch\n", "\nnetwork.route cellular\n",
                            "\ngps.fix 52.52 13.405 accuracy=8 altitude=30 altitude-accuracy=2 course=90 speed=1.5\n",
                            "\ncompass.heading 90 true=92 accuracy=3\n", "\nmotion.acceleration 0.5 0 -0.5\n",
-                           "\nsheet.choose org.example.Copy\n", "\nmessage.finish sent\n", "\napp.background\n",
+                           "\nsheet.choose org.example.Copy\n", "\npicker.pick type=image original=session.scenario.files/1.jpg\n",
+                           "\npicker.cancel\n", "\nmessage.finish sent\n", "\napp.background\n",
                            "\napp.foreground\n", "\nkeyboard.show 267\n", "\nstatusbar.tap\n", "\napp.open-url myapp://item/7\n",
                            "\nclock.advance 0.25\n", "\npage.queue Share1 Sharing share [\"Hello\",\"Subject\",[],\"https://example.org\"]\n",
                            "\npage.answer Mail1 9 0 \"not available\"\n"})
@@ -104,6 +113,8 @@ TEST_F(RecordingOnTheSimulator, EverySourceIsRecordedAsThePlayerFeedsItBack) {
   auto replayed = runScenario(app.path(), scenario, transcript, {.folder = app.path(), .check = true});
   EXPECT_TRUE(replayed) << replayed.error() << "\n" << text;
   EXPECT_NE(transcript.str().find("page callback: Acc1 status=1"), std::string::npos) << transcript.str();
+  EXPECT_NE(transcript.str().find("page callback: Cam1 status=1 message=\"file://"), std::string::npos) << transcript.str();
+  EXPECT_EQ(testing::readBytes(app.path() / "session.scenario.files/1.jpg"), testing::pickedPhoto("landscape-down.jpg").originalImage);
 }
 
 }  // namespace
