@@ -90,12 +90,29 @@ void LocationListener::locationManagerDidChangeAuthorizationStatus(platform::Loc
 
 // ---- headings
 
+}  // namespace
+
+// The heading last written: every updating source hears the same one, and a replay gives one
+// line to them all (main thread only).
+struct RecordedHeadingServices::Heard {
+  double timestamp = -1;
+  std::string line;
+};
+
+namespace {
+
 class HeadingListener : public platform::HeadingSourceDelegate {
  public:
-  HeadingListener(platform::HeadingSource& outer, std::shared_ptr<SessionRecorder> recorder)
-      : outer_(outer), recorder_(std::move(recorder)) {}
+  HeadingListener(platform::HeadingSource& outer, std::shared_ptr<SessionRecorder> recorder,
+                  std::shared_ptr<RecordedHeadingServices::Heard> heard)
+      : outer_(outer), recorder_(std::move(recorder)), heard_(std::move(heard)) {}
   void headingSource(platform::HeadingSource&, const platform::Heading& heading) override {
-    recorder_->event(writeHeading(heading));
+    auto line = writeHeading(heading);
+    if (line != heard_->line || heading.timestamp != heard_->timestamp) {
+      heard_->line = line;
+      heard_->timestamp = heading.timestamp;
+      recorder_->event(line);
+    }
     if (auto delegate = target.lock()) delegate->headingSource(outer_, heading);
   }
   void headingSource(platform::HeadingSource&, const platform::Error& error) override {
@@ -106,12 +123,15 @@ class HeadingListener : public platform::HeadingSourceDelegate {
  private:
   platform::HeadingSource& outer_;
   std::shared_ptr<SessionRecorder> recorder_;
+  std::shared_ptr<RecordedHeadingServices::Heard> heard_;
 };
 
 class RecordedHeadingSource : public platform::HeadingSource {
  public:
-  RecordedHeadingSource(std::shared_ptr<platform::HeadingSource> inner, std::shared_ptr<SessionRecorder> recorder)
-      : inner_(std::move(inner)), listener_(std::make_shared<HeadingListener>(*this, std::move(recorder))) {}
+  RecordedHeadingSource(std::shared_ptr<platform::HeadingSource> inner, std::shared_ptr<SessionRecorder> recorder,
+                        std::shared_ptr<RecordedHeadingServices::Heard> heard)
+      : inner_(std::move(inner)),
+        listener_(std::make_shared<HeadingListener>(*this, std::move(recorder), std::move(heard))) {}
   bool headingAvailable() override { return inner_->headingAvailable(); }
   void setDelegate(std::weak_ptr<platform::HeadingSourceDelegate> delegate) override {
     listener_->target = std::move(delegate);
@@ -246,10 +266,13 @@ std::shared_ptr<platform::LocationManager> RecordedLocationServices::createLocat
   return std::make_shared<RecordedLocationManager>(std::move(inner), recorder_, heard_);
 }
 
+RecordedHeadingServices::RecordedHeadingServices(platform::HeadingServices& inner, std::shared_ptr<SessionRecorder> recorder)
+    : inner_(inner), recorder_(std::move(recorder)), heard_(std::make_shared<Heard>()) {}
+
 std::shared_ptr<platform::HeadingSource> RecordedHeadingServices::createHeadingSource() {
   auto inner = inner_.createHeadingSource();
   if (!inner) return nullptr;
-  return std::make_shared<RecordedHeadingSource>(std::move(inner), recorder_);
+  return std::make_shared<RecordedHeadingSource>(std::move(inner), recorder_, heard_);
 }
 
 std::shared_ptr<platform::MotionManager> RecordedMotionServices::createMotionManager() {

@@ -38,13 +38,16 @@ class RecordedLocationServices : public platform::LocationServices {
 
 class RecordedHeadingServices : public platform::HeadingServices {
  public:
-  RecordedHeadingServices(platform::HeadingServices& inner, std::shared_ptr<SessionRecorder> recorder)
-      : inner_(inner), recorder_(std::move(recorder)) {}
+  RecordedHeadingServices(platform::HeadingServices& inner, std::shared_ptr<SessionRecorder> recorder);
   std::shared_ptr<platform::HeadingSource> createHeadingSource() override;
+
+  // Every source hears the same heading; the recording has it once.
+  struct Heard;
 
  private:
   platform::HeadingServices& inner_;
   std::shared_ptr<SessionRecorder> recorder_;
+  std::shared_ptr<Heard> heard_;
 };
 
 class RecordedMotionServices : public platform::MotionServices {
