@@ -10,7 +10,7 @@ namespace vyr {
 
 class RecordingPlatform : public platform::Platform {
  public:
-  // The device's state when the recording starts (the network route) is read from `inner`.
+  // `startRoute` is the network route the recording began with (its network.route line).
   RecordingPlatform(std::shared_ptr<platform::Platform> inner, std::shared_ptr<SessionRecorder> recorder, std::string startRoute);
 
   platform::RunLoop& runLoop() override { return inner_->runLoop(); }
