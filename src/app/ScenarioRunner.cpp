@@ -80,6 +80,10 @@ class Player {
       sim_->loop().advance(textDoubleValue(rest));
       return settled();
     }
+    if (verb == "alert.press") {
+      if (rest.empty() || !sim_->dialogs().pressButton(textLongLongValue(rest))) return fail("alert.press needs an alert with button INDEX");
+      return settled();
+    }
     if (verb == "run") return settled();
     if (auto played = playDeviceEvent(*sim_, verb, rest)) {
       VYR_TRY(std::move(*played));
@@ -341,6 +345,13 @@ class Player {
       for (; urlsShown_ < page.handledOpenUrls().size(); ++urlsShown_)
         out_ << "page handleOpenURL: " << page.handledOpenUrls()[urlsShown_] << '\n';
     }
+    const auto& alerts = sim_->dialogs().shown();
+    for (; alertsShown_ < alerts.size(); ++alertsShown_) {
+      const auto& alert = *alerts[alertsShown_];
+      out_ << "alert: " << alert.title << ": " << alert.message << " [" << alert.cancelButtonTitle.value_or("");
+      for (const auto& button : alert.otherButtonTitles) out_ << " | " << button;
+      out_ << "]\n";
+    }
     const auto& opened = sim_->app().openedInOtherApps;
     for (; otherAppsShown_ < opened.size(); ++otherAppsShown_) out_ << "other app: " << opened[otherAppsShown_] << '\n';
   }
@@ -354,6 +365,7 @@ class Player {
   long requestCounter_ = 0;
   platform::UrlRequestPtr counterDocument_;
   std::size_t otherAppsShown_ = 0;
+  std::size_t alertsShown_ = 0;
   const void* shownView_ = nullptr;
   std::size_t logShown_ = 0, scriptsShown_ = 0, callbacksShown_ = 0, eventsShown_ = 0, loadsShown_ = 0, urlsShown_ = 0;
 };
