@@ -68,5 +68,21 @@ TEST_F(HostStory, AnIdentifierThatIsNoFolderNameStopsTheProgramAtStart) {
   EXPECT_FALSE(fs::exists(victim / "Library")) << "no home was made there";
 }
 
+// A valid identifier too long for the paths named after it (200 characters aborted inside the
+// engine, 5000 could not make the home) runs the app in a bounded home named after it.
+TEST_F(HostStory, ALongIdentifierRunsTheAppInABoundedHome) {
+  writeApp("", R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body>up</body></html>)");
+  fs::path homes = fs::path(std::getenv("XDG_DATA_HOME")) / "veyra";
+  for (std::size_t length : {200u, 5000u}) {
+    const std::string identifier = "org.example." + std::string(length, 'a');
+    writeFile("Info.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key><string>" +
+                                identifier + "</string></dict></plist>");
+    auto run = runProgram({VYR_VEYRA_BINARY, "run", appDir.string(), "--exit-after-load"}, scratch(), 60);
+    EXPECT_EQ(run.status, 0) << length << ": " << run.err;
+    EXPECT_NE(run.err.find("is longer than 64 characters: the app's home is " + homes.string() + "/org.example.aaaa"), std::string::npos)
+        << length << ": " << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace vyr::e2e
