@@ -130,7 +130,12 @@ void VYRViewController::loadSettings() {
   }
   whitelist = std::make_shared<const VYRWhitelist>(delegate.whitelistHosts);
   confineFileUrls();
-  for (const auto& [name, value] : delegate.settings) settings.set(name, Value(value));
+  // The reader's names are unique: into settings still empty they are appended, not looked up
+  // one by one, which made a large file's start-up quadratic.
+  bool fresh = settings.empty();
+  for (const auto& [name, value] : delegate.settings)
+    if (fresh) settings.appendUnchecked(name, Value(value));
+    else settings.set(name, Value(value));
   wwwFolderName = "www";
   startPage = delegate.startPage.value_or("index.html");
 }
