@@ -1,5 +1,7 @@
 #include "app/HostMain.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -188,6 +190,10 @@ int runCommand(const vyr::CommandLine& line) {
 
 int vyr::hostMain(int argc, char** argv, const AppServices& appServices) {
   if (argc > 0) setProgramName(std::filesystem::path(argv[0]).filename().string());
+  // Large blocks (a page's long command, a fetched attachment) are the system's pages, given
+  // back whole when the host lets them go, not kept in the heap for good: the threshold stays
+  // where it is set instead of rising with each large block freed.
+  mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
   try {
     registerBuiltInServices();
     if (appServices) appServices(VYRServiceRegistry::shared());
