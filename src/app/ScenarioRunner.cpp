@@ -80,6 +80,10 @@ class Player {
       sim_->loop().advance(textDoubleValue(rest));
       return settled();
     }
+    if (verb == "page.tap") {
+      if (auto w = webView()) w->userGesture();
+      return settled();
+    }
     if (verb == "alert.press") {
       if (rest.empty() || !sim_->dialogs().pressButton(textLongLongValue(rest))) return fail("alert.press needs an alert with button INDEX");
       return settled();
@@ -171,15 +175,18 @@ class Player {
         {"resubmit", platform::NavigationType::FormResubmitted}, {"other", platform::NavigationType::Other}};
     auto type = platform::NavigationType::LinkClicked;
     bool frame = false;
+    bool user = false;
     while (words >> word) {
       if (word == "frame") frame = true;
+      else if (word == "user") user = true;
       else if (auto it = kTypes.find(word); it != kTypes.end()) type = it->second;
       else return fail("unknown navigation word '" + word + "'");
     }
     auto request = std::make_shared<platform::UrlRequest>();
     request->url = *url;
     request->mainDocumentUrl = *url;
-    w->navigate(request, type, !frame);
+    if (user) w->userNavigates(request, type, !frame);
+    else w->navigate(request, type, !frame);
     out_ << (frame ? "frame navigation: " : "navigation: ") << (w->navigationAnswers().back() ? "allowed" : "refused") << '\n';
     return settled();
   }

@@ -366,8 +366,16 @@ void Sharing::shareViaWhatsApp(const VYRInvokedUrlCommand& command) {
           return;
         }
         auto text = whatsAppText(textArgument(f->command, 0), textArgument(f->command, 3));
-        bool opened = platform::current().application().openUrl(*Url::parse(whatsAppSendUrl(text)));
-        f->answer(opened ? *ok() : *failure(kNotAvailable));
+        auto container = me.viewController();
+        auto web = me.webView();
+        auto url = *Url::parse(whatsAppSendUrl(text));
+        if (!container || !web || !platform::current().application().canOpenUrl(url)) {
+          f->answer(*failure(kNotAvailable));
+          return;
+        }
+        // Another program starts: as the user wants it, like any URL handed over.
+        container->handOverToOtherApp(url, web->latestUserGesture(),
+                                      [f](bool opened) { f->answer(opened ? *ok() : *failure(kNotAvailable)); });
       });
 }
 

@@ -97,10 +97,17 @@ TEST_F(SharingNamedAppsTest, WhatsAppTextIsAnsweredFromTheOpening) {
   EXPECT_EQ(answer("W1"), "9 \"not available\"");
   EXPECT_TRUE(sim->app().openedInOtherApps.empty());
   sim->app().otherAppSchemes = {"whatsapp"};
+  // WhatsApp is another program: it starts from the user's gesture, with their leave.
+  web().userGesture();
   share("W2", "shareViaWhatsApp", {"C# & C++", nullptr, nullptr, "https://x.org/?a=b"});
+  ASSERT_TRUE(sim->dialogs().pressButton(1));
+  sim->loop().drain();
   EXPECT_EQ(answer("W2"), "1 null");
   EXPECT_EQ(sim->app().openedInOtherApps,
             std::vector<std::string>{"whatsapp://send?text=C%23%20%26%20C%2B%2B%20https%3A%2F%2Fx.org%2F%3Fa%3Db"});
+  share("W3", "shareViaWhatsApp", {"again", nullptr, nullptr, nullptr});
+  EXPECT_EQ(answer("W3"), "9 \"not available\"") << "no second start from the same gesture";
+  EXPECT_EQ(sim->app().openedInOtherApps.size(), 1u);
 }
 
 TEST_F(SharingNamedAppsTest, WhatsAppPictureGoesThroughTheMenuAndIsAnsweredWhenItCloses) {
