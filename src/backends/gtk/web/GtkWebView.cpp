@@ -466,9 +466,10 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
   }
   auto request = std::make_shared<platform::UrlRequest>();
   request->url = *url;
-  // The engine knows whether the user's gesture started it; which one is the latest the view
-  // saw (one it did not see, through another input, counts as a new one).
-  if (webkit_navigation_action_is_user_gesture(action)) request->userGesture = gestures_ ? gestures_ : ++gestures_;
+  // The engine knows whether a gesture started it; which one is the latest input the view saw.
+  // The engine counts the scripts the host evaluates (the services' answers) as gestures too:
+  // without an input of the user's there is none.
+  if (webkit_navigation_action_is_user_gesture(action) && gestures_) request->userGesture = gestures_;
   // Without a main document the tracker takes the question for a frame's: it decides, and
   // changes no page-load state.
   if (kind != Navigation::Undetermined) request->mainDocumentUrl = *url;
