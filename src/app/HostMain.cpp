@@ -1,7 +1,5 @@
 #include "app/HostMain.h"
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,6 +12,7 @@
 #include "app/BuiltInServices.h"
 #include "app/CommandLine.h"
 #include "app/DebPackage.h"
+#include "app/LargeBlocks.h"
 #include "app/PluginTemplate.h"
 #include "app/RunOptions.h"
 #include "app/ScenarioRunner.h"
@@ -190,10 +189,7 @@ int runCommand(const vyr::CommandLine& line) {
 
 int vyr::hostMain(int argc, char** argv, const AppServices& appServices) {
   if (argc > 0) setProgramName(std::filesystem::path(argv[0]).filename().string());
-  // Large blocks (a page's long command, a fetched attachment) are the system's pages, given
-  // back whole when the host lets them go, not kept in the heap for good: the threshold stays
-  // where it is set instead of rising with each large block freed.
-  mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+  returnLargeBlocksToTheSystem();
   try {
     registerBuiltInServices();
     if (appServices) appServices(VYRServiceRegistry::shared());
