@@ -557,7 +557,7 @@ bool VYRViewController::decideNavigation(const platform::UrlRequestPtr& request,
     return true;
   }
   // A web view that does not show telephone numbers passes them on, as other programs' URLs.
-  if (scheme == "tel") return webView && webView->showsScheme(scheme) ? true : passOn(*request);
+  if (scheme == "tel") return (webView && webView->showsScheme(scheme)) || passOn(*request);
   if (scheme == "about") return false;
   if (scheme == "data") return true;
   // The whitelist hears the scheme in lower case, as the web view loads it: "HTTP:" is governed
