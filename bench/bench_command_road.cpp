@@ -6,6 +6,9 @@
 
 #include <fstream>
 
+#include "BenchMemory.h"
+
+#include "app/LargeBlocks.h"
 #include "backends/sim/SimAppFolder.h"
 #include "backends/sim/SimPlatform.h"
 #include "base/Json.h"
@@ -112,6 +115,39 @@ void BM_MillionCommandsMemory(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000000);
 }
 BENCHMARK(BM_MillionCommandsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Large commands as the program runs them: ten of 12 MiB, then three texts of 16 MiB in one
+// (refused past the bound). The peak and what stays resident once they are answered; the
+// argument 0 runs without the program's allocator setting, 1 with it.
+void BM_LargeCommandsMemory(benchmark::State& state) {
+  if (state.range(0) == 1) returnLargeBlocksToTheSystem();
+  Road road;
+  auto queue = road.vc->commandQueue();
+  auto& web = static_cast<sim::SimWebView&>(*road.vc->webView);
+  auto command = [](Array arguments) {
+    return *encodeJson(Value(Array{Value(Array{Value("big"), Value("Answer"), Value("now"), Value(std::move(arguments))})}));
+  };
+  const std::string large = command({std::string(12 << 20, 'x')});
+  const std::string tooLarge = command({std::string(16 << 20, 'a'), std::string(16 << 20, 'b'), std::string(16 << 20, 'c')});
+  double before = residentMegabytes(), after = 0;
+  bench::resetPeak();
+  for (auto _ : state) {
+    for (int round = 0; round < 10; ++round) {
+      queue->enqueueCommandBatch(large);
+      queue->executePending();
+      road.sim->loop().drain();
+      web.forgetHistory();
+    }
+    queue->enqueueCommandBatch(tooLarge);
+    queue->executePending();
+    road.sim->loop().drain();
+    web.forgetHistory();
+    after = residentMegabytes();
+  }
+  state.counters["peak_MB"] = static_cast<double>(bench::statusKilobytes("VmHWM")) / 1024.0;
+  state.counters["rss_growth_MB"] = after - before;
+}
+BENCHMARK(BM_LargeCommandsMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "app/BuiltInServices.h"
 #include "app/CommandLine.h"
 #include "app/DebPackage.h"
+#include "app/LargeBlocks.h"
 #include "app/PluginTemplate.h"
 #include "app/RunOptions.h"
 #include "app/ScenarioRunner.h"
@@ -196,6 +197,7 @@ int runCommand(const vyr::CommandLine& line) {
 
 int vyr::hostMain(int argc, char** argv, const AppServices& appServices) {
   if (argc > 0) setProgramName(std::filesystem::path(argv[0]).filename().string());
+  returnLargeBlocksToTheSystem();
   try {
     registerBuiltInServices();
     if (appServices) appServices(VYRServiceRegistry::shared());

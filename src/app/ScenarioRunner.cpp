@@ -85,6 +85,14 @@ class Player {
       return settled();
     }
     if (verb == "clock.advance") return advance(rest);
+    if (verb == "page.tap") {
+      if (auto w = webView()) w->userGesture();
+      return settled();
+    }
+    if (verb == "alert.press") {
+      if (rest.empty() || !sim_->dialogs().pressButton(textLongLongValue(rest))) return fail("alert.press needs an alert with button INDEX");
+      return settled();
+    }
     if (verb == "run") return settled();
     if (auto played = playSharingEvent(*sim_, verb, rest)) {
       VYR_TRY(std::move(*played));
@@ -210,15 +218,18 @@ class Player {
         {"resubmit", platform::NavigationType::FormResubmitted}, {"other", platform::NavigationType::Other}};
     auto type = platform::NavigationType::LinkClicked;
     bool frame = false;
+    bool user = false;
     while (words >> word) {
       if (word == "frame") frame = true;
+      else if (word == "user") user = true;
       else if (auto it = kTypes.find(word); it != kTypes.end()) type = it->second;
       else return fail("unknown navigation word '" + word + "'");
     }
     auto request = std::make_shared<platform::UrlRequest>();
     request->url = *url;
     request->mainDocumentUrl = *url;
-    w->navigate(request, type, !frame);
+    if (user) w->userNavigates(request, type, !frame);
+    else w->navigate(request, type, !frame);
     out_ << (frame ? "frame navigation: " : "navigation: ") << (w->navigationAnswers().back() ? "allowed" : "refused") << '\n';
     return settled();
   }
@@ -380,6 +391,13 @@ class Player {
       for (; urlsShown_ < page.handledOpenUrls().size(); ++urlsShown_)
         out_ << "page handleOpenURL: " << page.handledOpenUrls()[urlsShown_] << '\n';
     }
+    const auto& alerts = sim_->dialogs().shown();
+    for (; alertsShown_ < alerts.size(); ++alertsShown_) {
+      const auto& alert = *alerts[alertsShown_];
+      out_ << "alert: " << alert.title << ": " << alert.message << " [" << alert.cancelButtonTitle.value_or("");
+      for (const auto& button : alert.otherButtonTitles) out_ << " | " << button;
+      out_ << "]\n";
+    }
     const auto& opened = sim_->app().openedInOtherApps;
     for (; otherAppsShown_ < opened.size(); ++otherAppsShown_) out_ << "other app: " << opened[otherAppsShown_] << '\n';
   }
@@ -397,6 +415,7 @@ class Player {
   long requestCounter_ = 0;
   platform::UrlRequestPtr counterDocument_;
   std::size_t otherAppsShown_ = 0;
+  std::size_t alertsShown_ = 0;
   const void* shownView_ = nullptr;
   std::size_t logShown_ = 0, scriptsShown_ = 0, callbacksShown_ = 0, eventsShown_ = 0, loadsShown_ = 0, urlsShown_ = 0;
 };

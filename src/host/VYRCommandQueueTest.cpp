@@ -105,6 +105,36 @@ TEST_F(CommandQueueTest, OneUnreadableCommandIsAnsweredWithAnErrorAndTheOthersRu
   }
 }
 
+// One command may carry so much (a share of three 16 MiB texts took the host to 2 GB): past
+// the bound it is answered with an error and never runs; the batch's other commands do, and a
+// batch past its own bound is not read at all.
+TEST_F(CommandQueueTest, CommandsAndBatchesPastTheirBoundAreRefused) {
+  auto queue = vc->commandQueue();
+  const std::string third(kMaxCommandBytes / 3 + 1, 't');
+  const std::string within(kMaxCommandBytes / 2, 'w');
+  auto command = [](const char* id, Array arguments) { return Value(Array{Value(id), Value("Echo"), Value("echo"), Value(std::move(arguments))}); };
+  queue->enqueueCommandBatch(*encodeJson(Value(Array{command("Large", {third, third, third}), command("Within", {within}),
+                                                     command("Small", {"s"})})));
+  queue->executePending();
+  sim->loop().drain();
+  EXPECT_EQ(echo().calls, (std::vector<std::string>{"Within", "Small"}));
+  auto answers = page().callbacks();
+  ASSERT_FALSE(answers.empty());
+  EXPECT_EQ(answers[0].callbackId, "Large");
+  EXPECT_EQ(answers[0].status, 8);
+  EXPECT_EQ(answers[0].messageJson, "\"it carries more than 16777216 bytes\"");
+  EXPECT_TRUE(logged("ERROR: command Large rejected: it carries more than 16777216 bytes"));
+
+  echo().calls.clear();
+  const std::string half(kMaxBatchBytes / 2, 'h');
+  std::string batch = *encodeJson(Value(Array{command("A", {half.substr(0, kMaxCommandBytes - 64)}), command("B", {half}), command("C", {half})}));
+  queue->enqueueCommandBatch(batch);
+  queue->executePending();
+  sim->loop().drain();
+  EXPECT_TRUE(echo().calls.empty());
+  EXPECT_TRUE(logged("ERROR: command batch of " + std::to_string(batch.size()) + " bytes rejected: it is longer than 33554432 bytes"));
+}
+
 TEST_F(CommandQueueTest, UnknownNamesAreLoggedCutToABoundedLength) {
   auto queue = vc->commandQueue();
   std::string longName(1 << 20, 'n');

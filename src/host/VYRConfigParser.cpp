@@ -1,5 +1,7 @@
 #include "host/VYRConfigParser.h"
 
+#include <array>
+
 #include "base/Format.h"
 #include "base/Text.h"
 #include "platform/Fatal.h"
@@ -24,6 +26,13 @@ class Events : public xml::Handler {
   VYRConfigParser& reader_;
 };
 
+constexpr std::array<const char*, 3> kBuiltInOrigins{"file:///*", "content:///*", "data:///*"};
+
+[[noreturn]] void tooMany(const xml::Parser& parser, const char* what, std::size_t limit) {
+  platform::fatalAssertion(format("config.xml holds more than %lu %@ (line %ld): it is no app's configuration",
+                                  {static_cast<unsigned long>(limit), what, parser.position().line}));
+}
+
 // An element without the attribute it is about would put "no value" into a map or a list.
 void logSkipped(const xml::Parser& parser, std::string_view element, std::string_view attribute) {
   logLine("config.xml: <%@> without %@ attribute at line %ld skipped", {element, attribute, parser.position().line});
@@ -31,7 +40,7 @@ void logSkipped(const xml::Parser& parser, std::string_view element, std::string
 
 }  // namespace
 
-VYRConfigParser::VYRConfigParser() : whitelistHosts{"file:///*", "content:///*", "data:///*"} {}
+VYRConfigParser::VYRConfigParser() : whitelistHosts(kBuiltInOrigins.begin(), kBuiltInOrigins.end()) {}
 
 bool VYRConfigParser::parseFile(const std::filesystem::path& file) {
   Events events(*this);
@@ -62,6 +71,7 @@ void VYRConfigParser::parserDidStartElement(const xml::Parser& parser, std::stri
     std::string key = toLower(*name);
     if (auto value = attributes.find("value")) settings[key] = std::string(*value);
     else settings.erase(key);
+    if (settings.size() > kMaxPreferences) tooMany(parser, "preferences", kMaxPreferences);
   } else if (elementName == "feature") {
     if (auto name = attributes.find("name")) featureName_ = toLower(*name);
     else featureName_.reset();
@@ -81,6 +91,8 @@ void VYRConfigParser::parserDidStartElement(const xml::Parser& parser, std::stri
     auto origin = attributes.find("origin");
     if (!origin) return logSkipped(parser, elementName, "an origin");
     whitelistHosts.emplace_back(*origin);
+    // The reader's own origins come first and do not count.
+    if (whitelistHosts.size() > kMaxAccessOrigins + kBuiltInOrigins.size()) tooMany(parser, "access origins", kMaxAccessOrigins);
   } else if (elementName == "content") {
     if (auto src = attributes.find("src")) startPage = std::string(*src);
     else startPage.reset();

@@ -15,6 +15,11 @@ namespace vyr {
 
 class VYRConfigParser {
  public:
+  // More preferences or access origins than this make the file no configuration an app has:
+  // a fatal assertion, as a syntax error is, rather than minutes of start-up.
+  static constexpr std::size_t kMaxPreferences = 10000;
+  static constexpr std::size_t kMaxAccessOrigins = 10000;
+
   VYRConfigParser();
 
   // Runs the whole document through the reader. False when the file cannot be opened or read

@@ -198,6 +198,27 @@ TEST(VYRConfigParserTest, SyntaxErrorsAreFatalWithLineAndColumn) {
   EXPECT_EQ(lines.back(), "config.xml parse error line 2 col 1");
 }
 
+// A file with more preferences or origins than any app has (the two million of a hostile one)
+// stops at the first past the bound, with a line that says why; up to the bound all is read.
+TEST(VYRConfigParserTest, PreferencesAndOriginsPastTheirBoundAreFatal) {
+  auto sim = sim::SimPlatform::install();
+  auto many = [](const char* element, std::size_t count) {
+    std::string body;
+    for (std::size_t i = 0; i < count; ++i)
+      body += element == std::string("preference") ? "<preference name=\"p" + std::to_string(i) + "\" value=\"v\"/>\n"
+                                                   : "<access origin=\"https://h" + std::to_string(i) + ".example\"/>\n";
+    return widget(body);
+  };
+  auto full = parsed(many("preference", VYRConfigParser::kMaxPreferences) + "");
+  EXPECT_EQ(full.settings.size(), VYRConfigParser::kMaxPreferences);
+  EXPECT_EQ(parsed(many("access", VYRConfigParser::kMaxAccessOrigins)).whitelistHosts.size(),
+            VYRConfigParser::kMaxAccessOrigins + kInitialHosts.size());
+  EXPECT_EQ(fatalMessage(many("preference", 2'000'000 / 20)),
+            "config.xml holds more than 10000 preferences (line 10003): it is no app's configuration");
+  EXPECT_EQ(fatalMessage(many("access", VYRConfigParser::kMaxAccessOrigins + 1)),
+            "config.xml holds more than 10000 access origins (line 10003): it is no app's configuration");
+}
+
 TEST(VYRConfigParserTest, ExternalEntitiesAreNeverRead) {
   TempFolder folder;
   auto fragment = folder.write("fragment.xml", R"(<preference name="leak" value="SECRET"/>)");

@@ -1,5 +1,8 @@
 #include "host/VYRInvokedUrlCommand.h"
 
+#include <algorithm>
+
+#include "base/Format.h"
 #include "base/Json.h"
 #include "base/Text.h"
 #include "host/VYRJSON.h"
@@ -100,6 +103,39 @@ bool isInstance(const Value& value, ValueClass valueClass) {
   return false;
 }
 
+// The bytes a value carries, as kMaxCommandBytes counts them; counting stops past `limit`.
+std::size_t carriedBytes(const Value& value, std::size_t limit) {
+  if (value.isString()) return value.asString().size();
+  std::size_t total = 8;
+  if (value.isArray()) {
+    for (const Value& item : value.asArray())
+      if ((total += carriedBytes(item, limit)) > limit) break;
+  } else if (value.isObject()) {
+    for (const auto& [key, item] : value.asObject())
+      if ((total += key.size() + carriedBytes(item, limit)) > limit) break;
+  }
+  return total;
+}
+
+// The commands of the list that carry no more than the bound; the others logged and rejected.
+Array withinTheBound(Array commands, std::vector<RejectedCommand>* rejected) {
+  auto tooLarge = [](const Value& command) { return carriedBytes(command, kMaxCommandBytes) > kMaxCommandBytes; };
+  if (std::none_of(commands.begin(), commands.end(), tooLarge)) return commands;
+  const std::string reason = format("it carries more than %lu bytes", {static_cast<unsigned long>(kMaxCommandBytes)});
+  Array kept;
+  for (Value& command : commands) {
+    if (!tooLarge(command)) {
+      kept.push_back(std::move(command));
+      continue;
+    }
+    std::optional<std::string> callbackId;
+    if (command.isArray() && !command.asArray().empty() && command.asArray()[0].isString()) callbackId = command.asArray()[0].asString();
+    logLine("ERROR: command %@ rejected: %@", {boundedForLog(callbackId.value_or("(no callback)")), reason});
+    if (rejected) rejected->push_back({std::move(callbackId), reason});
+  }
+  return kept;
+}
+
 }  // namespace
 
 VYRInvokedUrlCommand::VYRInvokedUrlCommand(Array arguments, std::optional<std::string> callbackId,
@@ -150,10 +186,15 @@ std::optional<Value> VYRInvokedUrlCommand::argumentAtIndex(std::size_t index, st
 }
 
 std::optional<Array> commandBatchFromJson(std::string_view batchText, std::vector<RejectedCommand>* rejected) {
+  if (batchText.size() > kMaxBatchBytes) {
+    logLine("ERROR: command batch of %lu bytes rejected: it is longer than %lu bytes",
+            {batchText.size(), static_cast<unsigned long>(kMaxBatchBytes)});
+    return std::nullopt;
+  }
   auto batch = parseJson(batchText);
   std::string_view reason = "it is not a JSON list";
   if (batch && batch->isArray()) {
-    if (!batch->asArray().empty()) return std::move(batch->asArray());
+    if (!batch->asArray().empty()) return withinTheBound(std::move(batch->asArray()), rejected);
     reason = "it is empty";
   } else {
     // One entry that cannot be read spoils the text as a whole, not the other entries.
@@ -170,7 +211,7 @@ std::optional<Array> commandBatchFromJson(std::string_view batchText, std::vecto
         logLine("ERROR: command %@ rejected: %@", {boundedForLog(entry), command.error()});
         if (rejected) rejected->push_back({leadingText(entry), command.error()});
       }
-      return commands;
+      return withinTheBound(std::move(commands), rejected);
     }
     (void)vyr_JSONObject(batchText);  // logs why the text is no list
   }

@@ -58,11 +58,17 @@ struct RejectedCommand {
   std::string reason;
 };
 
+// What one command may carry (its texts, keys and other values, 8 bytes each), and the text of
+// a batch: past them the host would hold many times as much while it parses and hands it on.
+inline constexpr std::size_t kMaxCommandBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxBatchBytes = 32 * 1024 * 1024;
+
 // The command entries of a batch text, or none when the text is not a non-empty JSON list
-// (another top-level value, an empty list, no list at all); a rejected batch is logged, so
-// that nothing is queued that could never run. In a list whose entries are each whole JSON
-// values, an entry that cannot be read is logged and left out, the others are kept, and it
-// is added to `rejected` when given.
+// (another top-level value, an empty list, no list at all) or is longer than kMaxBatchBytes;
+// a rejected batch is logged, so that nothing is queued that could never run. In a list whose
+// entries are each whole JSON values, an entry that cannot be read or carries more than
+// kMaxCommandBytes is logged and left out, the others are kept, and it is added to `rejected`
+// when given.
 std::optional<Array> commandBatchFromJson(std::string_view batchText, std::vector<RejectedCommand>* rejected = nullptr);
 
 }  // namespace vyr

@@ -42,11 +42,12 @@ class NavigationTest : public ContainerTest {
   void startWithApps() {
     start();
     // A maps app, and a browser that would take any web URL the container passed on.
-    sim->app().otherAppSchemes = {"maps", "http", "https"};
+    sim->app().otherAppSchemes = {"maps", "http", "https", "tel"};
     sim->clearLog();
   }
+  // The user clicks the link (a gesture of its own, which a hand-over may use).
   bool navigate(const std::string& url, NavigationType type = NavigationType::LinkClicked, bool topLevel = true) {
-    web().navigate(pageRequest(url), type, topLevel);
+    web().userNavigates(pageRequest(url), type, topLevel);
     bool answer = web().navigationAnswers().back();
     sim->loop().drain();
     return answer;
@@ -56,6 +57,7 @@ class NavigationTest : public ContainerTest {
 
 TEST_F(NavigationTest, RulesDecideTopLevelAndFrameNavigationsAlike) {
   startWithApps();
+  for (const char* scheme : {"maps", "tel"}) sim->userDefaults().setObject(std::string("VYROpenUrlSchemeAllowed.") + scheme, true);
   enum Outcome { None, Logged, OtherApp, HandedToPage };
   struct Row {
     std::string url;
@@ -68,7 +70,7 @@ TEST_F(NavigationTest, RulesDecideTopLevelAndFrameNavigationsAlike) {
       {"file:///somewhere/else.html", false, Logged},
       {"FILE:///somewhere/else.html", false, Logged},
       {Url::fileUrlWithPath((app.path() / "www").string()).absoluteString() + "/%2e%2e/%2e%2e/x.html", false, Logged},
-      {"tel:+15551234", true, None},
+      {"tel:+15551234", false, OtherApp},  // a view that shows no telephone numbers passes them on
       {"data:text/html,hi", true, None},
       {"about:blank", false, None},
       {"https://allowed.example/a/b", true, None},
@@ -79,7 +81,7 @@ TEST_F(NavigationTest, RulesDecideTopLevelAndFrameNavigationsAlike) {
       {"maps://place?q=1", false, OtherApp},
       {"nothing-opens-this:x", false, HandedToPage},
       // The container's own schemes compare exactly.
-      {"TEL:+15551234", false, HandedToPage},
+      {"TEL:+15551234", false, OtherApp},  // another app's, as any scheme the rules do not name
       {"ABOUT:blank", false, HandedToPage},
   };
   for (bool topLevel : {true, false}) {
@@ -103,6 +105,50 @@ TEST_F(NavigationTest, RulesDecideTopLevelAndFrameNavigationsAlike) {
       }
     }
   }
+}
+
+// A URL for another program goes there only as the user wants it: never from a script's own
+// navigation (a hidden frame, a scripted click), once per gesture however many frames the page
+// then points elsewhere, asked once per scheme; a mail address without files to attach.
+TEST_F(NavigationTest, OtherProgramsStartOnlyFromTheUsersGestureAndWithTheirLeave) {
+  app.config(std::string(kEchoFeature) + R"(<access origin="*"/>)");
+  startWithApps();
+  sim->app().otherAppSchemes = {"tel", "ssh", "mailto", "r1probe"};
+  auto scripted = [this](const std::string& url, bool topLevel) {
+    web().navigate(pageRequest(url), NavigationType::Other, topLevel);
+    sim->loop().drain();
+  };
+  for (const char* url : {"tel:+1555", "ssh://host/", "r1probe:x", "mailto:a@example.org"}) {
+    scripted(url, false);  // a hidden frame
+    scripted(url, true);   // a scripted click
+  }
+  EXPECT_TRUE(sim->app().openedInOtherApps.empty());
+  EXPECT_TRUE(sim->dialogs().shown().empty());
+  EXPECT_TRUE(logged("Not handed to another program, no gesture of the user asked for it: ssh://host/"));
+
+  // One click, and fifty frames pointed at the scheme from it: one question, one start.
+  auto click = std::make_shared<platform::UrlRequest>(*pageRequest("r1probe:first"));
+  click->userGesture = web().userGesture();
+  web().navigate(click, NavigationType::LinkClicked);
+  for (int i = 0; i < 50; ++i) {
+    auto frame = std::make_shared<platform::UrlRequest>(*pageRequest("r1probe:" + std::to_string(i)));
+    frame->userGesture = click->userGesture;
+    web().navigate(frame, NavigationType::Other, false);
+  }
+  ASSERT_EQ(sim->dialogs().visible().size(), 1u);
+  EXPECT_EQ(sim->dialogs().visible().front()->message, "Let this app open r1probe: links with another program?");
+  ASSERT_TRUE(sim->dialogs().pressButton(1));
+  sim->loop().drain();
+  EXPECT_EQ(sim->app().openedInOtherApps, std::vector<std::string>{"r1probe:first"});
+  EXPECT_TRUE(navigate("r1probe:second") == false && sim->app().openedInOtherApps.size() == 2u) << "the scheme was allowed";
+  EXPECT_TRUE(sim->dialogs().visible().empty());
+
+  // The mail composer's fields only, whatever their spelling; never a file to attach.
+  sim->userDefaults().setObject("VYROpenUrlSchemeAllowed.mailto", true);
+  EXPECT_FALSE(navigate("mailto:a@example.org?attach=/etc/passwd&Subject=Hi&att%61chment=/etc/shadow&body=x&cc=c@example.org"));
+  EXPECT_EQ(sim->app().openedInOtherApps.back(), "mailto:a@example.org?Subject=Hi&body=x&cc=c@example.org");
+  EXPECT_FALSE(navigate("mailto:b@example.org?attach=/etc/passwd"));
+  EXPECT_EQ(sim->app().openedInOtherApps.back(), "mailto:b@example.org");
 }
 
 TEST_F(NavigationTest, TandleSchemeFetchesAndRunsTheQueueAndStaysWhereItIs) {

@@ -155,9 +155,7 @@ bool VYRURLProtocol::isPoke(const platform::UrlRequest& request) {
 
 bool VYRURLProtocol::isRefused(const Url& url) {
   auto whitelist = sharedWhitelist();
-  // Schemes are compared without regard to case, so "HTTP:" is governed like "http:".
-  if (!whitelist || !whitelist->schemeIsAllowed(toLower(url.scheme()))) return false;
-  return !whitelist->URLIsAllowed(url);
+  return whitelist && whitelist->refusesRequestTo(url);
 }
 
 bool VYRURLProtocol::refusesFile(const Url& url) {

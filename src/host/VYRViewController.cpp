@@ -130,7 +130,12 @@ void VYRViewController::loadSettings() {
   }
   whitelist = std::make_shared<const VYRWhitelist>(delegate.whitelistHosts);
   confineFileUrls();
-  for (const auto& [name, value] : delegate.settings) settings.set(name, Value(value));
+  // The reader's names are unique: into settings still empty they are appended, not looked up
+  // one by one, which made a large file's start-up quadratic.
+  bool fresh = settings.empty();
+  for (const auto& [name, value] : delegate.settings)
+    if (fresh) settings.appendUnchecked(name, Value(value));
+    else settings.set(name, Value(value));
   wwwFolderName = "www";
   startPage = delegate.startPage.value_or("index.html");
 }
@@ -551,16 +556,29 @@ bool VYRViewController::decideNavigation(const platform::UrlRequestPtr& request,
     loadFromString = false;
     return true;
   }
-  if (scheme == "tel") return true;
+  // A web view that does not show telephone numbers passes them on, as other programs' URLs.
+  if (scheme == "tel") return (webView && webView->showsScheme(scheme)) || passOn(*request);
   if (scheme == "about") return false;
   if (scheme == "data") return true;
   // The whitelist hears the scheme in lower case, as the web view loads it: "HTTP:" is governed
   // like "http:" and never passed on to another app past a refusal.
-  if (whitelist && whitelist->schemeIsAllowed(toLower(scheme))) return whitelist->URLIsAllowed(url);
-  auto& app = os().application();
-  if (app.canOpenUrl(url)) app.openUrl(url);
-  else NotificationCenter::defaultCenter().post(notifications::kPluginHandleOpenURL, url);
+  if (whitelist && whitelist->schemeIsAllowed(toLower(scheme))) {
+    if (!whitelist->URLIsAllowed(url)) return false;
+    // Allowed, but another program's (unlimited access allows every scheme).
+    if (webView && !webView->showsScheme(scheme)) return passOn(*request);
+    return true;
+  }
+  return passOn(*request);
+}
+
+bool VYRViewController::passOn(const platform::UrlRequest& request) {
+  if (os().application().canOpenUrl(request.url)) handOverToOtherApp(request.url, request.userGesture);
+  else NotificationCenter::defaultCenter().post(notifications::kPluginHandleOpenURL, request.url);
   return false;
+}
+
+void VYRViewController::handOverToOtherApp(const Url& url, std::optional<std::uint64_t> gesture, std::function<void(bool)> done) {
+  otherApps_.handOver(url, gesture, std::move(done));
 }
 
 void VYRViewController::processOpenUrl(const Url& url) { processOpenUrl(url, false); }

@@ -2,6 +2,7 @@
 // The container: owns the web view, the bridge objects, the configuration and the services;
 // starts the app, relays life-cycle events, decides navigations.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "base/Url.h"
 #include "base/Value.h"
 #include "host/NotificationCenter.h"
+#include "host/OtherAppHandOver.h"
 #include "platform/StatusBar.h"
 #include "platform/WebView.h"
 
@@ -119,6 +121,9 @@ class VYRViewController : public platform::WebViewDelegate,
 
   // Utilities for services and the application.
   bool URLisAllowed(const Url& url) const;
+  // Hands the URL to another program as the user wants it (OtherAppHandOver.h); `gesture`: the
+  // user's gesture it comes from.
+  void handOverToOtherApp(const Url& url, std::optional<std::uint64_t> gesture, std::function<void(bool handed)> done = {});
   void javascriptAlert(const std::string& text);
   static std::optional<std::string> applicationDocumentsDirectory();
   std::optional<std::string> appURLScheme() const;
@@ -172,6 +177,9 @@ class VYRViewController : public platform::WebViewDelegate,
   void detachWebView();
   // The navigation decision proper (shouldStartLoad adds the error page's bookkeeping).
   bool decideNavigation(const platform::UrlRequestPtr& request, platform::NavigationType type);
+  // A navigation to a URL the web view does not show: to the program that opens it, or to the
+  // page (handleOpenURL) when none does. Refused either way.
+  bool passOn(const platform::UrlRequest& request);
   void releaseUserAgentLock();
   std::optional<Url> urlWithErrorQuery(const Url& errorPage, const std::string& message) const;
   std::shared_ptr<VYRCommandDelegateImpl> _commandDelegate;
@@ -185,6 +193,7 @@ class VYRViewController : public platform::WebViewDelegate,
   // The error page asked for after a failure, until a page has loaded or another one starts.
   std::optional<Url> errorPageRequested_;
   bool viewShown_ = false;
+  OtherAppHandOver otherApps_;
 };
 
 }  // namespace vyr

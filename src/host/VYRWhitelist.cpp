@@ -153,6 +153,10 @@ std::optional<std::vector<std::string>> VYRWhitelist::webSocketUrlExpressions() 
   return expressions;
 }
 
+bool VYRWhitelist::refusesRequestTo(const Url& url) const {
+  return schemeIsAllowed(toLower(url.scheme())) && !URLIsAllowed(url);
+}
+
 std::string VYRWhitelist::errorStringForURL(const Url& url) const { return rejectionText(url.absoluteString()); }
 
 std::string VYRWhitelist::rejectionText(std::string_view absoluteText) const {

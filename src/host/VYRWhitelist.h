@@ -30,6 +30,9 @@ class VYRWhitelist {
   // The same for a URL text; a text that is no URL is never allowed.
   bool URLIsAllowed(std::string_view urlText, bool logFailure = true) const;
   std::string errorStringForURL(const Url& url) const;
+  // How a request to the URL is judged: refused (logged) when the whitelist governs its scheme,
+  // compared in lower case so that "HTTP:" is governed like "http:", and rejects the URL.
+  bool refusesRequestTo(const Url& url) const;
   // What an engine that asks nothing before a WebSocket handshake can check itself: a ws: or
   // wss: URL opens only when it matches one of the expressions (see WebSocketUrlExpression.h).
   // None: unlimited access.

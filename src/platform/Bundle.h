@@ -24,10 +24,14 @@ class Bundle {
   // The name of the app's home folder and of its defaults file: the bundle identifier. An app
   // whose Info.plist names none (or cannot be read) gets a name of its own, "app-" and a hash
   // of the bundle's path, so that two such apps never share a home. An identifier that cannot
-  // be one folder's name (empty, absolute, holding "/", "\\", ".." or a NUL) is an error.
+  // be one folder's name (empty, absolute, holding "/", "\\", ".." or a NUL) is an error. One
+  // longer than kMaxHomeName is kept to its start and a hash of the whole, so that what the app
+  // and the web engine name after it stays within the file system's limits.
+  static constexpr std::size_t kMaxHomeName = 64;
   struct HomeName {
     std::string name;
-    bool derived = false;
+    bool derived = false;    // no identifier: the name comes from the bundle's path
+    bool shortened = false;  // a long identifier, mapped to a bounded name
   };
   Expected<HomeName> homeName() const;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace vyr::platform {
@@ -41,6 +42,32 @@ TEST_F(BundleHomeName, AnIdentifierThatIsNoSingleFolderNameIsRefused) {
   ASSERT_TRUE(good);
   EXPECT_EQ(good->name, "org.example.app-1");
   EXPECT_FALSE(good->derived);
+}
+
+// A long identifier (valid, but past what file names and the engine's own paths take) names a
+// bounded home: its start and a hash of the whole, the same on every run, another for another.
+TEST_F(BundleHomeName, ALongIdentifierNamesABoundedHomeOfItsOwn) {
+  const std::string exact = "org.example." + std::string(Bundle::kMaxHomeName - 12, 'a');
+  auto kept = Bundle(app("exact", identifier(exact))).homeName();
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->name, exact);
+  EXPECT_FALSE(kept->shortened);
+  std::vector<std::string> names;
+  for (std::size_t length : {200u, 5000u}) {
+    for (char filler : {'a', 'b'}) {
+      const std::string id = "org.example." + std::string(length, filler);
+      auto home = Bundle(app("long", identifier(id))).homeName();
+      ASSERT_TRUE(home) << length;
+      EXPECT_TRUE(home->shortened);
+      EXPECT_EQ(home->name.size(), Bundle::kMaxHomeName);
+      EXPECT_TRUE(home->name.starts_with("org.example." + std::string(8, filler))) << home->name;
+      EXPECT_EQ(home->name.find_first_of("/\\"), std::string::npos) << home->name;
+      EXPECT_EQ(Bundle(app("long", identifier(id))).homeName()->name, home->name) << "the same home from run to run";
+      names.push_back(home->name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "each identifier has a home of its own";
 }
 
 TEST_F(BundleHomeName, AnAppWithoutAnIdentifierGetsAHomeOfItsOwn) {

@@ -84,8 +84,6 @@ class LibraryGroup {
 class PhotoLibrary {
  public:
   virtual ~PhotoLibrary() = default;
-  // The folder holding the library's picture files (the app may hand those on).
-  virtual std::filesystem::path pictureFolder() const = 0;
   // Answers once, possibly later and on another thread.
   virtual void assetForUrl(const Url& url, std::function<void(PhotoAssetAnswer)> answer) = 0;
 

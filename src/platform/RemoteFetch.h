@@ -2,6 +2,7 @@
 // Fetching a remote resource (http and https only) into memory, on the calling thread, which
 // must not be the main thread. The same on every platform: the desktop's network stack.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,8 +25,13 @@ struct FetchResult {
   std::string failure;         // why, when it failed
 };
 
-// Fails for other schemes (also on redirects), more redirects than allowed, a body above the
-// cap (announced or delivered), a transfer too slow or too long, and any non-2xx answer.
-FetchResult fetchRemote(const std::string& url, const FetchLimits& limits = {});
+// Whether a URL may be fetched: asked of the URL and of every redirect's target before it is
+// requested; it logs its own refusals.
+using FetchJudge = std::function<bool(const std::string& url)>;
+
+// Fails for other schemes (also on redirects), a URL the judge refuses (also on redirects),
+// more redirects than allowed, a body above the cap (announced or delivered), a transfer too
+// slow or too long, and any non-2xx answer.
+FetchResult fetchRemote(const std::string& url, const FetchJudge& mayFetch, const FetchLimits& limits = {});
 
 }  // namespace vyr::platform

@@ -25,6 +25,10 @@ struct UrlRequest {
   double timeoutInterval = 60;
   // Given by the loading system; the same each time it asks about this one request.
   std::uint64_t identifier = 0;
+  // For a navigation: the user's gesture it comes from (a click, a key), numbered as its web
+  // view numbers them (latestUserGesture), when the engine says the navigation comes from one;
+  // none for a script's own navigation, a frame's load, the host's loads.
+  std::optional<std::uint64_t> userGesture;
 
   std::optional<std::string> header(const std::string& name) const {
     auto it = headers.find(name);

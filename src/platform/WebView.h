@@ -136,6 +136,12 @@ class WebView : public View {
   virtual UrlRequestPtr currentRequest() const = 0;
   // What the web view's pages report as navigator.userAgent, told without loading a page.
   virtual std::string userAgent() const = 0;
+  // Whether a navigation to the scheme shows something in the view; other URLs (a telephone
+  // number, a mail address) are another program's.
+  virtual bool showsScheme(const std::string& scheme) const = 0;
+  // The number of the user's latest gesture in the view (they count up from 1), none before
+  // the first.
+  virtual std::optional<std::uint64_t> latestUserGesture() const = 0;
 
   virtual void setScalesPageToFit(bool on) = 0;
   virtual void applyPreferences(const WebViewPreferences& preferences) = 0;

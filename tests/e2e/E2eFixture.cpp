@@ -1,10 +1,14 @@
 #include "tests/e2e/E2eFixture.h"
 
+#include <gtk/gtk.h>
+
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 
 #include "app/AppTemplate.h"
 #include "app/BuiltInServices.h"
+#include "backends/gtk/web/GtkWebView.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "host/VYRCommandDelegate.h"
 #include "host/VYRInvokedUrlCommand.h"
@@ -146,6 +150,54 @@ std::string HostStory::eval(const std::string& script) {
   auto vc = delegate ? delegate->viewController : nullptr;
   if (!vc || !vc->webView) return "";
   return vc->webView->evaluateScript(script);
+}
+
+void HostStory::userClicks(const std::string& elementId) {
+  std::string at = eval("(function(){var e=document.getElementById('" + elementId +
+                        "');e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
+                        "return Math.round(r.left+r.width/2)+' '+Math.round(r.top+r.height/2);})()");
+  double x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(at.c_str(), "%lf %lf", &x, &y), 2) << "no element " << elementId;
+  auto* view = dynamic_cast<gtk::GtkWebView*>(delegate->viewController->webView.get());
+  ASSERT_TRUE(view);
+  GtkWidget* widget = GTK_WIDGET(view->webKitView());
+  GdkWindow* window = gtk_widget_get_window(widget);
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window)));
+  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->button.window = GDK_WINDOW(g_object_ref(window));
+    event->button.send_event = FALSE;
+    event->button.time = static_cast<guint32>(g_get_monotonic_time() / 1000);
+    event->button.x = x;
+    event->button.y = y;
+    event->button.button = 1;
+    gdk_event_set_device(event, pointer);
+    gtk_widget_event(widget, event);
+    gdk_event_free(event);
+  }
+}
+
+std::string HostStory::answerAlert(int index) {
+  GtkWidget* alert = nullptr;
+  waitUntil([&] {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+      if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) alert = GTK_WIDGET(w->data);
+    g_list_free(windows);
+    return alert != nullptr;
+  });
+  if (!alert) return "";
+  gchar* text = nullptr;
+  g_object_get(alert, "secondary-text", &text, nullptr);
+  std::string message = text ? text : "";
+  g_free(text);
+  if (message.empty()) {
+    g_object_get(alert, "text", &text, nullptr);
+    message = text ? text : "";
+    g_free(text);
+  }
+  gtk_dialog_response(GTK_DIALOG(alert), index);
+  return message;
 }
 
 std::vector<std::string> HostStory::logLines() const { return gLog ? gLog->lines() : std::vector<std::string>{}; }

@@ -52,6 +52,12 @@ class HostStory : public ::testing::Test {
   bool waitUntil(const std::function<bool()>& done, double seconds = 5);
   // Evaluates in the container's page and gives the value as text.
   std::string eval(const std::string& script);
+  // The user clicks the middle of the page's element with that id: the pointer's press and
+  // release reach the web view as the display's would, so the engine counts it a user gesture.
+  void userClicks(const std::string& elementId);
+  // Presses button `index` (from 0, the cancel button first) of the alert that is up, once one
+  // is, within 5 s; its message, "" when no alert came.
+  std::string answerAlert(int index);
   std::vector<std::string> logLines() const;
 
   std::filesystem::path appDir;

@@ -51,7 +51,12 @@ TEST_F(SharingStory, ShowcaseChecksLaunchesMailsAndOpensThePdfWithTheDesktopsApp
   EXPECT_EQ(eval("document.getElementById('mail-available').textContent"), "yes");
   EXPECT_EQ(eval("document.getElementById('mailto-app').textContent"), "yes");
 
-  EXPECT_EQ(press("launch-button"), "launch: true");
+  // Starting another program takes the user's own click, and their leave for the scheme.
+  eval("document.getElementById('sharing-outcome').textContent = ''; 'ok'");
+  userClicks("launch-button");
+  EXPECT_EQ(answerAlert(1), "Let this app open mailto: links with another program?");
+  waitFor("document.getElementById('sharing-outcome').textContent !== ''", 10);
+  EXPECT_EQ(eval("document.getElementById('sharing-outcome').textContent"), "launch: true");
   EXPECT_EQ(gtk::testing::recordedIn(recorder, 1), std::vector<std::string>{"mailto:someone@example.org"});
 
   EXPECT_EQ(press("mail-button"), "e-mail: true");

@@ -68,5 +68,33 @@ TEST_F(HostStory, AnIdentifierThatIsNoFolderNameStopsTheProgramAtStart) {
   EXPECT_FALSE(fs::exists(victim / "Library")) << "no home was made there";
 }
 
+// A configuration of two million preferences (110 MB) kept the program busy for minutes and
+// deaf to SIGTERM: it now stops at the first preference past the bound, saying why.
+TEST_F(HostStory, AConfigurationOfMillionsOfPreferencesEndsTheProgramAtOnce) {
+  std::string preferences;
+  preferences.reserve(2'000'000 * 56);
+  for (int i = 0; i < 2'000'000; ++i) preferences += "<preference name=\"p" + std::to_string(i) + "\" value=\"a value of its own\"/>\n";
+  writeApp(preferences, R"(<!DOCTYPE html><html><body>up</body></html>)");
+  auto run = runProgram({VYR_VEYRA_BINARY, "run", appDir.string(), "--exit-after-load"}, scratch(), 60);
+  EXPECT_EQ(run.status, kExitFailed) << "killed at the time limit: " << run.err;
+  EXPECT_NE(run.err.find("config.xml holds more than 10000 preferences"), std::string::npos) << run.err;
+}
+
+// A valid identifier too long for the paths named after it (200 characters aborted inside the
+// engine, 5000 could not make the home) runs the app in a bounded home named after it.
+TEST_F(HostStory, ALongIdentifierRunsTheAppInABoundedHome) {
+  writeApp("", R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body>up</body></html>)");
+  fs::path homes = fs::path(std::getenv("XDG_DATA_HOME")) / "veyra";
+  for (std::size_t length : {200u, 5000u}) {
+    const std::string identifier = "org.example." + std::string(length, 'a');
+    writeFile("Info.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key><string>" +
+                                identifier + "</string></dict></plist>");
+    auto run = runProgram({VYR_VEYRA_BINARY, "run", appDir.string(), "--exit-after-load"}, scratch(), 60);
+    EXPECT_EQ(run.status, 0) << length << ": " << run.err;
+    EXPECT_NE(run.err.find("is longer than 64 characters: the app's home is " + homes.string() + "/org.example.aaaa"), std::string::npos)
+        << length << ": " << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace vyr::e2e

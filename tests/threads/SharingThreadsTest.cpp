@@ -13,6 +13,7 @@ class SharingThreadsTest : public testing::SharingServicesTest {};
 
 TEST_F(SharingThreadsTest, ParallelAlbumSavesAnswerEachOnceOnTheMainThreadAndLeaveNoFiles) {
   start();
+  sim->userDefaults().setObject("VYRPhotoAlbumSavesAllowed", true);  // the user allowed it earlier
   int offMain = 0;
   page().onCallback = [&](const sim::PageCallback&) {
     if (!sim->loop().isMainThread()) ++offMain;

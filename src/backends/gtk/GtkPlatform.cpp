@@ -70,6 +70,10 @@ Expected<std::shared_ptr<GtkPlatform>> GtkPlatform::install(const GtkOptions& op
   if (home.derived)
     logLine("No CFBundleIdentifier in the app's Info.plist (%@): the app's home is %@",
             {(platform->bundle().bundlePath() / "Info.plist").string(), platform->homeFolders().home().string()});
+  if (home.shortened)
+    logLine("The CFBundleIdentifier in the app's Info.plist (%@) is longer than %lu characters: the app's home is %@",
+            {(platform->bundle().bundlePath() / "Info.plist").string(), static_cast<unsigned long>(platform::Bundle::kMaxHomeName),
+             platform->homeFolders().home().string()});
   return platform;
 }
 

@@ -202,11 +202,6 @@ std::vector<std::filesystem::path> SimPhotoLibrary::savedPhotos() const {
   return saved_;
 }
 
-std::filesystem::path SimPhotoLibrary::pictureFolder() const {
-  std::lock_guard lock(mutex_);
-  return albumFolder_;
-}
-
 void SimPhotoLibrary::writeImageDataToSavedPhotosAlbum(
     Bytes data, std::function<void(std::optional<Url>, std::optional<platform::Error>)> completion) {
   bool png = data.size() >= 8 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G';

@@ -82,7 +82,6 @@ class SimPhotoLibrary : public platform::PhotoLibrary {
 
   // Where pictures written to the saved photos album go (set by the platform).
   void setAlbumFolder(std::filesystem::path folder);
-  std::filesystem::path pictureFolder() const override;
   // The files written to the saved photos album, in order.
   std::vector<std::filesystem::path> savedPhotos() const;
 

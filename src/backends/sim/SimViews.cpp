@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Text.h"
 #include "platform/Platform.h"
 
 namespace vyr::sim {
@@ -141,6 +142,19 @@ bool SimWebView::postScriptMessage(std::string message) {
     if (me && me->scriptMessageHandler_) me->scriptMessageHandler_(std::move(message));
   });
   return true;
+}
+
+bool SimWebView::showsScheme(const std::string& scheme) const {
+  std::string lower = toLower(scheme);
+  for (const char* shown : {"http", "https", "file", "data", "about", "blob"})
+    if (lower == shown) return true;
+  return false;
+}
+
+void SimWebView::userNavigates(platform::UrlRequestPtr request, platform::NavigationType type, bool topLevel) {
+  auto gestured = std::make_shared<platform::UrlRequest>(*request);
+  gestured->userGesture = userGesture();
+  navigate(std::move(gestured), type, topLevel);
 }
 
 void SimWebView::navigate(platform::UrlRequestPtr request, platform::NavigationType type, bool topLevel) {

@@ -127,6 +127,9 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
     scriptMessageHandler_ = std::move(handler);
   }
   std::string userAgent() const override { return page_.userAgent; }
+  // Shows what a browser engine shows: web pages, files, data and its own blank page.
+  bool showsScheme(const std::string& scheme) const override;
+  std::optional<std::uint64_t> latestUserGesture() const override { return gestures_ ? std::optional(gestures_) : std::nullopt; }
   platform::UrlRequestPtr currentRequest() const override { return current_; }
   void setScalesPageToFit(bool on) override { scalesPageToFit = on; }
   // A simulated view has every preference.
@@ -166,6 +169,11 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   // Navigation as the page or the user starts it: the delegate is asked, as a new event.
   // Returns nothing; the answer shows in the state (allowed navigations become loads).
   void navigate(platform::UrlRequestPtr request, platform::NavigationType type, bool topLevel = true);
+  // The user clicks or types in the page: a new gesture (its number).
+  std::uint64_t userGesture() { return ++gestures_; }
+  // The user starts the navigation (a click on a link): a new gesture, which the request
+  // carries, as the engine says of a navigation a gesture started.
+  void userNavigates(platform::UrlRequestPtr request, platform::NavigationType type, bool topLevel = true);
   // The reports of a load, for tests that drive loads by hand.
   void reportStart();
   void reportFinish();
@@ -191,6 +199,7 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   std::vector<std::string> scripts_;
   std::vector<platform::PageCall> calls_;
   std::vector<bool> answers_;
+  std::uint64_t gestures_ = 0;
 };
 
 class SimWindow : public platform::Window {

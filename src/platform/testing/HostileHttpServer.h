@@ -89,6 +89,8 @@ class HostileServer {
       int left = std::stoi(path.substr(6));
       if (left == 0) sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nlast");
       else redirect(fd, "/hops/" + std::to_string(left - 1));
+    } else if (path.rfind("/to?", 0) == 0) {
+      redirect(fd, path.substr(4));  // to the URL after "?"
     } else if (path == "/to-file") {
       redirect(fd, "file:///etc/passwd");
     } else if (path == "/to-ftp") {

@@ -3,6 +3,8 @@
 #include "host/VYRCommandDelegate.h"
 #include "host/VYRInvokedUrlCommand.h"
 #include "host/VYRPluginResult.h"
+#include "host/VYRViewController.h"
+#include "host/VYRWhitelist.h"
 #include "platform/Platform.h"
 #include "plugins/app-launcher/OtherApps.h"
 
@@ -26,9 +28,21 @@ const VYRPlugin::ActionTable& AppLauncher::actions() const {
 void AppLauncher::check(const VYRInvokedUrlCommand& command) { answer(*this, command, someAppOpens(command.argumentAtIndex(0))); }
 
 void AppLauncher::start(const VYRInvokedUrlCommand& command) {
-  auto& application = platform::current().application();
   auto url = otherAppUrl(command.argumentAtIndex(0));
-  answer(*this, command, url && application.canOpenUrl(*url) && application.openUrl(*url));
+  auto container = viewController();
+  auto web = webView();
+  // A web address the whitelist refuses never goes to the browser for the page: only a link
+  // the user follows would.
+  bool refusedWeb = url && container && container->whitelist && container->whitelist->refusesRequestTo(*url);
+  if (!url || !container || !web || refusedWeb || !platform::current().application().canOpenUrl(*url)) {
+    answer(*this, command, false);
+    return;
+  }
+  // A service's call comes from no navigation: the page's latest gesture is the one it may use.
+  std::weak_ptr<AppLauncher> self = weak_from_this();
+  container->handOverToOtherApp(*url, web->latestUserGesture(), [self, command](bool handed) {
+    if (auto me = self.lock()) answer(*me, command, handed);
+  });
 }
 
 }  // namespace vyr

@@ -7,7 +7,8 @@
 #include "host/VYRInvokedUrlCommand.h"
 #include "host/VYRPluginResult.h"
 #include "platform/Platform.h"
-#include "plugins/sharing/AttachmentLoader.h"
+#include "host/AppFileConfinement.h"
+#include "host/VYRViewController.h"
 
 namespace vyr {
 namespace {
@@ -54,7 +55,9 @@ void FileOpener::openNow(const std::string& urlText, const std::optional<std::st
   localFile = url && url->isFileUrl() ? url->path() : "";
   logLine("looking for file at %@", {url ? url->absoluteString() : urlText});
   std::error_code ec;
-  if (localFile.empty() || !std::filesystem::is_regular_file(localFile, ec) || attachmentConfinement()->refuses(*url)) {
+  auto container = viewController();
+  auto confined = [&] { return container && container->fileConfinement && !container->fileConfinement->refuses(*url); };
+  if (localFile.empty() || !std::filesystem::is_regular_file(localFile, ec) || !confined()) {
     delegate->sendPluginResult(*failure("File does not exist"), callbackId);
     return;
   }

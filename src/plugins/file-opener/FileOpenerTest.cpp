@@ -36,6 +36,10 @@ TEST_F(FileOpenerTest, OffersTheFileWithItsTypeOrAnswersWhyNot) {
   std::ofstream(documents() / "own.pdf") << "%PDF";
   const std::string outside = (std::filesystem::temp_directory_path() / "file-opener-outside.pdf").string();
   std::ofstream(outside) << "%PDF";
+  // The photo library's folder is the user's: its files are not the app's to offer.
+  const auto album = sim->homeFolders().home() / "Media" / "DCIM";
+  std::filesystem::create_directories(album);
+  std::ofstream(album / "private.pdf") << "%PDF";
   const std::string fileDoesNotExist = R"(9 {"status":"9","message":"File does not exist"})";
   const std::string cannotHandle = R"(9 {"status":"9","message":"Could not handle UTI"})";
   struct Row {
@@ -56,6 +60,7 @@ TEST_F(FileOpenerTest, OffersTheFileWithItsTypeOrAnswersWhyNot) {
       {{(sim->bundle().bundlePath() / "www/doc/report.pdf").string()}, fileDoesNotExist, ""},
       {{"https://x.org/report.pdf"}, fileDoesNotExist, ""},
       {{Url::fileUrlWithPath(outside).absoluteString()}, fileDoesNotExist, ""},
+      {{Url::fileUrlWithPath((album / "private.pdf").string()).absoluteString()}, fileDoesNotExist, ""},
   };
   for (const auto& row : rows) {
     page().forgetHistory();

@@ -39,17 +39,9 @@ bool isPictureFile(const std::string& path) {
 
 }  // namespace
 
-std::shared_ptr<const AppFileConfinement> attachmentConfinement() {
-  auto& platform = platform::current();
-  auto app = AppFileConfinement::ofApp(platform.bundle(), platform.homeFolders(), platform.unsafeAllowedFolders());
-  auto folders = app.folders();
-  folders.push_back(platform.photoLibrary().pictureFolder());
-  return std::make_shared<const AppFileConfinement>(folders, app.excluded());
-}
-
 AttachmentLoader::AttachmentLoader(std::shared_ptr<ShareFolder> folder, std::shared_ptr<const AppFileConfinement> allowed,
-                                   std::string dataStem)
-    : folder_(std::move(folder)), allowed_(std::move(allowed)), dataStem_(std::move(dataStem)) {}
+                                   std::shared_ptr<const VYRWhitelist> whitelist, std::string dataStem)
+    : folder_(std::move(folder)), allowed_(std::move(allowed)), whitelist_(std::move(whitelist)), dataStem_(std::move(dataStem)) {}
 
 std::string AttachmentLoader::extensionOf(const std::string& fileName) {
   auto dot = fileName.rfind('.');
@@ -122,7 +114,11 @@ Expected<Attachment> AttachmentLoader::localFile(const std::string& path) {
 Expected<Attachment> AttachmentLoader::remote(const std::string& url) {
   auto parsed = Url::parse(url);
   if (!parsed) return fail("not a URL");
-  auto fetched = platform::fetchRemote(url);
+  if (!whitelist_) return fail("no whitelist to judge it");
+  auto fetched = platform::fetchRemote(url, [whitelist = whitelist_](const std::string& text) {
+    auto target = Url::parse(text);
+    return target && !whitelist->refusesRequestTo(*target);
+  });
   if (!fetched.bytes) return fail(fetched.failure);
   return stored(lastComponent(parsed->path()), *fetched.bytes);
 }

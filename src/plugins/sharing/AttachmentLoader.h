@@ -1,6 +1,6 @@
 #pragma once
-// Turns the page's attachment sources into files: remote resources (fetched once per share),
-// the bundle's "www/" resources, file URLs and paths inside the app's own folders, data: URLs,
+// Turns the page's attachment sources into files: remote resources (fetched once per share, each
+// URL and redirect judged by the whitelist as the page's own requests are), the bundle's "www/" resources, file URLs and paths inside the app's own folders, data: URLs,
 // "base64:NAME//CONTENT" texts and photo library assets. Fetched and decoded content goes into
 // the share's own folder. Runs on a background thread; one loader serves one share.
 #include <map>
@@ -11,13 +11,10 @@
 #include "base/Expected.h"
 #include "base/Value.h"
 #include "host/AppFileConfinement.h"
+#include "host/VYRWhitelist.h"
 #include "plugins/sharing/ShareFolder.h"
 
 namespace vyr {
-
-// The files a page may name as attachments or offer to other apps: those the pages' file URLs
-// reach, and the photo library's pictures.
-std::shared_ptr<const AppFileConfinement> attachmentConfinement();
 
 struct Attachment {
   std::string path;      // the file that holds the content
@@ -28,8 +25,11 @@ struct Attachment {
 
 class AttachmentLoader {
  public:
-  // `dataStem` names data: content before its extension ("file" or "attachment").
-  AttachmentLoader(std::shared_ptr<ShareFolder> folder, std::shared_ptr<const AppFileConfinement> allowed, std::string dataStem);
+  // `dataStem` names data: content before its extension ("file" or "attachment"). `allowed`:
+  // the files the pages' file URLs reach (what the user chose is copied inside them); no
+  // `whitelist` fetches nothing.
+  AttachmentLoader(std::shared_ptr<ShareFolder> folder, std::shared_ptr<const AppFileConfinement> allowed,
+                   std::shared_ptr<const VYRWhitelist> whitelist, std::string dataStem);
   // The source as a file; none, with a log line, when it yields nothing readable. JSON null
   // gives none without a line.
   std::optional<Attachment> load(const Value& source);
@@ -51,6 +51,7 @@ class AttachmentLoader {
 
   std::shared_ptr<ShareFolder> folder_;
   std::shared_ptr<const AppFileConfinement> allowed_;
+  std::shared_ptr<const VYRWhitelist> whitelist_;
   std::string dataStem_;
   std::map<std::string, std::optional<Attachment>, std::less<>> loaded_;
 };

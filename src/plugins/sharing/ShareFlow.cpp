@@ -2,15 +2,26 @@
 
 #include "host/VYRCommandDelegate.h"
 #include "host/VYRPluginResult.h"
+#include "host/VYRViewController.h"
 #include "platform/Platform.h"
 
 namespace vyr {
+namespace {
 
-ShareFlow::ShareFlow(const VYRInvokedUrlCommand& c, std::weak_ptr<VYRCommandDelegate> d, std::string dataStem)
+std::shared_ptr<const AppFileConfinement> confinementOf(const VYRViewController* container) {
+  if (container && container->fileConfinement) return container->fileConfinement;
+  return std::make_shared<const AppFileConfinement>(std::vector<std::filesystem::path>{});
+}
+
+}  // namespace
+
+ShareFlow::ShareFlow(const VYRInvokedUrlCommand& c, std::weak_ptr<VYRCommandDelegate> d, const VYRViewController* container,
+                     std::string dataStem)
     : command(c),
       delegate(std::move(d)),
       folder(std::make_shared<ShareFolder>(platform::current().homeFolders().tmp())),
-      loader(std::make_unique<AttachmentLoader>(folder, attachmentConfinement(), std::move(dataStem))) {}
+      loader(std::make_unique<AttachmentLoader>(folder, confinementOf(container), container ? container->whitelist : nullptr,
+                                                std::move(dataStem))) {}
 
 void ShareFlow::answer(const VYRPluginResult& result) { answerPart(result, true); }
 

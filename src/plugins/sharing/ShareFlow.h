@@ -17,9 +17,13 @@ namespace vyr {
 
 class VYRCommandDelegate;
 class VYRPluginResult;
+class VYRViewController;
 
 struct ShareFlow {
-  ShareFlow(const VYRInvokedUrlCommand& command, std::weak_ptr<VYRCommandDelegate> delegate, std::string dataStem);
+  // `container`: whose file confinement and whitelist the attachments pass (none: only
+  // attachments of content the page gives, no file and nothing fetched).
+  ShareFlow(const VYRInvokedUrlCommand& command, std::weak_ptr<VYRCommandDelegate> delegate, const VYRViewController* container,
+            std::string dataStem);
 
   // Sends the answer unless one was sent; then the flow ends.
   void answer(const VYRPluginResult& result);

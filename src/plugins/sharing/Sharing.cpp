@@ -9,6 +9,7 @@
 #include "host/VYRInvokedUrlCommand.h"
 #include "base/Json.h"
 #include "host/VYRPluginResult.h"
+#include "host/UserConsent.h"
 #include "host/VYRViewController.h"
 #include "media/PictureCodec.h"
 #include "platform/Platform.h"
@@ -54,6 +55,23 @@ bool equalsIgnoringCase(const std::string& a, const char* b) { return toLower(a)
 
 bool canOpen(const char* url) { return platform::current().application().canOpenUrl(*Url::parse(url)); }
 
+// Where the app's defaults keep whether the user lets it save to the photo album.
+constexpr const char* kPhotoAlbumConsentKey = "VYRPhotoAlbumSavesAllowed";
+constexpr const char* kNotAllowed = "the user did not allow it";
+
+void writeToPhotoAlbum(const std::shared_ptr<ShareFlow>& f) {
+  auto remaining = std::make_shared<std::size_t>(f->pictures.size());
+  for (const auto& picture : f->pictures) {
+    std::ifstream in(picture.path, std::ios::binary);
+    Bytes content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    platform::current().photoLibrary().writeImageDataToSavedPhotosAlbum(
+        std::move(content), [f, remaining](std::optional<Url>, std::optional<platform::Error> error) {
+          bool last = --*remaining == 0;
+          f->answerPart(error ? *failure(error->localizedDescription) : *ok(), last);
+        });
+  }
+}
+
 // The named apps take one picture: the first of the list in argument 2.
 void loadFirstPictureOfArgument2(ShareFlow& f) {
   auto sources = arrayArgument(f.command, 2);
@@ -88,7 +106,8 @@ void Sharing::send(const VYRPluginResult& result, const std::optional<std::strin
 }
 
 std::shared_ptr<ShareFlow> Sharing::startFlow(const VYRInvokedUrlCommand& command, std::string dataStem) {
-  return std::make_shared<ShareFlow>(command, commandDelegate(), std::move(dataStem));
+  auto container = viewController();
+  return std::make_shared<ShareFlow>(command, commandDelegate(), container.get(), std::move(dataStem));
 }
 
 void Sharing::loadThenPresent(std::shared_ptr<ShareFlow> flow, std::function<void(ShareFlow&)> load,
@@ -347,8 +366,16 @@ void Sharing::shareViaWhatsApp(const VYRInvokedUrlCommand& command) {
           return;
         }
         auto text = whatsAppText(textArgument(f->command, 0), textArgument(f->command, 3));
-        bool opened = platform::current().application().openUrl(*Url::parse(whatsAppSendUrl(text)));
-        f->answer(opened ? *ok() : *failure(kNotAvailable));
+        auto container = me.viewController();
+        auto web = me.webView();
+        auto url = *Url::parse(whatsAppSendUrl(text));
+        if (!container || !web || !platform::current().application().canOpenUrl(url)) {
+          f->answer(*failure(kNotAvailable));
+          return;
+        }
+        // Another program starts: as the user wants it, like any URL handed over.
+        container->handOverToOtherApp(url, web->latestUserGesture(),
+                                      [f](bool opened) { f->answer(opened ? *ok() : *failure(kNotAvailable)); });
       });
 }
 
@@ -389,16 +416,13 @@ void Sharing::saveToPhotoAlbum(const VYRInvokedUrlCommand& command) {
           f->answer(*failure(kNoValidImage));
           return;
         }
-        auto remaining = std::make_shared<std::size_t>(f->pictures.size());
-        for (const auto& picture : f->pictures) {
-          std::ifstream in(picture.path, std::ios::binary);
-          Bytes content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-          platform::current().photoLibrary().writeImageDataToSavedPhotosAlbum(
-              std::move(content), [f, remaining](std::optional<Url>, std::optional<platform::Error> error) {
-                bool last = --*remaining == 0;
-                f->answerPart(error ? *failure(error->localizedDescription) : *ok(), last);
-              });
-        }
+        // The album is the user's own folder: the app fills it only once the user allowed it.
+        UserConsent::ask({kPhotoAlbumConsentKey, platform::localizedString("Let this app save pictures to your photo album?"),
+                          platform::localizedString("Allow")},
+                         [f](bool allowed) {
+                           if (allowed) writeToPhotoAlbum(f);
+                           else f->answer(*failure(kNotAllowed));
+                         });
       });
 }
 

@@ -97,10 +97,17 @@ TEST_F(SharingNamedAppsTest, WhatsAppTextIsAnsweredFromTheOpening) {
   EXPECT_EQ(answer("W1"), "9 \"not available\"");
   EXPECT_TRUE(sim->app().openedInOtherApps.empty());
   sim->app().otherAppSchemes = {"whatsapp"};
+  // WhatsApp is another program: it starts from the user's gesture, with their leave.
+  web().userGesture();
   share("W2", "shareViaWhatsApp", {"C# & C++", nullptr, nullptr, "https://x.org/?a=b"});
+  ASSERT_TRUE(sim->dialogs().pressButton(1));
+  sim->loop().drain();
   EXPECT_EQ(answer("W2"), "1 null");
   EXPECT_EQ(sim->app().openedInOtherApps,
             std::vector<std::string>{"whatsapp://send?text=C%23%20%26%20C%2B%2B%20https%3A%2F%2Fx.org%2F%3Fa%3Db"});
+  share("W3", "shareViaWhatsApp", {"again", nullptr, nullptr, nullptr});
+  EXPECT_EQ(answer("W3"), "9 \"not available\"") << "no second start from the same gesture";
+  EXPECT_EQ(sim->app().openedInOtherApps.size(), 1u);
 }
 
 TEST_F(SharingNamedAppsTest, WhatsAppPictureGoesThroughTheMenuAndIsAnsweredWhenItCloses) {
@@ -159,6 +166,8 @@ TEST_F(SharingNamedAppsTest, PhotoAlbumAnswersOncePerPictureAndRefusesWhenThereI
   startWithPicture();
   // The one argument is a list: a Value, so that the braces do not copy the list itself.
   share("P1", "saveToPhotoAlbum", {Value(Array{"www/pic.png", "www/note.txt", testing::dataUrl("image/png", smallPng())})});
+  ASSERT_TRUE(sim->dialogs().pressButton(1));  // the user allows it
+  sim->loop().drain();
   auto saved = answers("P1");
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(saved[0].status, 1);
@@ -172,6 +181,34 @@ TEST_F(SharingNamedAppsTest, PhotoAlbumAnswersOncePerPictureAndRefusesWhenThereI
   share("P3", "saveToPhotoAlbum", {Value(Array{})});
   EXPECT_EQ(answer("P2"), "9 \"no valid image was passed\"");
   EXPECT_EQ(answer("P3"), "9 \"no valid image was passed\"");
+  EXPECT_TRUE(tmpFiles().empty());
+}
+
+// The album is the user's folder: nothing goes in before the user allowed it, once per app;
+// the answer is kept in the app's defaults, a refusal too.
+TEST_F(SharingNamedAppsTest, PhotoAlbumSavesWaitForTheUsersLeaveAskedOncePerApp) {
+  startWithPicture();
+  share("P1", "saveToPhotoAlbum", {Value(Array{"www/pic.png"})});
+  share("P2", "saveToPhotoAlbum", {Value(Array{"www/pic.png"})});
+  ASSERT_EQ(sim->dialogs().visible().size(), 1u) << "one question, however many saves wait for it";
+  EXPECT_EQ(sim->dialogs().visible().front()->message, "Let this app save pictures to your photo album?");
+  EXPECT_TRUE(sim->photos().savedPhotos().empty());
+  EXPECT_EQ(answer("P1"), "");
+  ASSERT_TRUE(sim->dialogs().pressButton(0));  // Don't Allow
+  sim->loop().drain();
+  EXPECT_EQ(answer("P1"), "9 \"the user did not allow it\"");
+  EXPECT_EQ(answer("P2"), "9 \"the user did not allow it\"");
+  share("P3", "saveToPhotoAlbum", {Value(Array{"www/pic.png"})});
+  EXPECT_EQ(answer("P3"), "9 \"the user did not allow it\"");
+  EXPECT_TRUE(sim->dialogs().visible().empty()) << "a refusal is kept too";
+  EXPECT_TRUE(sim->photos().savedPhotos().empty());
+  EXPECT_EQ(sim->userDefaults().objectForKey("VYRPhotoAlbumSavesAllowed"), std::optional<Value>(false));
+
+  sim->userDefaults().setObject("VYRPhotoAlbumSavesAllowed", true);
+  share("P4", "saveToPhotoAlbum", {Value(Array{"www/pic.png"})});
+  EXPECT_EQ(answer("P4"), "1 null");
+  EXPECT_EQ(sim->photos().savedPhotos().size(), 1u);
+  EXPECT_TRUE(sim->dialogs().visible().empty());
   EXPECT_TRUE(tmpFiles().empty());
 }
 

@@ -122,6 +122,7 @@ TEST_F(SharingTest, FilesOutsideTheAppAndNamesClimbingOutOfTheBundleAreNotAttach
 
 TEST_F(SharingTest, RemoteSourcesAreFetchedOnceOffTheMainThreadAndFailuresLeaveNothing) {
   testing::HostileServer server;
+  app.config(declaredFeatures() + R"(<access origin=")" + server.url("") + R"("/>)");
   start();
   share("S1", "share", {nullptr, nullptr, Array{server.url("/ok"), server.url("/missing"), server.url("/to-file"), server.url("/ok")}, nullptr});
   ASSERT_TRUE(sim->sheet().isShowing());
@@ -136,6 +137,61 @@ TEST_F(SharingTest, RemoteSourcesAreFetchedOnceOffTheMainThreadAndFailuresLeaveN
   sim->sheet().chooseTarget("x");
   sim->loop().drain();
   EXPECT_TRUE(tmpFiles().empty());
+}
+
+// Every service that fetches attachments asks the whitelist first, of the URL and of each
+// redirect's target, as the page's own requests are asked: a refused server hears nothing.
+TEST_F(SharingTest, RemoteSourcesPassTheWhitelistAtEveryRedirect) {
+  testing::HostileServer allowed;
+  testing::HostileServer refused;
+  app.config(declaredFeatures() + R"(<access origin=")" + allowed.url("") + R"("/>)");
+  start();
+  sim->userDefaults().setObject("VYRPhotoAlbumSavesAllowed", true);
+  sim->app().otherAppSchemes = {"whatsapp"};
+  const std::string direct = refused.url("/ok?secret=123");
+  std::string localhost = refused.url("/ok?localhost");
+  localhost.replace(localhost.find("127.0.0.1"), 9, "localhost");
+  const std::string target = refused.url("/ok?redirected");
+  const std::string redirect = allowed.url("/to?" + target);
+  const Array sources{direct, localhost, redirect};
+  struct Row {
+    std::string action;
+    Array args;
+  };
+  const Row rows[] = {
+      {"share", {nullptr, nullptr, sources, nullptr}},
+      {"shareViaEmail", {nullptr, nullptr, nullptr, nullptr, nullptr, sources}},
+      {"saveToPhotoAlbum", {sources}},
+      {"shareViaWhatsApp", {nullptr, nullptr, Array{direct}}},
+      {"shareViaWhatsApp", {nullptr, nullptr, Array{redirect}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.action);
+    sim->clearLog();
+    share("R", row.action, row.args);
+    for (const auto& [source, refusedUrl] : {std::pair{direct, direct}, {localhost, localhost}, {redirect, target}}) {
+      if (row.action == "shareViaWhatsApp" && source != row.args[2].asArray().front().asString()) continue;
+      EXPECT_TRUE(logged("ERROR whitelist rejection: url='" + refusedUrl + "'")) << source;
+      EXPECT_TRUE(logged("Attachment " + source + " skipped: refused by the whitelist")) << source;
+    }
+  }
+  EXPECT_EQ(refused.requests("/ok?secret=123") + refused.requests("/ok?localhost") + refused.requests("/ok?redirected"), 0);
+  EXPECT_EQ(allowed.requests("/to?" + target), 4) << "the allowed origin is asked, once per share that names it";
+  EXPECT_TRUE(sim->photos().savedPhotos().empty());
+}
+
+// The user's pictures reach the page only as the picker and the camera hand them over (copies
+// in the app's tmp folder): a file of the photo library's folder is no attachment.
+TEST_F(SharingTest, FilesOfThePhotoLibrarysFolderAreNotAttached) {
+  start();
+  fs::path album = sim->homeFolders().home() / "Media" / "DCIM";
+  fs::create_directories(album);
+  std::ofstream(album / "private-notes.txt") << "private";
+  const std::string url = Url::fileUrlWithPath((album / "private-notes.txt").string()).absoluteString();
+  share("M1", "shareViaEmail", {nullptr, nullptr, nullptr, nullptr, nullptr, Array{url, (album / "private-notes.txt").string()}});
+  ASSERT_EQ(sim->composer().mails().size(), 1u);
+  EXPECT_TRUE(sim->composer().mails().back().attachments.empty());
+  EXPECT_TRUE(logged("Attachment " + url + " skipped: outside the app's folders"));
 }
 
 TEST_F(SharingTest, MailCarriesBodyRecipientsAndReadableAttachmentsAndAnswersSent) {

@@ -119,6 +119,13 @@ GtkWebView::GtkWebView(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDef
       [this](WebKitUserContentManager* manager, JSCValue* value, WebKitScriptMessageReply* reply) {
         return onScriptMessage(manager, value, reply, this);
       });
+  // The user's gestures, before the engine takes the events (which it then reports as the
+  // navigations' user gesture).
+  for (const char* input : {"button-press-event", "key-press-event"})
+    signals_.connect<gboolean(GtkWidget*, GdkEvent*)>(GTK_WIDGET(webKitView()), input, [this](GtkWidget*, GdkEvent*) -> gboolean {
+      ++gestures_;
+      return FALSE;
+    });
   webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandler, nullptr);
   applyUserAgent();
 }
@@ -149,6 +156,8 @@ void GtkWebView::applyUserAgent() {
   webkit_settings_set_user_agent(webkit_web_view_get_settings(webKitView()), userAgent->c_str());
   engine_.broker().setUserAgentOfPage(webkit_web_view_get_page_id(webKitView()), *userAgent);
 }
+
+bool GtkWebView::showsScheme(const std::string& scheme) const { return GtkWebEngine::loadsScheme(scheme); }
 
 std::string GtkWebView::userAgent() const {
   // The settings hold what the pages send and show; asking a page instead would start a web
@@ -457,6 +466,10 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
   }
   auto request = std::make_shared<platform::UrlRequest>();
   request->url = *url;
+  // The engine knows whether a gesture started it; which one is the latest input the view saw.
+  // The engine counts the scripts the host evaluates (the services' answers) as gestures too:
+  // without an input of the user's there is none.
+  if (webkit_navigation_action_is_user_gesture(action) && gestures_) request->userGesture = gestures_;
   // Without a main document the tracker takes the question for a frame's: it decides, and
   // changes no page-load state.
   if (kind != Navigation::Undetermined) request->mainDocumentUrl = *url;
@@ -495,23 +508,9 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
 bool GtkWebView::askDelegate(const platform::UrlRequestPtr& request, platform::NavigationType type, Navigation kind) {
   auto delegate = delegate_.lock();
   if (delegate && !delegate->shouldStartLoad(request, type)) return false;
-  if (!GtkWebEngine::loadsScheme(request->url.scheme())) {
-    // Allowed, but not something a page can show (a telephone number, a mail address): the
-    // desktop's handler for the scheme gets it, and the page stays.
-    GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(request->url.absoluteString().c_str(), nullptr, &error)) {
-      logLine("No application opens %@: %@", {request->url.absoluteString(), error ? error->message : ""});
-      if (error) g_error_free(error);
-    }
-    // The delegate took this for a page load about to start; as a phone's engine does for a
-    // link it hands to another app, report the load as interrupted, after this decision.
-    std::weak_ptr<GtkWebView> alive = weak_from_this();
-    loop_.post([this, alive] {
-      if (alive.expired()) return;
-      if (auto d = delegate_.lock()) d->didFailLoad(platform::Error{"WebKitErrorDomain", 102, "Frame load interrupted"});
-    });
-    return false;
-  }
+  // Not something a page can show (a telephone number, a mail address): handing it to another
+  // program is the host's, with the user's leave; the page stays.
+  if (!GtkWebEngine::loadsScheme(request->url.scheme())) return false;
   switch (kind) {
     case Navigation::Page:
       allowed_ = request;

@@ -66,6 +66,9 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   void setScriptMessageHandler(std::function<void(std::string)> handler) override;
   platform::UrlRequestPtr currentRequest() const override { return current_; }
   std::string userAgent() const override;
+  bool showsScheme(const std::string& scheme) const override;
+  // Counted from the pointer's presses and the keys pressed in the view.
+  std::optional<std::uint64_t> latestUserGesture() const override { return gestures_ ? std::optional(gestures_) : std::nullopt; }
   void setScalesPageToFit(bool) override {}
   void applyPreferences(const platform::WebViewPreferences& preferences) override;
   platform::ScrollView* scrollView() override { return scroll_.get(); }
@@ -142,6 +145,7 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   unsigned flushSource_ = 0;
   bool loadFailed_ = false;
   bool processGone_ = false;
+  std::uint64_t gestures_ = 0;
   SignalScope signals_;  // of the view and its content manager
 };
 

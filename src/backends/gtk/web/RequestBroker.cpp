@@ -1,8 +1,8 @@
 #include "backends/gtk/web/RequestBroker.h"
 
+#include <poll.h>
 #include <sys/random.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <glib.h>
@@ -20,13 +20,29 @@ namespace vyr::gtk {
 namespace {
 
 constexpr std::size_t kMaxClaimedWaiting = 4096;
-// A connection that has not said hello by then is dropped.
-constexpr int kHelloSeconds = 5;
+// A hello names a number and a secret: anything longer is no hello.
+constexpr std::uint32_t kMaxHello = 4096;
 // Log lines name a URL or a web process's line up to this length.
 constexpr std::size_t kLoggedTextLimit = 1024;
 
-bool readAll(int fd, char* out, std::size_t n) {
+using Clock = std::chrono::steady_clock;
+
+// Waits until the connection has bytes; false when the deadline passes first (none: no limit).
+bool readable(int fd, std::optional<Clock::time_point> deadline) {
+  if (!deadline) return true;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000 * 60)));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
+bool readAll(int fd, char* out, std::size_t n, std::optional<Clock::time_point> deadline) {
   while (n > 0) {
+    if (!readable(fd, deadline)) return false;
     ssize_t got = ::read(fd, out, n);
     if (got <= 0) {
       if (got < 0 && errno == EINTR) continue;
@@ -38,16 +54,17 @@ bool readAll(int fd, char* out, std::size_t n) {
   return true;
 }
 
-// One message body; the memory for it grows with the bytes that came, not with the length that
-// the message announced.
-std::optional<std::string> readMessage(int fd) {
+// One message body of at most `cap` bytes, whole by the deadline; the memory for it grows with
+// the bytes that came, not with the length that the message announced.
+std::optional<std::string> readMessage(int fd, std::uint32_t cap, std::optional<Clock::time_point> deadline = std::nullopt) {
   unsigned char length[4];
-  if (!readAll(fd, reinterpret_cast<char*>(length), 4)) return std::nullopt;
+  if (!readAll(fd, reinterpret_cast<char*>(length), 4, deadline)) return std::nullopt;
   std::uint32_t n = length[0] | (length[1] << 8) | (length[2] << 16) | (static_cast<std::uint32_t>(length[3]) << 24);
-  if (n == 0 || n > broker::kMaxMessage) return std::nullopt;
+  if (n == 0 || n > cap) return std::nullopt;
   std::string body;
   char chunk[64 * 1024];
   while (body.size() < n) {
+    if (!readable(fd, deadline)) return std::nullopt;
     ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, n - body.size()));
     if (got <= 0) {
       if (got < 0 && errno == EINTR) continue;
@@ -90,11 +107,6 @@ bool peerIsThisUser(int fd) {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
-void setReceiveTimeout(int fd, int seconds) {
-  timeval limit{seconds, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-}
-
 std::string shortened(std::string_view text) {
   if (text.size() <= kLoggedTextLimit) return std::string(text);
   return std::string(text.substr(0, kLoggedTextLimit)) + "... (" + std::to_string(text.size()) + " bytes)";
@@ -114,7 +126,8 @@ std::string makeSocketFolder() {
 
 }  // namespace
 
-RequestBroker::RequestBroker(const GtkUrlLoading& loading) : loading_(loading), secret_(randomSecret()) {
+RequestBroker::RequestBroker(const GtkUrlLoading& loading, std::chrono::milliseconds helloLimit)
+    : loading_(loading), secret_(randomSecret()), helloLimit_(helloLimit) {
   if (secret_.empty()) return;
   folder_ = makeSocketFolder();
   if (folder_.empty()) return;
@@ -141,7 +154,7 @@ RequestBroker::~RequestBroker() {
   if (acceptor_.joinable()) acceptor_.join();
   {
     std::lock_guard lock(mutex_);
-    for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
+    for (const auto& [serial, connection] : connections_) ::shutdown(connection.fd, SHUT_RDWR);
   }
   for (auto& [serial, t] : threads_) t.join();
   if (listener_ >= 0) ::close(listener_);
@@ -157,6 +170,7 @@ void RequestBroker::acceptLoop() {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return;
     }
+    auto accepted = Clock::now();
     joinFinished();
     if (!peerIsThisUser(fd)) {
       ::close(fd);
@@ -167,13 +181,10 @@ void RequestBroker::acceptLoop() {
       ::close(fd);
       return;
     }
-    if (connections_.size() >= kMaxConnections) {
-      ::close(fd);
-      continue;
-    }
-    connections_.push_back(fd);
+    dropOldestAwaitingHello();
     ++serial;
-    threads_.emplace(serial, std::thread([this, fd, serial] { serve(fd, serial); }));
+    connections_[serial] = Connection{fd, false};
+    threads_.emplace(serial, std::thread([this, fd, serial, accepted] { serve(fd, serial, accepted); }));
   }
 }
 
@@ -192,31 +203,50 @@ void RequestBroker::joinFinished() {
   for (auto& t : done) t.join();
 }
 
-void RequestBroker::serve(int fd, std::uint64_t serial) {
-  if (helloIsValid(fd)) {
+void RequestBroker::dropOldestAwaitingHello() {
+  std::size_t awaiting = 0;
+  Connection* oldest = nullptr;
+  for (auto& [serial, connection] : connections_) {
+    if (connection.greeted || connection.dropped) continue;
+    ++awaiting;
+    if (!oldest) oldest = &connection;
+  }
+  if (awaiting < kMaxAwaitingHello || !oldest) return;
+  // Its thread sees the end of the connection and closes it.
+  ::shutdown(oldest->fd, SHUT_RDWR);
+  oldest->dropped = true;
+}
+
+bool RequestBroker::greet(std::uint64_t serial) {
+  std::lock_guard lock(mutex_);
+  auto served = std::count_if(connections_.begin(), connections_.end(), [](const auto& entry) { return entry.second.greeted; });
+  if (static_cast<std::size_t>(served) >= kMaxConnections) return false;
+  connections_[serial].greeted = true;
+  return true;
+}
+
+void RequestBroker::serve(int fd, std::uint64_t serial, Clock::time_point accepted) {
+  if (helloIsValid(fd, accepted + helloLimit_) && greet(serial)) {
     ++hellos_;
-    while (auto body = readMessage(fd)) {
+    while (auto body = readMessage(fd, broker::kMaxMessage)) {
       if (!answer(fd, *body)) break;
     }
   }
   // Forgotten before it is closed, so that the number, once reused, is never shut down here.
   std::lock_guard lock(mutex_);
-  connections_.erase(std::remove(connections_.begin(), connections_.end(), fd), connections_.end());
+  connections_.erase(serial);
   ::close(fd);
   finished_.push_back(serial);
 }
 
-bool RequestBroker::helloIsValid(int fd) {
-  setReceiveTimeout(fd, kHelloSeconds);
-  auto body = readMessage(fd);
+bool RequestBroker::helloIsValid(int fd, Clock::time_point deadline) {
+  auto body = readMessage(fd, kMaxHello, deadline);
   if (!body) return false;
   broker::Reader reader(*body);
   auto type = reader.type();
   auto pid = reader.u64();
   auto secret = reader.text();
-  if (type != broker::kHello || !pid || !secret || !reader.atEnd() || !sameSecret(*secret, secret_)) return false;
-  setReceiveTimeout(fd, 0);
-  return true;
+  return type == broker::kHello && pid && secret && reader.atEnd() && sameSecret(*secret, secret_);
 }
 
 bool RequestBroker::answer(int fd, const std::string& body) {

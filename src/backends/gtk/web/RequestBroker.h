@@ -7,8 +7,11 @@
 //
 // The broker serves only the processes that run as this user and name the secret handed to the
 // host's web processes at their start; it keeps a bounded number of connections and reads a
-// message only as its bytes arrive.
+// message only as its bytes arrive. A connection has a fixed time from its accept to say hello,
+// however its bytes trickle; those still to say it have places of their own, the oldest
+// dropped for a newcomer, so that a flood of silent ones never keeps out a new web process.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -35,8 +38,12 @@ class RequestBroker {
  public:
   // More web processes than this at once are not served.
   static constexpr std::size_t kMaxConnections = 32;
+  // Connections that have not said hello yet, besides those.
+  static constexpr std::size_t kMaxAwaitingHello = 8;
+  // How long a connection has from its accept to say hello.
+  static constexpr std::chrono::milliseconds kHelloLimit{5000};
 
-  explicit RequestBroker(const GtkUrlLoading& loading);
+  explicit RequestBroker(const GtkUrlLoading& loading, std::chrono::milliseconds helloLimit = kHelloLimit);
   ~RequestBroker();
   RequestBroker(const RequestBroker&) = delete;
   RequestBroker& operator=(const RequestBroker&) = delete;
@@ -59,21 +66,31 @@ class RequestBroker {
 
  private:
   void acceptLoop();
-  void serve(int fd, std::uint64_t serial);
-  bool helloIsValid(int fd);
+  struct Connection {
+    int fd = -1;
+    bool greeted = false;
+    bool dropped = false;  // shut down to make room, its thread about to close it
+  };
+  void serve(int fd, std::uint64_t serial, std::chrono::steady_clock::time_point accepted);
+  bool helloIsValid(int fd, std::chrono::steady_clock::time_point deadline);
+  // Counts the connection among the served ones; false when their places are taken.
+  bool greet(std::uint64_t serial);
+  // Makes room for one more connection awaiting its hello (mutex_ held).
+  void dropOldestAwaitingHello();
   bool answer(int fd, const std::string& body);
   void joinFinished();
   const GtkUrlLoading& loading_;
   std::string folder_;
   std::string path_;
   std::string secret_;
+  std::chrono::milliseconds helloLimit_;
   int listener_ = -1;
   std::atomic<int> hellos_{0};
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   std::map<std::uint64_t, ClaimedRequest> claimed_;
   std::map<std::uint64_t, std::string> userAgents_;
-  std::vector<int> connections_;
+  std::map<std::uint64_t, Connection> connections_;
   std::map<std::uint64_t, std::thread> threads_;
   std::vector<std::uint64_t> finished_;
   std::thread acceptor_;

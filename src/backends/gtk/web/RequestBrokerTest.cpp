@@ -201,6 +201,47 @@ TEST_F(RequestBrokerTest, ConnectionsAreBoundedAndAFreedPlaceServesAgain) {
   EXPECT_EQ(verdict, broker::kClaimed);
 }
 
+// The time to say hello runs from the accept, whatever trickles in meanwhile: a hello that
+// sends a byte now and then is cut off at the limit (one that announces megabytes at once).
+TEST(RequestBrokerHello, ATricklingHelloIsCutOffAtTheLimitFromItsAccept) {
+  GtkUrlLoading loading;
+  RequestBroker broker(loading, std::chrono::milliseconds(600));
+  ExtensionSide trickler(broker.socketPath());
+  ASSERT_TRUE(trickler.connected);
+  std::string announced(4, '\0');
+  announced[0] = static_cast<char>(200);
+  ASSERT_TRUE(trickler.send(announced));
+  auto start = std::chrono::steady_clock::now();
+  bool open = true;
+  // A byte every 200 ms, each well inside the limit; the connection must end all the same.
+  while (open && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    open = trickler.send("x");
+  }
+  EXPECT_FALSE(open) << "still open after 3 s of trickling";
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600)) << "cut off before its time";
+
+  ExtensionSide greedy(broker.socketPath());
+  std::string megabytes(4, '\0');
+  megabytes[2] = 0x50;  // 5 MiB, which no hello needs
+  ASSERT_TRUE(greedy.send(megabytes));
+  EXPECT_EQ(greedy.read(), 0);
+}
+
+// Connections that never say hello take places of their own: however many there are, a web
+// process that connects after them is served.
+TEST_F(RequestBrokerTest, SilentConnectionsDoNotKeepOutANewWebProcess) {
+  std::vector<std::unique_ptr<ExtensionSide>> silent;
+  for (std::size_t i = 0; i < RequestBroker::kMaxConnections + 2 * RequestBroker::kMaxAwaitingHello; ++i) {
+    silent.push_back(std::make_unique<ExtensionSide>(broker.socketPath()));
+    ASSERT_TRUE(silent.back()->connected);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ExtensionSide webProcess(broker.socketPath());
+  ASSERT_TRUE(webProcess.hello(broker.secret()));
+  EXPECT_EQ(webProcess.verdictFor({1, 1, "https://refused.example/", {}}), broker::kClaimed);
+}
+
 // The socket is a file in a folder of this user alone, gone with the broker.
 TEST(RequestBrokerSocket, LivesInAPrivateFolderRemovedWithTheBroker) {
   namespace fs = std::filesystem;

@@ -11,8 +11,9 @@
 namespace vyr::gtk {
 
 // A valid application id (D-Bus name rules: two or more dot-separated elements of letters,
-// digits, "_" and "-", none starting with a digit, 255 characters at most) for a bundle
-// identifier; the identifier itself when it is one. The same identifier always gives the same id.
+// digits, "_" and "-", none starting with a digit) of 64 characters at most for a bundle
+// identifier; the identifier itself when it is one. A longer one keeps its start and a hash of
+// the whole. The same identifier always gives the same id.
 std::string applicationIdFor(std::string_view bundleIdentifier);
 
 // CFBundleDisplayName, then CFBundleName, then config.xml's <name>, then the folder's name.

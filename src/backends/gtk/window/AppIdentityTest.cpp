@@ -42,9 +42,14 @@ TEST(ApplicationId, IsTheIdentifierWhenValidAndAValidIdTheSameWayEveryTimeOtherw
     EXPECT_EQ(id, expected) << identifier;
     EXPECT_TRUE(g_application_id_is_valid(id.c_str())) << identifier;
   }
-  std::string longest = applicationIdFor("org." + std::string(300, 'x'));
-  EXPECT_EQ(longest.size(), 255u);
-  EXPECT_TRUE(g_application_id_is_valid(longest.c_str()));
+  // A long identifier keeps its start and a hash of the whole: bounded, and its own.
+  for (std::size_t length : {200u, 300u, 5000u}) {
+    std::string longest = applicationIdFor("org." + std::string(length, 'x'));
+    EXPECT_EQ(longest.size(), 64u) << length;
+    EXPECT_TRUE(longest.starts_with("org.xxxxxxxx")) << longest;
+    EXPECT_TRUE(g_application_id_is_valid(longest.c_str())) << longest;
+    EXPECT_NE(longest, applicationIdFor("org." + std::string(length, 'x') + "y")) << length;
+  }
 }
 
 TEST_F(AppIdentityTest, DisplayNameFromTheInformationListThenTheConfiguration) {

@@ -55,7 +55,6 @@ class GtkPhotoLibrary : public platform::PhotoLibrary {
  public:
   // `root`: the library's folder; by default the user's Pictures folder.
   explicit GtkPhotoLibrary(GtkRunLoop& loop, std::optional<std::filesystem::path> root = std::nullopt);
-  std::filesystem::path pictureFolder() const override { return root_; }
   void assetForUrl(const Url& url, std::function<void(platform::PhotoAssetAnswer)> answer) override;
   int authorizationStatus() const override { return platform::kPhotoAuthorizationAuthorized; }
   void enumerateGroupsWithTypes(unsigned long types, std::function<void(const std::shared_ptr<platform::LibraryGroup>&)> each,

@@ -162,7 +162,6 @@ TEST_F(GtkPhotoLibraryTest, TheFolderIsTheSavedPhotosAlbumAndItsSubFoldersTheAlb
 
   GtkPhotoLibrary library(loop);
   EXPECT_EQ(library.authorizationStatus(), platform::kPhotoAuthorizationAuthorized);
-  EXPECT_EQ(library.pictureFolder(), pictures);
   auto all = listGroups(library);
   ASSERT_EQ(all.names, (std::vector<std::string>{"Pictures", "Empty", "Holidays"}));
   EXPECT_EQ(all.groups[0]->type(), platform::kAssetsGroupSavedPhotos);
