@@ -74,7 +74,10 @@ TEST(PictureFormatsTest, HostileFilesAreRefusedWithTheirReason) {
            {"garbage.webp", "unreadable WebP header", false},
            {"garbage.heic", "not a JPEG, PNG, WebP or HEIF picture", false},
            // Found by the fuzz target: the coded picture is not the size the header says.
-           {"../../../fuzz/corpus/fuzz_picture_decode/heif-coded-at-another-size", "not the size its header says", true}}) {
+           {"../../../fuzz/corpus/fuzz_picture_decode/heif-coded-at-another-size", "not the size its header says", true},
+           // An overlay whose canvas, 17007x30815, is what the decoder would fill: refused from the
+           // boxes, before anything is allocated for it.
+           {"../../../fuzz/corpus/fuzz_picture_decode/heif-coded-far-larger", "iovl: 17007x30815 for 90x120", false}}) {
     Bytes bytes = bytesOf(row.file);
     ASSERT_FALSE(bytes.empty()) << row.file;
     auto picture = decodePicture(bytes);
