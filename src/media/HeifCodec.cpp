@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "media/CodecFormats.h"
-#include "media/HeifCodedSizes.h"
 
 namespace vyr::media {
 namespace {
@@ -38,8 +37,6 @@ Expected<Primary> openPrimary(std::span<const std::uint8_t> bytes) {
   // The size once the file's rotation and mirroring are applied, which decoding does.
   if (!Bitmap::fits(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)))
     return fail("HEIF picture too large");
-  // Nothing decodes a picture whose coded data would make it at another size than it says.
-  VYR_TRY(checkHeifCodedSizes(bytes));
   return primary;
 }
 
