@@ -15,6 +15,7 @@
 
 #include "BenchMemory.h"
 #include "media/PictureCodec.h"
+#include "media/PngStreams.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ std::vector<Case> cases() {
       fixture("inflating.png (16x16)", true, formats / "inflating.png"),
       fixture("text-bombs.png (16x16)", true, formats / "text-bombs.png"),
       {"good PNG (16x16)", false, gradientFile(16, 16, true)},
+      {"good PNG (4000x3000)", false, gradientFile(4000, 3000, true)},
       fixture("many-scans.jpg (8192x8192)", true, formats / "many-scans.jpg"),
       {"good JPEG (8192x8192)", false, gradientFile(8192, 8192, false)},
       fixture("frame-larger.webp (120x90)", true, formats / "frame-larger.webp"),
@@ -76,6 +78,14 @@ void BM_Decode(benchmark::State& state, const Case* c) {
   state.counters["peak_MiB"] = peakMiB;
 }
 
+// What the check on a PNG file's streams adds to the decode of a good one: it inflates the
+// pixel stream once more.
+void BM_CheckPngStreams(benchmark::State& state) {
+  static const vyr::Bytes png = gradientFile(4000, 3000, true);
+  for (auto _ : state) benchmark::DoNotOptimize(checkPngStreams(png));
+}
+BENCHMARK(BM_CheckPngStreams)->Unit(benchmark::kMillisecond);
+
 struct Worst {
   double ms = 0, mib = 0;
   std::string slowest, largest;
@@ -92,7 +102,9 @@ class WorstReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred) continue;
       std::string name = run.benchmark_name().substr(run.benchmark_name().find('/') + 1);
       name = name.substr(0, name.rfind("/iterations"));
-      Worst& worst = hostile_[name] ? hostileWorst : goodWorst;
+      auto kind = hostile_.find(name);
+      if (kind == hostile_.end()) continue;  // not a decode
+      Worst& worst = kind->second ? hostileWorst : goodWorst;
       double ms = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       if (ms > worst.ms) worst.ms = ms, worst.slowest = name;
       if (auto peak = run.counters.find("peak_MiB"); peak != run.counters.end() && peak->second > worst.mib)
