@@ -13,7 +13,7 @@ using ByteList = std::vector<std::uint8_t>;
 class BitWriter {
  public:
   BitWriter& bits(std::uint64_t value, int count) {
-    for (int i = count - 1; i >= 0; --i) bit((value >> i) & 1);
+    for (int i = count - 1; i >= 0; --i) bit(i < 64 ? (value >> i) & 1 : 0);
     return *this;
   }
   BitWriter& golomb(std::uint64_t value) {  // ue(v)
@@ -90,7 +90,7 @@ inline ByteList concat(std::initializer_list<ByteList> parts) {
 }
 inline ByteList be(std::uint64_t value, int size) {
   ByteList bytes;
-  for (int i = size - 1; i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  for (int i = size - 1; i >= 0; --i) bytes.push_back(i < 8 ? static_cast<std::uint8_t>(value >> (8 * i)) : 0);
   return bytes;
 }
 inline ByteList box(const std::string& type, const ByteList& payload) {
