@@ -110,6 +110,9 @@ struct HeifFile {
   ByteSpan itemData;  // the meta box's idat
   std::optional<std::uint32_t> primary;
   std::map<std::uint32_t, Item> items;
+  // The item data read so far: items may share their data, so a file can name the same
+  // megabytes for thousands of items, and this check must stay cheaper than the decode.
+  mutable std::uint64_t dataRead = 0;
 };
 
 Expected<void> readItemInfos(ByteSpan payload, HeifFile& heif) {
@@ -219,7 +222,7 @@ Expected<void> readItemProperties(ByteSpan payload, HeifFile& heif) {
 }
 
 Expected<HeifFile> readHeifFile(ByteSpan bytes) {
-  HeifFile heif{bytes, {}, std::nullopt, {}};
+  HeifFile heif{bytes, {}, std::nullopt, {}, 0};
   VYR_TRY_ASSIGN(auto top, boxesIn(bytes, true));
   auto meta = std::find_if(top.begin(), top.end(), [](const Box& box) { return box.type == fourcc("meta"); });
   if (meta == top.end() || meta->payload.size() < 4) return fail("corrupt HEIF data: no meta box");
@@ -257,6 +260,8 @@ Expected<std::vector<std::uint8_t>> dataOf(const HeifFile& heif, const Item& ite
     std::uint64_t length = extent.length == 0 && extent.offset <= source.size() ? source.size() - extent.offset : extent.length;
     if (extent.offset > source.size() || length > source.size() - extent.offset)
       return fail("corrupt HEIF data: a picture's data lies outside the file");
+    heif.dataRead += length;
+    if (heif.dataRead > 2 * std::uint64_t{heif.bytes.size()}) return fail("corrupt HEIF data: pictures that share their data over and over");
     data.insert(data.end(), source.begin() + extent.offset, source.begin() + extent.offset + length);
   }
   return data;

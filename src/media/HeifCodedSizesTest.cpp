@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "media/testing/HevcTestUnits.h"
@@ -179,10 +180,23 @@ TEST(HeifCodedSizesTest, PicturesThatWouldDecodeAtAnotherSizeAreRefused) {
   }
 }
 
-TEST(HeifCodedSizesTest, DataOutsideTheFileIsRefused) {
-  ByteList file = heifFile({hevc(160, 120)});
-  file.resize(file.size() - 2);
-  auto checked = checkHeifCodedSizes(file);
+TEST(HeifCodedSizesTest, DataOutsideTheFileOrNamedOverAndOverIsRefused) {
+  // Every thumbnail's extent is the primary picture's data: read once per item, it would cost
+  // the check what it spares the decoder.
+  ByteList shared = heifFile({hevc(160, 120), hevc(80, 60), hevc(80, 60)});
+  const ByteList kExtentOfItem2 = concat({be(2, 2), be(0, 2), be(1, 2)});
+  auto at = std::search(shared.begin(), shared.end(), kExtentOfItem2.begin(), kExtentOfItem2.end()) - shared.begin();
+  ASSERT_LT(static_cast<std::size_t>(at), shared.size());
+  // Items 2 and 3 get an extent of offset 0 and length 0: the whole file.
+  for (std::size_t item = 0; item < 2; ++item)
+    std::fill(shared.begin() + at + 6 + item * 14, shared.begin() + at + 14 + item * 14, 0);
+  auto checked = checkHeifCodedSizes(shared);
+  ASSERT_FALSE(checked);
+  EXPECT_NE(checked.error().find("share their data over and over"), std::string::npos) << checked.error();
+
+  ByteList cut = heifFile({hevc(160, 120)});
+  cut.resize(cut.size() - 2);
+  checked = checkHeifCodedSizes(cut);
   ASSERT_FALSE(checked);
   EXPECT_NE(checked.error().find("outside the file"), std::string::npos) << checked.error();
 }
