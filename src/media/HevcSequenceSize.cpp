@@ -83,7 +83,9 @@ bool skipProfileTierLevel(BitReader& reader, int maxSubLayersMinus1) {
 }  // namespace
 
 bool isHevcSequenceParameterSet(std::span<const std::uint8_t> nal) {
-  return nal.size() >= 2 && ((nal[0] >> 1) & 0x3F) == kSequenceParameterSet;
+  if (nal.size() < 2) return false;
+  int type = (nal[0] >> 1) & 0x3F, layer = (nal[0] & 1) << 5 | nal[1] >> 3;
+  return type == kSequenceParameterSet && layer == 0;
 }
 
 Expected<HevcPictureSize> hevcSequencePictureSize(std::span<const std::uint8_t> nal) {

@@ -13,7 +13,9 @@ struct HevcPictureSize {
   bool operator==(const HevcPictureSize&) const = default;
 };
 
-// True for a NAL unit (its two-byte header first) that is a sequence parameter set.
+// True for a NAL unit (its two-byte header first) that is a sequence parameter set of the base
+// layer: a picture decoder drops the units of the layers above it, whose parameter sets are
+// written another way.
 bool isHevcSequenceParameterSet(std::span<const std::uint8_t> nal);
 
 // The size of the pictures that a sequence parameter set NAL unit (header first, emulation-

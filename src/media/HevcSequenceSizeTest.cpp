@@ -50,6 +50,7 @@ TEST(HevcSequenceSizeTest, RefusesWhatIsNoSequenceParameterSet) {
   struct Row { const char* what; test::ByteList nal; const char* reason; };
   for (const Row& row : std::initializer_list<Row>{
            {"a picture parameter set", test::sequenceParameterSet({.type = 34}), "not a sequence parameter set"},
+           {"an upper layer's", {0x42, 0x09, 0x01, 0x03}, "not a sequence parameter set"},
            {"the header alone", {0x42, 0x01}, "cut short"},
            {"cut inside the profile", test::ByteList(whole.begin(), whole.begin() + 8), "cut short"},
            {"cut before the height", test::ByteList(whole.begin(), whole.begin() + 16), "cut short"},
