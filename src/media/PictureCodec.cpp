@@ -94,7 +94,6 @@ int largestShrinkCovering(const PictureInfo& info, Size needed) {
   return 1;
 }
 
-
 Expected<PictureInfo> probePicture(std::span<const std::uint8_t> bytes) {
   const Codec* codec = codecOf(bytes);
   if (!codec) return fail(kNotAPicture);
