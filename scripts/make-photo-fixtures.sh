@@ -48,6 +48,8 @@ at = data.index(b'ispe') + 8  # past the box type and its version and flags
 data[at:at + 8] = struct.pack('>II', 30000, 30000)
 open(sys.argv[2], 'wb').write(data)
 PY
+# Files whose decoding would cost far more than their header's picture.
+python3 "$root/scripts/make-hostile-pictures.py" "$out"
 # Named for one format, made of another or of nothing: told by their bytes.
 cp "$photos/wide.png" "$out/png-named.webp"
 printf 'RIFF\x20\x00\x00\x00WEBPthis is no picture at all!' >"$out/garbage.webp"

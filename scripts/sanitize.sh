@@ -27,19 +27,24 @@ for f in build/fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
   corpus=$(mktemp -d)
-  [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$corpus/"
-  # The HEVC decoder under libheif allocates for the coded size a file's parameter sets declare,
-  # up to its own bound (about 1.6 GB for the crafted seed heif-coded-far-larger), before the
-  # host can refuse the picture for not being the size its header says; with the sanitizer's
-  # own memory that passes 2 GB. Refusing it before decoding would need reading those
-  # parameter sets ourselves.
-  rss=2048
-  [ "$name" = fuzz_picture_decode ] && rss=4096
-  "$f" "$corpus" -max_total_time="$fuzz_seconds" -rss_limit_mb="$rss" -timeout=10 >"build/fuzz/$name.log" 2>&1 &
+  seeds=()
+  if [ -d "fuzz/corpus/$name" ]; then
+    cp -r "fuzz/corpus/$name/." "$corpus/"
+    seeds=("fuzz/corpus/$name"/*)
+  fi
+  # Each seed once by itself first, so that the log says what each costs (libFuzzer's
+  # "Executed ... in N ms"), under the same bounds as the run that follows.
+  limits=(-rss_limit_mb=2048 -timeout=10)
+  { if [ ${#seeds[@]} -gt 0 ]; then "$f" "${limits[@]}" "${seeds[@]}"; fi &&
+      "$f" "$corpus" -max_total_time="$fuzz_seconds" "${limits[@]}"; } >"build/fuzz/$name.log" 2>&1 &
   pids+=("$!:$name")
 done
 for entry in "${pids[@]}"; do
   pid=${entry%%:*}; name=${entry#*:}
-  if wait "$pid"; then echo "fuzz $name: no finding"; else echo "fuzz $name: FINDING"; tail -40 "build/fuzz/$name.log"; status=1; fi
+  found=0
+  wait "$pid" || found=1
+  slowest=$(sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 ms (\1)/p' "build/fuzz/$name.log" | sort -n | tail -1)
+  if [ "$found" = 0 ]; then echo "fuzz $name: no finding${slowest:+, slowest seed $slowest}"
+  else echo "fuzz $name: FINDING"; tail -40 "build/fuzz/$name.log"; status=1; fi
 done
 exit $status

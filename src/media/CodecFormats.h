@@ -13,6 +13,9 @@ namespace vyr::media {
 Expected<PictureInfo> probeJpeg(std::span<const std::uint8_t> bytes);
 Expected<Picture> decodeJpeg(std::span<const std::uint8_t> bytes, int shrink);
 std::optional<Bytes> encodeJpegBitmap(const Bitmap& bitmap, int qualityPercent);
+// Fails for a JPEG file of more scans than a picture is given: a progressive decoder makes a pass
+// over the whole picture for each, however few bytes each scan takes.
+Expected<void> checkJpegScans(std::span<const std::uint8_t> bytes);
 
 Expected<PictureInfo> probePng(std::span<const std::uint8_t> bytes);
 Expected<Picture> decodePng(std::span<const std::uint8_t> bytes);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "media/CodecFormats.h"
+#include "media/JpegSegments.h"
 
 namespace vyr::media {
 namespace {
@@ -35,7 +36,17 @@ Expected<Header> readHeader(tjhandle handle, std::span<const std::uint8_t> bytes
   return header;
 }
 
+// Encoders write ten or so scans for a progressive picture, a few dozen at most.
+constexpr std::size_t kMaxScans = 100;
+
 }  // namespace
+
+Expected<void> checkJpegScans(std::span<const std::uint8_t> bytes) {
+  std::size_t scans = jpegScanCount(bytes);
+  if (scans > kMaxScans)
+    return fail("JPEG picture of " + std::to_string(scans) + " scans (at most " + std::to_string(kMaxScans) + " are taken)");
+  return {};
+}
 
 Expected<PictureInfo> probeJpeg(std::span<const std::uint8_t> bytes) {
   Handle handle(tjInitDecompress());
@@ -51,7 +62,8 @@ Expected<Picture> decodeJpeg(std::span<const std::uint8_t> bytes, int shrink) {
   tjscalingfactor factor{1, shrink};
   auto bitmap = Bitmap::create(TJSCALED(header.width, factor), TJSCALED(header.height, factor));
   if (!bitmap) return fail("JPEG picture too large");
-  // A bound on progressive scans keeps a crafted file from taking minutes.
+  // The decoder's own bound on scans (500) stays behind the count checkJpegScans made, for a
+  // scan that its reading of a damaged file finds and the count did not.
   int status = tjDecompress2(handle.get(), bytes.data(), bytes.size(), reinterpret_cast<unsigned char*>(bitmap->data()),
                              bitmap->width(), bitmap->stride(), bitmap->height(), kPixelFormat, TJFLAG_LIMITSCANS);
   // Warnings (a truncated scan, stray bytes between markers) still give the picture, as every

@@ -34,6 +34,32 @@ std::optional<std::vector<JpegSegment>> jpegHeaderSegments(std::span<const std::
   return segments;
 }
 
+std::size_t jpegScanCount(std::span<const std::uint8_t> jpeg) {
+  std::size_t scans = 0, pos = 2;
+  while (pos + 1 < jpeg.size()) {
+    if (jpeg[pos] != 0xFF) {
+      // A scan's coded data, or stray bytes that the decoder skips too.
+      pos = static_cast<std::size_t>(std::find(jpeg.begin() + pos, jpeg.end(), 0xFF) - jpeg.begin());
+      continue;
+    }
+    std::uint8_t marker = jpeg[pos + 1];
+    // Fill bytes, stuffed zeros and restart markers belong to the data around them.
+    if (marker == 0xFF) {
+      ++pos;
+      continue;
+    }
+    pos += 2;
+    if (marker == 0x00 || standsAlone(marker)) continue;
+    if (marker == kEndOfImage) break;
+    if (pos + 2 > jpeg.size()) break;
+    std::size_t length = (std::size_t{jpeg[pos]} << 8) | jpeg[pos + 1];
+    if (length < 2) break;
+    if (marker == kStartOfScan) ++scans;
+    pos += length;
+  }
+  return scans;
+}
+
 bool isExifSegment(std::span<const std::uint8_t> jpeg, const JpegSegment& segment) {
   if (segment.marker != kApp1 || segment.payloadSize() < sizeof kExifSignature) return false;
   return std::equal(std::begin(kExifSignature), std::end(kExifSignature), jpeg.begin() + segment.payloadOffset());

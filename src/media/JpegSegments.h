@@ -21,6 +21,10 @@ struct JpegSegment {
 // bytes. None when the bytes do not begin with a start-of-image marker.
 std::optional<std::vector<JpegSegment>> jpegHeaderSegments(std::span<const std::uint8_t> jpeg);
 
+// The number of start-of-scan markers, found by following the segment lengths and skipping each
+// scan's coded data: what a progressive decoder will read scan by scan until the end of image.
+std::size_t jpegScanCount(std::span<const std::uint8_t> jpeg);
+
 // The payload of the first APP1 segment that holds Exif data ("Exif" and two zero bytes first).
 std::optional<std::span<const std::uint8_t>> exifPayload(std::span<const std::uint8_t> jpeg);
 bool isExifSegment(std::span<const std::uint8_t> jpeg, const JpegSegment& segment);

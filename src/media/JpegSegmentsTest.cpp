@@ -42,5 +42,26 @@ TEST(JpegSegmentsTest, StopsAtASegmentThatDoesNotFit) {
   EXPECT_FALSE(jpegHeaderSegments(Bytes{}));
 }
 
+TEST(JpegSegmentsTest, CountsScansPastTheirCodedData) {
+  const Bytes scan{0xFF, 0xDA, 0x00, 0x03, 0x01};  // start of scan, its header
+  const Bytes coded{0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD3, 0x56, 0xFF, 0xFF};  // stuffed zero, restart, fill
+  const Bytes exif{0xFF, 0xE1, 0x00, 0x08, 0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xDA};  // a thumbnail's markers inside
+  auto joined = [](std::initializer_list<Bytes> parts) {
+    Bytes all{0xFF, 0xD8};
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  struct Row { const char* what; Bytes jpeg; std::size_t scans; };
+  for (const Row& row : std::initializer_list<Row>{
+           {"one scan", joined({scan, coded, {0xFF, 0xD9}}), 1},
+           {"three scans with tables between", joined({scan, coded, {0xFF, 0xC4, 0x00, 0x02}, scan, coded, scan, {0xFF, 0xD9}}), 3},
+           {"markers inside a segment are not scans", joined({exif, scan, coded, {0xFF, 0xD9}}), 1},
+           {"nothing after the end of image", joined({scan, {0xFF, 0xD9}, scan, scan}), 1},
+           {"no end of image", joined({scan, coded, scan}), 2},
+           {"a segment cut short ends the count", joined({scan, {0xFF, 0xDA, 0x00}}), 1}}) {
+    EXPECT_EQ(jpegScanCount(row.jpeg), row.scans) << row.what;
+  }
+}
+
 }  // namespace
 }  // namespace vyr::media

@@ -7,6 +7,8 @@
 
 #include "media/Canvas.h"
 #include "media/CodecFormats.h"
+#include "media/HeifCodedSizes.h"
+#include "media/PngStreams.h"
 
 namespace vyr::media {
 namespace {
@@ -28,20 +30,24 @@ bool isWebp(std::span<const std::uint8_t> bytes) {
   return startsWith(bytes, 0, kRiff) && startsWith(bytes, 8, kWebp);
 }
 
-// Each format once: how its files begin, its header and its decoder. The format is told by
-// the bytes, never by a file's name.
+// Each format once: how its files begin, its header, what bounds its decoding's cost beyond the
+// header's own size, and its decoder. The format is told by the bytes, never by a file's name.
 struct Codec {
   PictureFormat format;
   bool (*matches)(std::span<const std::uint8_t>);
   Expected<PictureInfo> (*probe)(std::span<const std::uint8_t>);
+  Expected<void> (*checkCost)(std::span<const std::uint8_t>);
   Expected<Picture> (*decode)(std::span<const std::uint8_t>, int shrink);
 };
 
 constexpr Codec kCodecs[] = {
-    {PictureFormat::Jpeg, isJpeg, probeJpeg, decodeJpeg},
-    {PictureFormat::Png, isPng, probePng, [](std::span<const std::uint8_t> b, int) { return decodePng(b); }},
-    {PictureFormat::Webp, isWebp, probeWebp, [](std::span<const std::uint8_t> b, int) { return decodeWebp(b); }},
-    {PictureFormat::Heif, isHeif, probeHeif, [](std::span<const std::uint8_t> b, int) { return decodeHeif(b); }},
+    {PictureFormat::Jpeg, isJpeg, probeJpeg, checkJpegScans, decodeJpeg},
+    {PictureFormat::Png, isPng, probePng, checkPngStreams, [](std::span<const std::uint8_t> b, int) { return decodePng(b); }},
+    // The decoder itself refuses a frame of another size than the file's canvas, before it
+    // allocates for it.
+    {PictureFormat::Webp, isWebp, probeWebp, [](std::span<const std::uint8_t>) { return Expected<void>(); },
+     [](std::span<const std::uint8_t> b, int) { return decodeWebp(b); }},
+    {PictureFormat::Heif, isHeif, probeHeif, checkHeifCodedSizes, [](std::span<const std::uint8_t> b, int) { return decodeHeif(b); }},
 };
 
 const Codec* codecOf(std::span<const std::uint8_t> bytes) {
@@ -61,6 +67,13 @@ std::shared_ptr<const Bitmap> uprightBitmap(const Picture& picture) {
   canvas->drawInRect(picture, {0, 0, shown.width, shown.height});
   auto drawn = canvas->finish();
   return drawn ? drawn->sharedBitmap() : nullptr;
+}
+
+// The header, for a file that decoding would not cost far more than its header says. The check
+// comes first: a library reading the header already inflates a PNG file's text chunks.
+Expected<PictureInfo> admitted(const Codec& codec, std::span<const std::uint8_t> bytes) {
+  VYR_TRY(codec.checkCost(bytes));
+  return codec.probe(bytes);
 }
 
 }  // namespace
@@ -84,7 +97,7 @@ int largestShrinkCovering(const PictureInfo& info, Size needed) {
 Expected<PictureInfo> probePicture(std::span<const std::uint8_t> bytes) {
   const Codec* codec = codecOf(bytes);
   if (!codec) return fail(kNotAPicture);
-  return codec->probe(bytes);
+  return admitted(*codec, bytes);
 }
 
 Expected<Picture> decodePicture(std::span<const std::uint8_t> bytes, DecodeOptions options) {
@@ -93,6 +106,7 @@ Expected<Picture> decodePicture(std::span<const std::uint8_t> bytes, DecodeOptio
   }
   const Codec* codec = codecOf(bytes);
   if (!codec) return fail(kNotAPicture);
+  VYR_TRY(admitted(*codec, bytes));
   return codec->decode(bytes, options.shrink);
 }
 

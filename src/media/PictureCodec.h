@@ -34,6 +34,10 @@ struct DecodeOptions {
 // on both sides, so that scaling it to `needed` afterwards loses nothing; 1 for other formats.
 int largestShrinkCovering(const PictureInfo& info, Size needed);
 
+// The header of a picture file; fails, with the reason, for a file that is none, or whose
+// decoding would cost far more time or memory than the picture its header declares (coded
+// data of another size, streams that inflate past it, thousands of scans). decodePicture makes
+// the same checks first; a decoder of another library must see only files that pass them.
 Expected<PictureInfo> probePicture(std::span<const std::uint8_t> bytes);
 Expected<Picture> decodePicture(std::span<const std::uint8_t> bytes, DecodeOptions options = {});
 Expected<Picture> decodePictureFile(const std::filesystem::path& path, DecodeOptions options = {});

@@ -69,12 +69,23 @@ TEST(PictureFormatsTest, HostileFilesAreRefusedWithTheirReason) {
            {"truncated.heic", "HEIF", false},
            // Refused from the header: nothing is allocated for the claimed pixels.
            {"huge.webp", "WebP picture too large", false},
-           {"huge.heic", "HEIF picture too large", false},
+           {"huge.heic", "not the size its header says (item 1, hvc1: 160x120 for 30000x30000)", false},
            {"animated.webp", "animated WebP pictures are not taken", false},
            {"garbage.webp", "unreadable WebP header", false},
            {"garbage.heic", "not a JPEG, PNG, WebP or HEIF picture", false},
            // Found by the fuzz target: the coded picture is not the size the header says.
-           {"../../../fuzz/corpus/fuzz_picture_decode/heif-coded-at-another-size", "not the size its header says", true}}) {
+           {"../../../fuzz/corpus/fuzz_picture_decode/heif-coded-at-another-size", "not the size its header says", true},
+           // An overlay whose canvas, 17007x30815, is what the decoder would fill: refused from the
+           // boxes, before anything is allocated for it.
+           {"../../../fuzz/corpus/fuzz_picture_decode/heif-coded-far-larger", "iovl: 17007x30815 for 90x120", false},
+           // Made by scripts/make-hostile-pictures.py: each would cost its decoder seconds, or
+           // gigabytes, for a picture of a few pixels; refused before it runs.
+           {"inflating.png", "PNG pixel data that inflates to far more than its 16x16 picture", false},
+           {"text-bombs.png", "PNG text and profile chunks that inflate to more than 8 MB", false},
+           {"many-scans.jpg", "JPEG picture of 5000 scans (at most 100 are taken)", false},
+           // The decoder refuses these itself, from their headers.
+           {"frame-larger.webp", "unreadable WebP header", false},
+           {"lossless-frame-larger.webp", "unreadable WebP header", false}}) {
     Bytes bytes = bytesOf(row.file);
     ASSERT_FALSE(bytes.empty()) << row.file;
     auto picture = decodePicture(bytes);

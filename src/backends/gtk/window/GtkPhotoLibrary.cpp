@@ -6,6 +6,7 @@
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "backends/gtk/window/GtkPicturesFolder.h"
 #include "base/Format.h"
+#include "media/PictureCodec.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {
@@ -46,28 +47,34 @@ std::optional<Bytes> GtkLibraryAsset::fullResolutionImageData() const {
 }
 
 platform::Image GtkLibraryAsset::thumbnail() const {
-  // Decoded from the bytes read through the library's checks as they come, never the whole file
-  // at once, at the reduced size the JPEG decoder scales to while decoding.
+  // The toolkit's loaders decode whatever a file's coded data says, so they see only a file that
+  // passes the pictures' own checks on what decoding it costs; those need the whole file.
+  auto bytes = readLibraryFile(picture_.file, root_);
+  if (!bytes) {
+    logLine("The photo library cannot read %@: %@", {picture_.file.string(), bytes.error()});
+    return nullptr;
+  }
+  if (auto admitted = media::probePicture(*bytes); !admitted) {
+    logLine("The photo library shows no thumbnail of %@: %@", {picture_.file.string(), admitted.error()});
+    return nullptr;
+  }
+  // Decoded at the reduced size the JPEG decoder scales to while decoding.
   auto loader = Ref<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(+[](GdkPixbufLoader* l, int w, int h, gpointer) {
                      double scale = std::min(1.0, static_cast<double>(kThumbnailPixels) / std::max(w, h));
                      gdk_pixbuf_loader_set_size(l, std::max(1, static_cast<int>(w * scale)), std::max(1, static_cast<int>(h * scale)));
                    }),
                    nullptr);
-  bool fed = true;
-  auto read = readLibraryFileInPieces(picture_.file, root_, [&](std::span<const std::uint8_t> piece) {
-    return fed = gdk_pixbuf_loader_write(loader.get(), piece.data(), piece.size(), nullptr);
-  });
-  if (!read) logLine("The photo library cannot read %@: %@", {picture_.file.string(), read.error()});
+  bool fed = gdk_pixbuf_loader_write(loader.get(), bytes->data(), bytes->size(), nullptr);
   // A loader whose write failed has closed itself.
-  bool whole = fed && gdk_pixbuf_loader_close(loader.get(), nullptr) && read;
+  bool whole = fed && gdk_pixbuf_loader_close(loader.get(), nullptr);
   GdkPixbuf* decoded = whole ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
   // The tag the toolkit's loader did not read (WebP's); one it read stays.
   if (decoded && picture_.exifOrientation != 1)
     gdk_pixbuf_set_option(decoded, "orientation", std::to_string(picture_.exifOrientation).c_str());
   auto upright = Ref<GdkPixbuf>::adopt(decoded ? gdk_pixbuf_apply_embedded_orientation(decoded) : nullptr);
   if (!upright) {
-    if (read) logLine("The photo library cannot show %@: not a readable picture", {picture_.file.string()});
+    logLine("The photo library cannot show %@: not a readable picture", {picture_.file.string()});
     return nullptr;
   }
   platform::Image image;

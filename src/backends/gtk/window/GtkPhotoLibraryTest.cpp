@@ -300,6 +300,23 @@ TEST_F(GtkPhotoLibraryTest, WebpAndHeifFilesAreListedByTheirBytesWithTheirKindsA
   }
 }
 
+TEST_F(GtkPhotoLibraryTest, AFileWhoseDecodingWouldCostFarMoreThanItsPictureShowsNoThumbnail) {
+  // Each would have the toolkit's loader decode for seconds, or allocate gigabytes, for a
+  // picture of a few pixels; each header is small enough to list it.
+  const char* source = std::getenv("VYR_SOURCE_DIR");
+  fs::path root = fs::path(source ? source : ".");
+  std::time_t now = std::time(nullptr);
+  writeFile(pictures / "overlay.heic", contentOf(root / "fuzz/corpus/fuzz_picture_decode/heif-coded-far-larger"), now - 10);
+  for (const char* hostile : {"many-scans.jpg", "inflating.png", "text-bombs.png"})
+    writeFile(pictures / hostile, contentOf(root / "tests/fixtures/photo-formats" / hostile), now - 10);
+  writeFile(pictures / "good.jpg", encoded(120, 90, "jpeg"), now);
+  GtkPhotoLibrary library(loop);
+  auto assets = assetsOf(*listGroups(library).groups[0]);
+  ASSERT_EQ(assets.size(), 5u);
+  ASSERT_TRUE(assets[0]->thumbnail()) << "good.jpg, the newest";
+  for (std::size_t i = 1; i < assets.size(); ++i) EXPECT_EQ(assets[i]->thumbnail(), nullptr) << assets[i]->urls()[0].second.absoluteString();
+}
+
 TEST_F(GtkPhotoLibraryTest, AFileGoneOrReplacedByALinkAfterListingIsAnErrorForThatFileAlone) {
   writeFile(pictures / "stays.jpg", encoded(8, 8, "jpeg"), std::time(nullptr) - 10);
   writeFile(pictures / "removed.png", encoded(8, 8, "png"));

@@ -33,37 +33,24 @@ std::optional<fs::path> resolvedInside(const fs::path& file, const fs::path& roo
   return real;
 }
 
-LibraryPiece appendTo(Bytes& bytes) {
-  return [&bytes](std::span<const std::uint8_t> piece) {
-    bytes.insert(bytes.end(), piece.begin(), piece.end());
-    return true;
-  };
-}
-
-// Hands the file's bytes to `piece` as they are read, at most `limit` of them, until `piece`
-// answers false; the reason when the file cannot be read.
-Expected<void> openAndStream(const fs::path& file, std::size_t limit, const LibraryPiece& piece) {
+// The file's bytes, at most `limit` of them; the reason when the file cannot be read.
+Expected<Bytes> openAndRead(const fs::path& file, std::size_t limit) {
   int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return fail(std::strerror(errno));
   struct stat st {};
   Expected<void> read;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) read = fail("not a file");
+  Bytes bytes;
   std::uint8_t buffer[65536];
-  for (std::size_t total = 0; read && total < limit;) {
-    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - total));
+  while (read && bytes.size() < limit) {
+    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) read = fail(std::strerror(errno));
     if (n <= 0) break;
-    total += static_cast<std::size_t>(n);
-    if (!piece({buffer, static_cast<std::size_t>(n)})) break;
+    bytes.insert(bytes.end(), buffer, buffer + n);
   }
   ::close(fd);
-  return read;
-}
-
-Expected<Bytes> openAndRead(const fs::path& file, std::size_t limit) {
-  Bytes bytes;
-  VYR_TRY(openAndStream(file, limit, appendTo(bytes)));
+  VYR_TRY(std::move(read));
   return bytes;
 }
 
@@ -117,16 +104,10 @@ std::vector<LibraryPicture> picturesIn(const fs::path& folder, const fs::path& r
   return pictures;
 }
 
-Expected<void> readLibraryFileInPieces(const fs::path& file, const fs::path& root, const LibraryPiece& piece) {
+Expected<Bytes> readLibraryFile(const fs::path& file, const fs::path& root) {
   auto real = resolvedInside(file, root);
   if (!real) return fail(fs::exists(fs::symlink_status(file)) ? "it leads out of the library" : "it is gone");
-  return openAndStream(*real, SIZE_MAX, piece);
-}
-
-Expected<Bytes> readLibraryFile(const fs::path& file, const fs::path& root) {
-  Bytes bytes;
-  VYR_TRY(readLibraryFileInPieces(file, root, appendTo(bytes)));
-  return bytes;
+  return openAndRead(*real, SIZE_MAX);
 }
 
 }  // namespace vyr::gtk

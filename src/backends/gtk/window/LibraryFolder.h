@@ -4,9 +4,7 @@
 // them. Nothing outside the folder is reached: links that lead out of it are not followed.
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -33,12 +31,6 @@ std::vector<std::filesystem::path> albumFolders(const std::filesystem::path& roo
 // The pictures directly in `folder` (the root or one of its albums), newest first. Files that
 // are no picture the library takes, or too large, or links out of `root`, are logged and left out.
 std::vector<LibraryPicture> picturesIn(const std::filesystem::path& folder, const std::filesystem::path& root);
-// A file's bytes as they are read; answering false stops the reading.
-using LibraryPiece = std::function<bool(std::span<const std::uint8_t>)>;
-// The file's bytes, handed on a piece at a time (so that a big file need not be held whole);
-// the reason when it is gone, unreadable or leads out of `root`.
-Expected<void> readLibraryFileInPieces(const std::filesystem::path& file, const std::filesystem::path& root,
-                                       const LibraryPiece& piece);
 // The file's bytes, or the reason when it is gone, unreadable or leads out of `root`.
 Expected<Bytes> readLibraryFile(const std::filesystem::path& file, const std::filesystem::path& root);
 

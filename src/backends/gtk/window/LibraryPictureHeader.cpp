@@ -4,6 +4,7 @@
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "backends/gtk/window/ExifCaptureDate.h"
@@ -41,15 +42,29 @@ Expected<LibraryPictureHeader> heifHeader(const std::filesystem::path& file, std
   return header;
 }
 
+// A PNG file's size is in its first chunk. The toolkit's loader would read on to the pixel data
+// before it tells the size, inflating every compressed text chunk on the way.
+Expected<LibraryPictureHeader> pngHeader(std::span<const std::uint8_t> start) {
+  auto word = [&](std::size_t at) {
+    return std::uint32_t{start[at]} << 24 | std::uint32_t{start[at + 1]} << 16 | std::uint32_t{start[at + 2]} << 8 | start[at + 3];
+  };
+  static constexpr std::uint8_t kHeaderChunk[] = {'I', 'H', 'D', 'R'};
+  if (start.size() < 24 || !std::equal(std::begin(kHeaderChunk), std::end(kHeaderChunk), start.begin() + 12))
+    return fail("not a readable PNG picture");
+  std::uint32_t width = word(16), height = word(20);
+  if (width > INT32_MAX || height > INT32_MAX) return fail("too large a PNG picture");
+  return LibraryPictureHeader{"image/png", "PNG", static_cast<int>(width), static_cast<int>(height), std::nullopt, 1};
+}
+
 struct PixbufKind {
   const char* name;  // the toolkit's name of its loader
   const char* mimeType;
   const char* extension;
 };
 constexpr PixbufKind kPixbufKinds[] = {
-    {"jpeg", "image/jpeg", "JPG"}, {"png", "image/png", "PNG"}, {"webp", "image/webp", "WEBP"}};
+    {"jpeg", "image/jpeg", "JPG"}, {"webp", "image/webp", "WEBP"}};
 
-// The other kinds through the toolkit's loaders, which stop at the header.
+// JPEG and WebP through the toolkit's loaders, which stop at the header.
 Expected<LibraryPictureHeader> pixbufHeader(const std::filesystem::path& file, std::span<const std::uint8_t> start) {
   LibraryPictureHeader header;
   GdkPixbufFormat* format = gdk_pixbuf_get_file_info(file.c_str(), &header.width, &header.height);
@@ -84,7 +99,10 @@ Expected<LibraryPictureHeader> readLibraryPictureHeader(const std::filesystem::p
   auto kind = start.size() >= 12 ? heif_check_filetype(start.data(), static_cast<int>(std::min<std::size_t>(start.size(), 1 << 16)))
                                  : heif_filetype_no;
   bool heif = kind == heif_filetype_yes_supported || kind == heif_filetype_yes_unsupported;
-  return heif ? heifHeader(file, start) : pixbufHeader(file, start);
+  static constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  bool png = start.size() >= sizeof kPngSignature && std::equal(std::begin(kPngSignature), std::end(kPngSignature), start.begin());
+  if (heif) return heifHeader(file, start);
+  return png ? pngHeader(start) : pixbufHeader(file, start);
 }
 
 }  // namespace vyr::gtk
