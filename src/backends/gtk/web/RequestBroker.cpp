@@ -84,10 +84,16 @@ bool sameSecret(const std::string& a, const std::string& b) {
   return difference == 0;
 }
 
-bool peerIsThisUser(int fd) {
+std::optional<ucred> peerOf(int fd) {
   ucred peer{};
   socklen_t size = sizeof peer;
-  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return std::nullopt;
+  return peer;
+}
+
+bool peerIsThisUser(int fd) {
+  auto peer = peerOf(fd);
+  return peer && peer->uid == ::geteuid();
 }
 
 void setReceiveTimeout(int fd, int seconds) {
@@ -114,7 +120,8 @@ std::string makeSocketFolder() {
 
 }  // namespace
 
-RequestBroker::RequestBroker(const GtkUrlLoading& loading) : loading_(loading), secret_(randomSecret()) {
+RequestBroker::RequestBroker(const GtkUrlLoading& loading, std::function<void(pid_t)> onWebProcess)
+    : loading_(loading), onWebProcess_(std::move(onWebProcess)), secret_(randomSecret()) {
   if (secret_.empty()) return;
   folder_ = makeSocketFolder();
   if (folder_.empty()) return;
@@ -195,6 +202,7 @@ void RequestBroker::joinFinished() {
 void RequestBroker::serve(int fd, std::uint64_t serial) {
   if (helloIsValid(fd)) {
     ++hellos_;
+    if (auto peer = peerOf(fd); peer && onWebProcess_) onWebProcess_(peer->pid);
     while (auto body = readMessage(fd)) {
       if (!answer(fd, *body)) break;
     }

@@ -8,6 +8,8 @@
 // The broker serves only the processes that run as this user and name the secret handed to the
 // host's web processes at their start; it keeps a bounded number of connections and reads a
 // message only as its bytes arrive.
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -36,7 +38,9 @@ class RequestBroker {
   // More web processes than this at once are not served.
   static constexpr std::size_t kMaxConnections = 32;
 
-  explicit RequestBroker(const GtkUrlLoading& loading);
+  // `onWebProcess` is told, on the broker's thread, of each web process whose extension said
+  // hello, by its process id as this host sees it (the kernel's, not the one the process names).
+  explicit RequestBroker(const GtkUrlLoading& loading, std::function<void(pid_t)> onWebProcess = {});
   ~RequestBroker();
   RequestBroker(const RequestBroker&) = delete;
   RequestBroker& operator=(const RequestBroker&) = delete;
@@ -64,6 +68,7 @@ class RequestBroker {
   bool answer(int fd, const std::string& body);
   void joinFinished();
   const GtkUrlLoading& loading_;
+  const std::function<void(pid_t)> onWebProcess_;
   std::string folder_;
   std::string path_;
   std::string secret_;
