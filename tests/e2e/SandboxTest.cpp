@@ -17,6 +17,7 @@
 #include "backends/gtk/web/WebProcessSandbox.h"
 #include "tests/e2e/E2eFixture.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tests/e2e/WebProcesses.h"
 
 namespace vyr::e2e {
 namespace {
@@ -31,38 +32,6 @@ const char* kPage = R"(<!DOCTYPE html><html><head><script src="veyra.js"></scrip
     xhr.send();
   };
 </script></body></html>)";
-
-// The parent of a process, or 0.
-pid_t parentOf(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  auto close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  // After the command's closing parenthesis: the state, then the parent.
-  std::string state;
-  pid_t parent = 0;
-  std::istringstream(line.substr(close + 1)) >> state >> parent;
-  return parent;
-}
-
-// This program's web processes: the engine's processes of that name that descend from it.
-std::vector<pid_t> webProcesses() {
-  std::vector<pid_t> found;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-    std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    pid_t pid = std::stoi(name);
-    if (fs::read_symlink(entry.path() / "exe", ec).filename() != "WebKitWebProcess") continue;
-    for (pid_t p = parentOf(pid); p > 1; p = parentOf(p))
-      if (p == ::getpid()) {
-        found.push_back(pid);
-        break;
-      }
-  }
-  return found;
-}
 
 std::string namespaceOf(const std::string& pid, const char* kind) {
   std::error_code ec;

@@ -610,8 +610,17 @@ int GtkWebView::onLoadFailed(WebKitWebView*, int, const char*, void* errorPointe
 
 void GtkWebView::onProcessTerminated(WebKitWebView*, int reason, GtkWebView* self) {
   self->processGone_ = true;
+  self->current_.reset();  // no page is shown any more
   logLine("The web process ended (%@).", {reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "terminated"});
   self->failBatchScripts(self->batch_);
+  // Ended unasked (the host never ends it): the view is blank until something loads. The
+  // engine takes no load while it reports the end: the host hears of it after this event.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  std::weak_ptr<GtkWebView> alive = self->weak_from_this();
+  self->loop_.post([self, alive] {
+    if (alive.expired()) return;
+    if (auto d = self->delegate_.lock()) d->webContentProcessDidEnd();
+  });
 }
 
 }  // namespace vyr::gtk
