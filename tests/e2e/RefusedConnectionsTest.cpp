@@ -1,14 +1,18 @@
 // What a page can make the engine connect to without a request of its own: link hints, links
-// to new windows and downloads. To an origin the whitelist refuses, none of them connects.
+// to new windows and downloads. To an origin the whitelist refuses, none of them connects; and
+// no download, from anywhere, writes a file.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "base/Text.h"
 #include "tests/e2e/E2eFixture.h"
+#include "tests/e2e/LoopbackServer.h"
 
 namespace vyr::e2e {
 namespace {
@@ -72,6 +76,32 @@ TEST_F(HostStory, NoHintLinkOrDownloadConnectsToARefusedOrigin) {
     // Long enough for a connection the engine would make; the page stays where it was.
     waitUntil([] { return false; }, 1.5);
     EXPECT_EQ(recorder.connections(), 0);
+    EXPECT_EQ(eval("document.readyState"), "complete");
+  }
+}
+
+TEST_F(HostStory, ADownloadLinkSavesNoFileFromAnAllowedOriginOrTheAppsOwn) {
+  LoopbackServer server;
+  writeApp(R"(<access origin="http://127.0.0.1/*" />)",
+           R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body></body></html>)");
+  writeFile("www/own.txt", "the app's file");
+  start();
+  std::string allowed = server.url("127.0.0.1", "/allowed.txt");
+  auto refusals = [&] {
+    auto lines = logLines();
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.starts_with("Refused a download: the page cannot save files ("); });
+  };
+  for (const std::string& href : {allowed, std::string("own.txt")}) {
+    std::string saved = "saved-" + std::to_string(href.size()) + ".txt";
+    auto before = refusals();
+    eval("var a = document.createElement('a'); a.download = '" + saved + "'; a.href = " + scriptStringLiteral(href) +
+         "; document.body.appendChild(a); a.click(); 'clicked'");
+    ASSERT_TRUE(waitUntil([&] { return refusals() > before; })) << href;
+    waitUntil([] { return false; }, 1);  // time for a file to appear
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch(), ec))
+      EXPECT_NE(entry.path().filename(), saved) << entry.path();
     EXPECT_EQ(eval("document.readyState"), "complete");
   }
 }

@@ -198,6 +198,15 @@ void GtkWebEngine::makeContext() {
                                 static_cast<guint64>(++webProcesses_), &paths));
   });
 
+  // A page saves no files: the engine would write a download into the user's folders (its
+  // home, without a downloads folder) under a name the page chose, asking no one. The
+  // navigation that led to it was decided already.
+  signals_.connect<void(WebKitWebContext*, WebKitDownload*)>(context, "download-started", [](WebKitWebContext*, WebKitDownload* download) {
+    const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+    logLine("Refused a download: the page cannot save files (%@).", {uri ? uri : ""});
+    webkit_download_cancel(download);
+  });
+
   webkit_web_context_register_uri_scheme(context, broker::kClaimedScheme, answerClaimed, this, nullptr);
   webkit_web_context_register_uri_scheme(context, broker::kDecideScheme, decideWithHeaders, this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
