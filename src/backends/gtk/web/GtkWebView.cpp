@@ -439,10 +439,9 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
   WebKitURIRequest* wk = webkit_navigation_action_get_request(action);
   std::string uri = webkit_uri_request_get_uri(wk);
   if (newWindow) {
-    // A phone's web view has one page: a link to a new window opens in this one, and its
-    // navigation is asked about like any other.
-    // The engine connects to a URL it is told to load before it asks about it: the delegate
-    // is asked first, and the navigation of the load it allows is the page's own.
+    // A phone's web view has one page: a link to a new window opens in this one, as the page's
+    // own navigation. The engine connects to a URL it is told to load before it asks about it,
+    // so the delegate is asked first, and the load it allows is not asked about again.
     webkit_policy_decision_ignore(decision);
     auto url = Url::parse(uri);
     if (!url) return true;

@@ -218,12 +218,6 @@ TEST(RequestBrokerSocket, LivesInAPrivateFolderRemovedWithTheBroker) {
   EXPECT_FALSE(fs::exists(folder));
 }
 
-}  // namespace
-}  // namespace vyr::gtk
-
-namespace vyr::gtk {
-namespace {
-
 // The host learns each web process by the kernel's id for it, not by the number its hello names
 // (1234 here): in the sandbox's pid namespace that number means nothing outside.
 TEST(RequestBrokerWebProcesses, EachProcessThatSaysHelloIsNamedAsTheHostSeesIt) {
