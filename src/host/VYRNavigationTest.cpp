@@ -261,6 +261,49 @@ TEST_F(NavigationTest, RemoteErrorPageForAMissingStartPageUsesThePass) {
   EXPECT_FALSE(navigate("https://help.example/other"));
 }
 
+// The page's process ends: the start page loads again once; another end soon after shows the
+// error page (or the message where the app has none); the spell over, the next end reloads.
+TEST_F(NavigationTest, AnEndedWebProcessReloadsTheStartPageOnceThenShowsTheErrorPage) {
+  struct Case {
+    const char* config;
+    const char* errorShown;  // in the last load's URL, or its text
+  };
+  for (const Case& c : {Case{R"(<preference name="ErrorUrl" value="error.html"/>)", "/www/error.html?error=ERROR:%20The%20web%20process%20ended%20again"},
+                        Case{"", "ERROR: The web process ended again within 10 seconds."}}) {
+    SCOPED_TRACE(c.config);
+    app.config(c.config);
+    app.file("www/error.html", "<html>error</html>");
+    sim.reset();
+    start();
+    std::size_t loads = web().loads().size();
+    std::string startPage = web().currentRequest()->url.absoluteString();
+    web().reportProcessEnded();
+    sim->loop().drain();
+    ASSERT_EQ(web().loads().size(), loads + 1);
+    EXPECT_EQ(web().currentRequest()->url.absoluteString(), startPage);
+    EXPECT_TRUE(logged("The web process ended; loading the start page again: " + startPage));
+
+    sim->simClock().advance(9);
+    web().reportProcessEnded();
+    sim->loop().drain();
+    ASSERT_EQ(web().loads().size(), loads + 2);
+    const sim::SimLoad& error = web().loads().back();
+    std::string shown = error.html ? *error.html : error.request->url.absoluteString();
+    EXPECT_NE(shown.find(c.errorShown), std::string::npos) << shown;
+    EXPECT_TRUE(logged("ERROR: The web process ended again within 10 seconds."));
+
+    web().reportProcessEnded();  // the error page's own process: left as it is
+    sim->loop().drain();
+    EXPECT_EQ(web().loads().size(), loads + 2);
+
+    sim->simClock().advance(11);
+    web().reportProcessEnded();
+    sim->loop().drain();
+    ASSERT_EQ(web().loads().size(), loads + 3);
+    EXPECT_EQ(web().currentRequest()->url.absoluteString(), startPage);
+  }
+}
+
 class OpenUrlTest : public ContainerTest {
  protected:
   void SetUp() override {

@@ -25,6 +25,9 @@
 namespace vyr {
 namespace {
 
+// Ends of the web content process less than this apart belong to one spell.
+constexpr int kProcessEndSpellSeconds = 10;
+
 platform::Platform& os() { return platform::current(); }
 
 // The same file or resource, whatever the query and fragment.
@@ -444,14 +447,46 @@ void VYRViewController::didFailLoad(const platform::Error& error) {
   // Once per failed navigation: the failures that the error page's own navigation or load
   // bring would show it again, and again, for ever.
   if (errorPageRequested_) return;
-  if (auto url = urlWithErrorQuery(*errorPage, message)) {
-    logLine("%@", {url->absoluteString()});
-    errorPageRequested_ = url;
-    auto request = std::make_shared<platform::UrlRequest>();
-    request->url = *url;
-    request->mainDocumentUrl = *url;
-    webView->loadRequest(request);
+  showErrorPage(message);
+}
+
+void VYRViewController::showErrorPage(const std::string& message) {
+  auto errorPage = errorUrl();
+  auto url = errorPage ? urlWithErrorQuery(*errorPage, message) : std::nullopt;
+  if (!url) {
+    webView->loadHtmlString(format("<html><body> %@ </body></html>", {escapeMarkup(message)}), std::nullopt);
+    return;
   }
+  logLine("%@", {url->absoluteString()});
+  errorPageRequested_ = url;
+  auto request = std::make_shared<platform::UrlRequest>();
+  request->url = *url;
+  request->mainDocumentUrl = *url;
+  webView->loadRequest(request);
+}
+
+void VYRViewController::webContentProcessDidEnd() {
+  platform::assertMainThread();
+  if (!webView) return;
+  double now = os().clock().now();
+  processEndsInSpell_ = processEndsInSpell_ > 0 && now - lastProcessEnd_ < kProcessEndSpellSeconds ? processEndsInSpell_ + 1 : 1;
+  lastProcessEnd_ = now;
+  auto startUrl = appUrl();
+  if (processEndsInSpell_ == 1 && startUrl) {
+    logLine("The web process ended; loading the start page again: %@", {startUrl->absoluteString()});
+    auto request = std::make_shared<platform::UrlRequest>();
+    request->url = *startUrl;
+    request->mainDocumentUrl = *startUrl;
+    request->cachePolicy = platform::kUseProtocolCachePolicy;
+    request->timeoutInterval = 20;
+    webView->loadRequest(request);
+    return;
+  }
+  if (processEndsInSpell_ > 2) return;
+  std::string message = format("ERROR: The web process ended again within %@ seconds.", {kProcessEndSpellSeconds});
+  logLine("%@", {message});
+  errorPageRequested_.reset();
+  showErrorPage(message);
 }
 
 void VYRViewController::releaseUserAgentLock() { VYRUserAgentUtil::releaseLock(_userAgentLockToken); }

@@ -89,6 +89,9 @@ class VYRViewController : public platform::WebViewDelegate,
   void didStartLoad() override;
   void didFinishLoad() override;
   void didFailLoad(const platform::Error& error) override;
+  // The first end in a while loads the start page again; another soon after shows the error
+  // page; more in the same spell leave the view as it is.
+  void webContentProcessDidEnd() override;
 
   // Orientation.
   int supportedInterfaceOrientations() override;
@@ -182,6 +185,8 @@ class VYRViewController : public platform::WebViewDelegate,
   bool passOn(const platform::UrlRequest& request);
   void releaseUserAgentLock();
   std::optional<Url> urlWithErrorQuery(const Url& errorPage, const std::string& message) const;
+  // The error page with the message, or the message alone where the app has none.
+  void showErrorPage(const std::string& message);
   std::shared_ptr<VYRCommandDelegateImpl> _commandDelegate;
   std::shared_ptr<VYRCommandQueue> _commandQueue;
   std::optional<std::string> _userAgent;
@@ -192,6 +197,9 @@ class VYRViewController : public platform::WebViewDelegate,
   bool configurationMissing_ = false;
   // The error page asked for after a failure, until a page has loaded or another one starts.
   std::optional<Url> errorPageRequested_;
+  // The ends of the web content process close together, and when the last one was.
+  int processEndsInSpell_ = 0;
+  double lastProcessEnd_ = 0;
   bool viewShown_ = false;
   OtherAppHandOver otherApps_;
 };

@@ -181,6 +181,13 @@ void VYRWebViewDelegate::didFailLoad(const platform::Error& error) {
   }
 }
 
+void VYRWebViewDelegate::webContentProcessDidEnd() {
+  // Whatever was loading ended with the process; the next load starts afresh.
+  _state = State::Idle;
+  _loadCount = 0;
+  if (auto delegate = _delegate.lock()) delegate->webContentProcessDidEnd();
+}
+
 bool VYRWebViewDelegate::isPageLoaded(platform::WebView& webView) {
   std::string readyState = webView.evaluateScript("document.readyState");
   return readyState == "loaded" || readyState == "complete";

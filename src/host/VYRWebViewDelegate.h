@@ -33,6 +33,7 @@ class VYRWebViewDelegate : public platform::WebViewDelegate, public std::enable_
   void didStartLoad() override;
   void didFinishLoad() override;
   void didFailLoad(const platform::Error& error) override;
+  void webContentProcessDidEnd() override;
 
   State state() const { return _state; }
   std::int64_t loadCount() const { return _loadCount; }

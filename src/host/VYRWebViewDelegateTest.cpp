@@ -30,6 +30,7 @@ class RecordingContainer : public platform::WebViewDelegate {
     events.push_back("fail " + std::to_string(error.code));
     errors.push_back(error);
   }
+  void webContentProcessDidEnd() override { events.push_back("process ended"); }
 
   bool allowNavigation = true;
   std::vector<NavigationType> questions;
@@ -110,6 +111,18 @@ TEST_F(VYRWebViewDelegateTest, PlainPageGivesOneStartAndOneFinish) {
   EXPECT_EQ(container->events, (std::vector<std::string>{"start", "finish"}));
   EXPECT_EQ(container->questions, (std::vector<NavigationType>{NavigationType::Other}));
   EXPECT_TRUE(sim->logLines().empty());
+}
+
+TEST_F(VYRWebViewDelegateTest, AProcessThatEndsMidLoadEndsTheLoadAndTheNextLoadIsCountedAfresh) {
+  startPage("http://example.com/a");
+  webView->navigate(frameRequest("http://ads.example.net/f1", "http://example.com/a"), NavigationType::Other, false);
+  webView->reportStart();
+  webView->reportProcessEnded();
+  EXPECT_EQ(tracker->state(), State::Idle);
+  EXPECT_EQ(tracker->loadCount(), 0);
+  loadPage("http://example.com/a");
+  EXPECT_EQ(container->events, (std::vector<std::string>{"start", "process ended", "start", "finish"}));
+  EXPECT_TRUE(sim->logLines().empty()) << sim->logLines().front();
 }
 
 TEST_F(VYRWebViewDelegateTest, FramesAreCountedAndOnlyTheLastFinishIsForwarded) {

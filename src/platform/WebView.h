@@ -33,6 +33,9 @@ class WebViewDelegate {
   virtual void didStartLoad() = 0;
   virtual void didFinishLoad() = 0;
   virtual void didFailLoad(const Error& error) = 0;
+  // The process that ran the page ended unasked (it crashed, or was killed): the page is gone
+  // (the view has no current request), and no load of it is in progress any more.
+  virtual void webContentProcessDidEnd() = 0;
 };
 
 // The preferences a web view may have beyond loading pages, each set only when the host sets

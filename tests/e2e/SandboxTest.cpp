@@ -4,15 +4,20 @@
 // still refuse every file outside the app.
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backends/gtk/web/WebProcessSandbox.h"
 #include "tests/e2e/E2eFixture.h"
+#include "tests/e2e/ProgramRun.h"
+#include "tests/e2e/WebProcesses.h"
 
 namespace vyr::e2e {
 namespace {
@@ -28,42 +33,12 @@ const char* kPage = R"(<!DOCTYPE html><html><head><script src="veyra.js"></scrip
   };
 </script></body></html>)";
 
-// The parent of a process, or 0.
-pid_t parentOf(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  auto close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  // After the command's closing parenthesis: the state, then the parent.
-  std::string state;
-  pid_t parent = 0;
-  std::istringstream(line.substr(close + 1)) >> state >> parent;
-  return parent;
+std::string namespaceOf(const std::string& pid, const char* kind) {
+  std::error_code ec;
+  return fs::read_symlink("/proc/" + pid + "/ns/" + kind, ec).string();
 }
 
-// This program's web processes: the engine's processes of that name that descend from it.
-std::vector<pid_t> webProcesses() {
-  std::vector<pid_t> found;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-    std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    pid_t pid = std::stoi(name);
-    if (fs::read_symlink(entry.path() / "exe", ec).filename() != "WebKitWebProcess") continue;
-    for (pid_t p = parentOf(pid); p > 1; p = parentOf(p))
-      if (p == ::getpid()) {
-        found.push_back(pid);
-        break;
-      }
-  }
-  return found;
-}
-
-std::string mountNamespaceOf(const std::string& pid) {
-  std::error_code ec;
-  return fs::read_symlink("/proc/" + pid + "/ns/mnt", ec).string();
-}
+std::string mountNamespaceOf(const std::string& pid) { return namespaceOf(pid, "mnt"); }
 
 // Whether the process sees a file at the path, in its own mount namespace.
 bool sees(pid_t pid, const fs::path& path) {
@@ -116,6 +91,62 @@ TEST_F(HostStory, WithoutTheSandboxTheLogSaysSoOnceAndFilesStayConfined) {
   ASSERT_TRUE(waitFor("window.answer !== undefined"));
   EXPECT_EQ(eval("window.answer"), "401 ERROR whitelist rejection: url='file:///etc/hostname'");
   ::unsetenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS");
+}
+
+// What a run of the built program showed: the namespaces that its web processes share with it
+// (the program shares this test program's), and its log.
+struct WatchedRun {
+  std::vector<pid_t> webProcesses;
+  std::vector<std::string> shared;  // "<pid> <kind>"
+  std::vector<pid_t> seeingTheSecret;
+  std::string log;
+  ProgramRun program;
+};
+
+WatchedRun runWatchingWebProcesses(const fs::path& appDir, const fs::path& secret) {
+  fs::path logFile = appDir.parent_path() / (appDir.filename().string() + "-program.log");
+  // Web processes of this program's own platform, from another story, are not the program's.
+  auto before = webProcesses();
+  WatchedRun watched;
+  std::thread program([&] {
+    watched.program = runProgram({VYR_VEYRA_BINARY, "run", appDir.string(), "--exit-after", "6", "--log-file", logFile.string()},
+               scratch() / "sandbox-program", 30);
+  });
+  for (int i = 0; i < 100 && watched.webProcesses.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (pid_t pid : webProcesses())
+      if (std::find(before.begin(), before.end(), pid) == before.end()) watched.webProcesses.push_back(pid);
+  }
+  for (pid_t pid : watched.webProcesses) {
+    for (const char* kind : {"mnt", "pid", "net"})
+      if (namespaceOf(std::to_string(pid), kind) == namespaceOf("self", kind))
+        watched.shared.push_back(std::to_string(pid) + " " + kind);
+    if (sees(pid, secret)) watched.seeingTheSecret.push_back(pid);
+  }
+  program.join();
+  std::ifstream in(logFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  watched.log = text.str() + watched.program.err;
+  return watched;
+}
+
+// The program the user runs, not the platform inside this test program: the engine starts its
+// web processes in namespaces of their own, and the host looks at each and is content.
+TEST_F(HostStory, TheProgramsWebProcessesRunInNamespacesOfTheirOwn) {
+  if (auto runs = gtk::WebProcessSandbox::canRun(); !runs)
+    GTEST_SKIP() << "the engine's sandbox cannot run on this machine: " << runs.error();
+  writeApp("", kPage);
+  fs::path secret = scratch() / "secret-beside-the-program's-app" / "secret.txt";
+  fs::create_directories(secret.parent_path());
+  std::ofstream(secret) << "secret";
+  WatchedRun run = runWatchingWebProcesses(appDir, secret);
+  ASSERT_FALSE(run.webProcesses.empty()) << "no web process of the program found (status " << run.program.status
+                                         << "); its log:\n" << run.log;
+  EXPECT_TRUE(run.shared.empty()) << "shared with the host: " << run.shared.front();
+  EXPECT_TRUE(run.seeingTheSecret.empty());
+  EXPECT_NE(run.log.find("Finished load of: file://"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("without their sandbox"), std::string::npos) << run.log;
 }
 
 }  // namespace

@@ -160,10 +160,7 @@ void GtkPlatform::launch(platform::ApplicationDelegate& delegate) {
   delegate_ = &delegate;
   lifecycle_ = std::make_unique<LifecycleTracker>(delegate);
   if (options_.logFile && !log_->fileOpen()) logLine("Cannot open the log file %@.", {options_.logFile->string()});
-  if (!engine_->sandboxed())
-    logLine("WARNING: the web processes run without their sandbox (%@): only the host's checks keep the pages' file "
-            "URLs inside the app's folders.",
-            {engine_->whyNotSandboxed()});
+  if (!engine_->sandboxed()) WebProcessSandbox::warnUnconfined(engine_->whyNotSandboxed());
 
   auto onSignal = [](gpointer data) -> gboolean {
     static_cast<GtkPlatform*>(data)->terminate();

@@ -210,6 +210,11 @@ void SimWebView::reportFailure(const platform::Error& error) {
   if (auto d = delegate_.lock()) d->didFailLoad(error);
 }
 
+void SimWebView::reportProcessEnded() {
+  current_.reset();
+  if (auto d = delegate_.lock()) d->webContentProcessDidEnd();
+}
+
 void SimWindow::setRootView(std::shared_ptr<platform::View> view, std::function<void()> viewDidLoad) {
   rootView = std::move(view);
   viewDidLoad_ = std::move(viewDidLoad);

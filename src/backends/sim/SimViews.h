@@ -178,6 +178,8 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   void reportStart();
   void reportFinish();
   void reportFailure(const platform::Error& error);
+  // The page's process ends, as a crash or a kill ends it.
+  void reportProcessEnded();
   // A script message the page posts (window.webkit.messageHandlers.veyra.postMessage(text)),
   // delivered as a new event on the main run loop; false when no handler is set.
   bool postScriptMessage(std::string message);

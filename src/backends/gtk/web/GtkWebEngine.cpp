@@ -147,16 +147,23 @@ void answerClaimed(WebKitURISchemeRequest* request, gpointer data) {
 
 GtkWebEngine::GtkWebEngine(const platform::HomeFolders& home, const SandboxFolders& sandbox,
                            const GtkUrlLoading& loading, bool inspector)
-    : home_(home), sandbox_(sandbox), loading_(loading), broker_(loading),
+    : home_(home), sandbox_(sandbox), loading_(loading), sandboxRuns_(WebProcessSandbox::canRun()),
+      broker_(loading, [this](pid_t pid) { webProcessStarted(pid); }),
       socketRules_(loading, home.webCaches() / "socket-rules"), extensionDirectory_(findExtensionDirectory()),
       inspector_(inspector) {
   // Besides the app's folders, a sandboxed web process needs the extension's module and the
   // broker's socket.
   sandbox_.readOnly.push_back(extensionDirectory_);
   sandbox_.readOnly.push_back(broker_.socketFolder());
-  auto runs = WebProcessSandbox::canRun();
-  sandboxed_ = static_cast<bool>(runs);
-  whyNotSandboxed_ = runs.error();
+}
+
+// Told to, the engine may still start a web process without its sandbox: each one is looked at
+// once it is up, and the first found unconfined is reported (once; the host already said so when
+// the sandbox cannot run at all).
+void GtkWebEngine::webProcessStarted(pid_t pid) {
+  if (!sandboxed()) return;
+  if (auto confined = WebProcessSandbox::confines(pid); !confined && !unconfinedReported_.exchange(true))
+    WebProcessSandbox::warnUnconfined(confined.error());
 }
 
 WebKitWebContext* GtkWebEngine::context() {
@@ -171,13 +178,14 @@ void GtkWebEngine::makeContext() {
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
   context_ = Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
   WebKitWebContext* context = context_.get();
+  // First, before anything that may start one of the engine's processes.
+  if (sandboxed()) WebProcessSandbox::apply(context, sandbox_);
   WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(manager.get());
   webkit_cookie_manager_set_persistent_storage(cookies, (data / "cookies.sqlite").c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   applySettings();
 
   webkit_web_context_set_web_extensions_directory(context, extensionDirectory_.c_str());
-  if (sandboxed_) WebProcessSandbox::apply(context, sandbox_);
   // Each web process learns where the broker listens, the secret that its hello names, its own
   // number (the upper half of its request ids), and which requests it must send to the host's
   // scheme with their headers (as the handlers registered by then say).
@@ -188,6 +196,15 @@ void GtkWebEngine::makeContext() {
     webkit_web_context_set_web_extensions_initialization_user_data(
         starting, g_variant_new("(sstas)", broker_.socketPath().c_str(), broker_.secret().c_str(),
                                 static_cast<guint64>(++webProcesses_), &paths));
+  });
+
+  // A page saves no files: the engine would write a download into the user's folders (its
+  // home, without a downloads folder) under a name the page chose, asking no one. The
+  // navigation that led to it was decided already.
+  signals_.connect<void(WebKitWebContext*, WebKitDownload*)>(context, "download-started", [](WebKitWebContext*, WebKitDownload* download) {
+    const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+    logLine("Refused a download: the page cannot save files (%@).", {uri ? uri : ""});
+    webkit_download_cancel(download);
   });
 
   webkit_web_context_register_uri_scheme(context, broker::kClaimedScheme, answerClaimed, this, nullptr);

@@ -2,6 +2,7 @@
 // The process's web engine: one WebKit context whose website data lives in the app's Library,
 // with the web-process extension, the request broker it talks to, the host's scheme that
 // answers the requests the host claimed, and the web processes' sandbox where it can run.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -37,8 +38,8 @@ class GtkWebEngine {
   bool inspector() const { return inspector_; }
   const std::string& extensionDirectory() const { return extensionDirectory_; }
   // Whether the web processes run in the sandbox; when not, why.
-  bool sandboxed() const { return sandboxed_; }
-  const std::string& whyNotSandboxed() const { return whyNotSandboxed_; }
+  bool sandboxed() const { return static_cast<bool>(sandboxRuns_); }
+  const std::string& whyNotSandboxed() const { return sandboxRuns_.error(); }
 
   // Whether the engine loads URLs of the scheme itself (compared without regard to case).
   static bool loadsScheme(const std::string& scheme);
@@ -54,10 +55,13 @@ class GtkWebEngine {
 
  private:
   void makeContext();
+  // On the broker's thread.
+  void webProcessStarted(pid_t pid);
   void applySettings();
   const platform::HomeFolders& home_;
   SandboxFolders sandbox_;
   const GtkUrlLoading& loading_;
+  const Expected<void> sandboxRuns_;  // before the broker, whose threads read it
   RequestBroker broker_;
   GtkSocketRules socketRules_;
   Ref<WebKitWebContext> context_;
@@ -66,8 +70,7 @@ class GtkWebEngine {
   bool cachesResponses_ = true;
   std::string extensionDirectory_;
   bool inspector_;
-  bool sandboxed_ = false;
-  std::string whyNotSandboxed_;
+  std::atomic<bool> unconfinedReported_{false};
   bool firstPageSeen_ = false;
   std::uint32_t webProcesses_ = 0;
 };

@@ -83,6 +83,19 @@ std::vector<std::string> valuesOf(WebKitWebView* view, GAsyncResult* result, boo
   return values;
 }
 
+// Hints make the engine look up and connect to the origins they name, asking no one: the
+// whitelist would never hear of them.
+void refuseLinkHints(WebKitSettings* settings) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    std::string_view name = webkit_feature_get_identifier(feature);
+    if (name == "LinkPreconnect" || name == "LinkPreconnectEarlyHints" || name == "LinkDNSPrefetch")
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+  }
+  webkit_feature_list_unref(features);
+}
+
 }  // namespace
 
 GtkWebView::GtkWebView(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDefaults& defaults, platform::Rect frame)
@@ -97,6 +110,7 @@ GtkWebView::GtkWebView(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDef
   webkit_settings_set_allow_universal_access_from_file_urls(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, engine.inspector());
   GtkSocketRules::refuseUncheckedSockets(settings);
+  refuseLinkHints(settings);
   // A new widget's reference floats: adopting sinks it, the container it goes into takes its own.
   view_ = Ref<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(),
                                                                  "user-content-manager", content, "settings", settings, nullptr)));
@@ -434,11 +448,34 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
   WebKitURIRequest* wk = webkit_navigation_action_get_request(action);
   std::string uri = webkit_uri_request_get_uri(wk);
   if (newWindow) {
-    // A phone's web view has one page: a link to a new window opens in this one, and its
-    // navigation is asked about like any other.
+    // A phone's web view has one page: a link to a new window opens in this one, as the page's
+    // own navigation. The engine connects to a URL it is told to load before it asks about it,
+    // so the delegate is asked first, and the load it allows is not asked about again.
     webkit_policy_decision_ignore(decision);
-    if (auto url = Url::parse(uri)) hostNavigation_ = url->absoluteString();
-    webkit_web_view_load_request(webKitView(), wk);
+    auto url = Url::parse(uri);
+    if (!url) return true;
+    auto request = std::make_shared<platform::UrlRequest>();
+    request->url = *url;
+    request->mainDocumentUrl = *url;
+    auto type = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
+    auto load = [this, request, type, uri, held = Ref<WebKitURIRequest>::share(wk)] {
+      if (!askDelegate(request, type, Navigation::Page)) return;
+      approvedNewWindowLoad_ = uri;
+      webkit_web_view_load_request(webKitView(), held.get());
+    };
+    // Inside a wait for a script's value the question waits too, as any navigation's does.
+    if (loop_.depth() == 0) {
+      load();
+    } else {
+      std::weak_ptr<GtkWebView> alive = weak_from_this();
+      loop_.post([alive, load] {
+        if (!alive.expired()) load();
+      });
+    }
+    return true;
+  }
+  if (!approvedNewWindowLoad_.empty() && std::exchange(approvedNewWindowLoad_, std::string()) == uri) {
+    webkit_policy_decision_use(decision);
     return true;
   }
   if (approvedFragmentNavigations_.erase(uri)) {
@@ -609,8 +646,17 @@ int GtkWebView::onLoadFailed(WebKitWebView*, int, const char*, void* errorPointe
 
 void GtkWebView::onProcessTerminated(WebKitWebView*, int reason, GtkWebView* self) {
   self->processGone_ = true;
+  self->current_.reset();  // no page is shown any more
   logLine("The web process ended (%@).", {reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "terminated"});
   self->failBatchScripts(self->batch_);
+  // Ended unasked (the host never ends it): the view is blank until something loads. The
+  // engine takes no load while it reports the end: the host hears of it after this event.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  std::weak_ptr<GtkWebView> alive = self->weak_from_this();
+  self->loop_.post([self, alive] {
+    if (alive.expired()) return;
+    if (auto d = self->delegate_.lock()) d->webContentProcessDidEnd();
+  });
 }
 
 }  // namespace vyr::gtk

@@ -141,6 +141,7 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   std::optional<Question> undetermined_;  // allowed last, asked without knowing whose it is
   bool startReported_ = false;        // of the load in progress
   std::set<std::string> approvedFragmentNavigations_;
+  std::string approvedNewWindowLoad_;  // a link to a new window, allowed and loading here
   std::vector<BatchScript> batch_;
   unsigned flushSource_ = 0;
   bool loadFailed_ = false;

@@ -101,10 +101,16 @@ bool sameSecret(const std::string& a, const std::string& b) {
   return difference == 0;
 }
 
-bool peerIsThisUser(int fd) {
+std::optional<ucred> peerOf(int fd) {
   ucred peer{};
   socklen_t size = sizeof peer;
-  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return std::nullopt;
+  return peer;
+}
+
+bool peerIsThisUser(int fd) {
+  auto peer = peerOf(fd);
+  return peer && peer->uid == ::geteuid();
 }
 
 std::string shortened(std::string_view text) {
@@ -126,8 +132,9 @@ std::string makeSocketFolder() {
 
 }  // namespace
 
-RequestBroker::RequestBroker(const GtkUrlLoading& loading, std::chrono::milliseconds helloLimit)
-    : loading_(loading), secret_(randomSecret()), helloLimit_(helloLimit) {
+RequestBroker::RequestBroker(const GtkUrlLoading& loading, std::function<void(pid_t)> onWebProcess,
+                             std::chrono::milliseconds helloLimit)
+    : loading_(loading), onWebProcess_(std::move(onWebProcess)), secret_(randomSecret()), helloLimit_(helloLimit) {
   if (secret_.empty()) return;
   folder_ = makeSocketFolder();
   if (folder_.empty()) return;
@@ -228,6 +235,7 @@ bool RequestBroker::greet(std::uint64_t serial) {
 void RequestBroker::serve(int fd, std::uint64_t serial, Clock::time_point accepted) {
   if (helloIsValid(fd, accepted + helloLimit_) && greet(serial)) {
     ++hellos_;
+    if (auto peer = peerOf(fd); peer && onWebProcess_) onWebProcess_(peer->pid);
     while (auto body = readMessage(fd, broker::kMaxMessage)) {
       if (!answer(fd, *body)) break;
     }

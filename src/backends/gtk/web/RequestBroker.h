@@ -10,6 +10,8 @@
 // message only as its bytes arrive. A connection has a fixed time from its accept to say hello,
 // however its bytes trickle; those still to say it have places of their own, the oldest
 // dropped for a newcomer, so that a flood of silent ones never keeps out a new web process.
+#include <sys/types.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -43,7 +45,10 @@ class RequestBroker {
   // How long a connection has from its accept to say hello.
   static constexpr std::chrono::milliseconds kHelloLimit{5000};
 
-  explicit RequestBroker(const GtkUrlLoading& loading, std::chrono::milliseconds helloLimit = kHelloLimit);
+  // `onWebProcess` is told, on the broker's thread, of each web process whose extension said
+  // hello, by its process id as this host sees it (the kernel's, not the one the process names).
+  explicit RequestBroker(const GtkUrlLoading& loading, std::function<void(pid_t)> onWebProcess = {},
+                         std::chrono::milliseconds helloLimit = kHelloLimit);
   ~RequestBroker();
   RequestBroker(const RequestBroker&) = delete;
   RequestBroker& operator=(const RequestBroker&) = delete;
@@ -80,6 +85,7 @@ class RequestBroker {
   bool answer(int fd, const std::string& body);
   void joinFinished();
   const GtkUrlLoading& loading_;
+  const std::function<void(pid_t)> onWebProcess_;
   std::string folder_;
   std::string path_;
   std::string secret_;

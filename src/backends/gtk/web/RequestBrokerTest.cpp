@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/fsuid.h>
 #include <sys/un.h>
@@ -205,7 +206,7 @@ TEST_F(RequestBrokerTest, ConnectionsAreBoundedAndAFreedPlaceServesAgain) {
 // sends a byte now and then is cut off at the limit (one that announces megabytes at once).
 TEST(RequestBrokerHello, ATricklingHelloIsCutOffAtTheLimitFromItsAccept) {
   GtkUrlLoading loading;
-  RequestBroker broker(loading, std::chrono::milliseconds(600));
+  RequestBroker broker(loading, {}, std::chrono::milliseconds(600));
   ExtensionSide trickler(broker.socketPath());
   ASSERT_TRUE(trickler.connected);
   std::string announced(4, '\0');
@@ -256,6 +257,39 @@ TEST(RequestBrokerSocket, LivesInAPrivateFolderRemovedWithTheBroker) {
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
   }
   EXPECT_FALSE(fs::exists(folder));
+}
+
+// The host learns each web process by the kernel's id for it, not by the number its hello names
+// (1234 here): in the sandbox's pid namespace that number means nothing outside.
+TEST(RequestBrokerWebProcesses, EachProcessThatSaysHelloIsNamedAsTheHostSeesIt) {
+  GtkUrlLoading loading;
+  std::mutex mutex;
+  std::vector<pid_t> told;
+  RequestBroker broker(loading, [&](pid_t pid) {
+    std::lock_guard lock(mutex);
+    told.push_back(pid);
+  });
+  ExtensionSide stranger(broker.socketPath());
+  ASSERT_TRUE(stranger.hello("not the secret"));
+  pid_t child = ::fork();
+  if (child == 0) {
+    ExtensionSide extension(broker.socketPath());
+    extension.hello(broker.secret());
+    ::pause();
+    ::_exit(0);
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    {
+      std::lock_guard lock(mutex);
+      if (!told.empty() || std::chrono::steady_clock::now() > deadline) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(told, std::vector<pid_t>{child}) << "the stranger, without the secret, is not told of";
 }
 
 }  // namespace

@@ -4,11 +4,20 @@
 
 #include <cstdlib>
 
+#include "platform/Log.h"
+
 namespace vyr::gtk {
 namespace {
 
 // The engine starts its web processes through this program.
 constexpr const char* kBubblewrap = "bwrap";
+
+// The namespace of the kind that a process lives in, as the kernel names it; empty when the
+// process is gone.
+std::string namespaceOf(const std::string& process, const char* kind) {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/" + process + "/ns/" + kind, ec).string();
+}
 
 }  // namespace
 
@@ -49,6 +58,27 @@ void WebProcessSandbox::apply(WebKitWebContext* context, const SandboxFolders& f
   };
   for (const auto& folder : folders.readOnly) add(folder, true);
   for (const auto& folder : folders.readWrite) add(folder, false);
+}
+
+Expected<void> WebProcessSandbox::confines(pid_t pid) {
+  const std::string process = std::to_string(pid);
+  // The user namespace is left out: the engine's sandbox makes none for a host that runs as root.
+  std::vector<std::string> shared;
+  for (const auto& [kind, name] : {std::pair{"mnt", "mount"}, {"pid", "pid"}, {"net", "network"}}) {
+    std::string its = namespaceOf(process, kind);
+    if (its.empty()) return fail("web process " + process + " cannot be inspected");
+    if (its == namespaceOf("self", kind)) shared.push_back(name);
+  }
+  if (shared.empty()) return {};
+  std::string named = shared.front();
+  for (std::size_t i = 1; i < shared.size(); ++i) named += (i + 1 == shared.size() ? " and " : ", ") + shared[i];
+  return fail("web process " + process + " shares the host's " + named + (shared.size() > 1 ? " namespaces" : " namespace"));
+}
+
+void WebProcessSandbox::warnUnconfined(const std::string& why) {
+  logLine("WARNING: the web processes run without their sandbox (%@): only the host's checks keep the pages' file "
+          "URLs inside the app's folders.",
+          {why});
 }
 
 }  // namespace vyr::gtk

@@ -4,7 +4,10 @@
 // the machine cannot make the namespaces (no user namespaces, or a container that forbids
 // them), the web processes run as the host does, and the host's own checks of file URLs are
 // the only confinement.
+#include <sys/types.h>
+
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "backends/gtk/GtkForward.h"
@@ -24,6 +27,12 @@ class WebProcessSandbox {
   // Turns the sandbox on for the context with the folders, where it can run (canRun said so).
   // Call before the context starts its first web process.
   static void apply(WebKitWebContext* context, const SandboxFolders& folders);
+  // Whether the running process `pid` is confined: in mount, pid and network namespaces other
+  // than this process's. The engine may start its web processes directly, told to sandbox them
+  // or not, where it judges the sandbox cannot work (it says nothing then).
+  static Expected<void> confines(pid_t pid);
+  // The one warning that the web processes run unconfined, and why.
+  static void warnUnconfined(const std::string& why);
 };
 
 }  // namespace vyr::gtk
