@@ -158,25 +158,37 @@ TEST_F(VYRLocalStorageTest, RestoreHappensAtLaunchOnlyAndDropsAStaleWal) {
   EXPECT_EQ(read(liveLocalStorage()), "newer");
 }
 
-// Clearing localStorage removes its file and deleting the IndexedDB databases their folder:
-// the backup follows, and the data does not come back.
+// The page tells of its deletions as it makes them (the engine writes them a moment later, or
+// only as it closes): clearing localStorage and deleting an IndexedDB database do not come
+// back, while a database missing without the page deleting it was lost and comes back.
 TEST_F(VYRLocalStorageTest, DataThePageDeletedDoesNotComeBack) {
   write(liveLocalStorage(), "1");
-  write(indexedDbFile("D1"), "1");
-  write(indexedDbFile("D2"), "1");
+  for (const char* database : {"D1", "D2", "D3"}) {
+    write(indexedDbFile(database), "1");
+    SqliteTestDatabase(indexedDbFile(database))
+        .run(std::string("CREATE TABLE IDBDatabaseInfo (key TEXT, value TEXT); INSERT INTO IDBDatabaseInfo VALUES ('DatabaseName', 'name ") +
+             database + "')");
+  }
   launch();
   relaunch();
   ASSERT_TRUE(fs::exists(indexedDbBackup() / "D2" / "IndexedDB.sqlite3"));
+  call("LocalStorage", "(none)", "recordDeletion", {Value("localStorage"), Value("clear")});
+  call("LocalStorage", "(none)", "recordDeletion", {Value("indexedDB"), Value("deleteDatabase"), Value("name D2")});
+  EXPECT_TRUE(fs::exists(backups() / "page-deletions"));
+  // The engine has written the clear only as it closes, after the end's backup.
+  end();
   fs::remove(liveLocalStorage());
   fs::remove_all(liveIndexedDb() / "D2");
-  call("LocalStorage", "B1", "backup");
-  EXPECT_EQ(results("B1").size(), 2u);
-  EXPECT_FALSE(fs::exists(localStorageBackup()));
-  EXPECT_FALSE(fs::exists(indexedDbBackup() / "D2"));
-  EXPECT_EQ(read(indexedDbBackup() / "D1" / "IndexedDB.sqlite3"), "1");
-  relaunch();
+  // D3 is lost: the page did not delete it.
+  fs::remove_all(liveIndexedDb() / "D3");
+  launch();
   EXPECT_FALSE(fs::exists(liveLocalStorage()));
+  EXPECT_FALSE(fs::exists(localStorageBackup()));
   EXPECT_FALSE(fs::exists(liveIndexedDb() / "D2"));
+  EXPECT_FALSE(fs::exists(indexedDbBackup() / "D2"));
+  EXPECT_EQ(read(indexedDbFile("D3")), "1");
+  EXPECT_EQ(read(indexedDbFile("D1")), "1");
+  EXPECT_FALSE(fs::exists(backups() / "page-deletions")) << "the backups hold the deletions now";
 }
 
 // Data missing at launch whose restore failed was lost, not deleted: the backup stays for the
