@@ -2,6 +2,7 @@
 // program ends (and backs them up), the engine's live files are lost, and the next launch
 // restores them before the engine opens them: the page reads its values again.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,10 +62,17 @@ class WebStorageStory : public HostStory {
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
   }
-  void run() {
+  // `largestFile`: no file the program (and the engine it starts) writes may grow past it, as on
+  // a disk that is full.
+  void run(std::optional<rlim_t> largestFile = std::nullopt) {
     fs::remove(log_);
     pid_ = ::fork();
     if (pid_ == 0) {
+      if (largestFile) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{*largestFile, *largestFile};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
       ::execl(VYR_VEYRA_BINARY, "veyra", "run", appDir.c_str(), "--log-file", log_.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -92,6 +100,11 @@ class WebStorageStory : public HostStory {
     }
     return false;
   }
+  void loseLiveFiles() {
+    fs::remove_all(home() / "Library" / "WebKit" / "localstorage");
+    fs::remove_all(home() / "Library" / "WebKit" / "databases");
+  }
+  fs::path backups() const { return home() / "Documents" / "Backups"; }
   fs::path log_ = scratch() / "webstorage.log";
   pid_t pid_ = -1;
 };
@@ -136,6 +149,65 @@ TEST_F(WebStorageStory, DataThePageDeletedDoesNotComeBack) {
   writeFile("www/index.html", kPage);
   run();
   EXPECT_TRUE(logged("read localStorage=null indexedDB=undefined"));
+  end();
+}
+
+// A restore that fails (here no file may grow past 160 KiB, as on a full disk) leaves the
+// backup alone while the page, finding nothing, writes anew: the next launch restores it.
+TEST_F(WebStorageStory, AFailedRestoreKeepsTheBackupUntilARestoreSucceeds) {
+  writeApp("", kPage);
+  run();
+  ASSERT_TRUE(logged("stored 1"));
+  // A large value makes the backup larger than the files the failing run may write.
+  std::string fill = "localStorage.setItem('large', new Array(200001).join('x')); console.log('filled');";
+  writeFile("www/fill.js", fill);
+  ASSERT_TRUE(engineWroteLocalStorage("1"));
+  end();
+  writeFile("www/index.html", std::string(kPage).replace(std::string(kPage).find("<body>"), 6, "<body><script src=\"fill.js\"></script>"));
+  run();
+  ASSERT_TRUE(logged("filled"));
+  ASSERT_TRUE(logged("stored 2"));
+  ASSERT_TRUE(engineWroteLocalStorage("2"));
+  end();
+  ASSERT_GT(fs::file_size(backups() / "localstorage.appdata.db"), 256 * 1024u);
+  writeFile("www/index.html", kPage);
+
+  loseLiveFiles();
+  run(160 * 1024);
+  EXPECT_TRUE(logged("Restored: websql databases"));
+  ASSERT_TRUE(logged("read localStorage=null indexedDB=2"));
+  ASSERT_TRUE(logged("stored 1"));
+  ASSERT_TRUE(engineWroteLocalStorage("1"));
+  end();
+  EXPECT_GT(fs::file_size(backups() / "localstorage.appdata.db"), 256 * 1024u) << "the backup was kept";
+
+  run();
+  EXPECT_TRUE(logged("Restored: localStorage database"));
+  EXPECT_TRUE(logged("read localStorage=2 indexedDB=1"));
+  end();
+}
+
+// Damaged live files (garbage where the databases were) are restored at the next launch, before
+// the engine sees them; the backups are never replaced by them.
+TEST_F(WebStorageStory, DamagedLiveFilesAreRestoredFromTheBackups) {
+  writeApp("", kPage);
+  run();
+  ASSERT_TRUE(logged("stored 1"));
+  ASSERT_TRUE(engineWroteLocalStorage("1"));
+  end();
+  std::vector<fs::path> databases;
+  for (const auto& entry : fs::recursive_directory_iterator(home() / "Library" / "WebKit"))
+    if (entry.path().filename() == "file__0.localstorage" || entry.path().filename() == "IndexedDB.sqlite3")
+      databases.push_back(entry.path());
+  ASSERT_EQ(databases.size(), 2u);
+  for (const auto& database : databases) {
+    for (const char* suffix : {"-wal", "-shm"}) fs::remove(database.string() + suffix);
+    std::ofstream(database, std::ios::binary | std::ios::trunc) << std::string(8192, '\x5a');
+  }
+  run();
+  EXPECT_TRUE(logged("Restored: localStorage database"));
+  EXPECT_TRUE(logged("Restored: websql databases"));
+  EXPECT_TRUE(logged("read localStorage=1 indexedDB=1"));
   end();
 }
 
