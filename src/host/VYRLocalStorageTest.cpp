@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "host/testing/WebStorageTestSupport.h"
+#include "platform/ThreadChecks.h"
 
 namespace vyr {
 namespace {
@@ -230,6 +232,54 @@ TEST_F(VYRLocalStorageTest, EachPairAnswersForItsOwnCopy) {
   EXPECT_TRUE(logged(got[1].second));
   EXPECT_FALSE(fs::exists(indexedDbBackup()));
   EXPECT_FALSE(fs::exists(indexedDbBackup().string() + ".new")) << "the part written is not left";
+}
+
+// File dates are coarse: a commit just after the copy may bear the date the copy was dated
+// with. A copy of a source written that lately is dated a moment earlier, so the source still
+// reads as newer and the commit is copied by the next backup.
+TEST_F(VYRLocalStorageTest, ACommitThatKeepsTheDateOfTheCopyIsStillBackedUp) {
+  launch();
+  fs::create_directories(liveLocalStorage().parent_path());
+  SqliteTestDatabase engine(liveLocalStorage());
+  engine.set("counter", "1");
+  auto dated = [&] { return std::max(fs::last_write_time(liveLocalStorage()), fs::last_write_time(liveLocalStorage().string() + "-wal")); };
+  auto before = dated();
+  call("LocalStorage", "B1", "backup");
+  ASSERT_EQ(read(localStorageBackup()), "1");
+  EXPECT_LT(fs::last_write_time(localStorageBackup()), before);
+  // The next commit, with the date the copy was taken at.
+  engine.set("counter", "2");
+  fs::last_write_time(liveLocalStorage().string() + "-wal", before);
+  fs::last_write_time(liveLocalStorage(), before);
+  EXPECT_TRUE(storage().shouldBackup());
+  call("LocalStorage", "B2", "backup");
+  EXPECT_EQ(read(localStorageBackup()), "2");
+}
+
+// The page's backups and restores copy on the background queue and answer on the main thread.
+TEST_F(VYRLocalStorageTest, ThePagesBackupCopiesOffTheMainThread) {
+  launch();
+  write(liveLocalStorage(), "1");
+  std::optional<bool> onMain;
+  sim->files().beforeStep = [&](int, const std::string& step) {
+    if (step.rfind("copyDatabase", 0) == 0) onMain = platform::onMainThread();
+  };
+  call("LocalStorage", "B1", "backup");
+  EXPECT_EQ(onMain, false);
+  EXPECT_EQ(results("B1"), (std::vector<std::pair<int, std::string>>{{1, "Backed up: localStorage database"}}));
+  EXPECT_FALSE(logged("THREAD WARNING: ['LocalStorage'] took")) << "no action waits on the copy";
+}
+
+// What a copy stopped part way left (its SQLite journal too) goes at the next launch.
+TEST_F(VYRLocalStorageTest, WhatAStoppedCopyLeftGoesWithIt) {
+  write(liveLocalStorage(), "1");
+  launch();
+  end();
+  for (const char* left : {".new", ".new-journal"}) std::ofstream(localStorageBackup().string() + left) << "part";
+  launch();
+  EXPECT_FALSE(fs::exists(localStorageBackup().string() + ".new"));
+  EXPECT_FALSE(fs::exists(localStorageBackup().string() + ".new-journal"));
+  EXPECT_EQ(read(localStorageBackup()), "1");
 }
 
 // Focus comes and goes on a desktop all the time; the app going to the background (its window
