@@ -30,7 +30,7 @@ void foldWals(platform::FileSystem& files, const VYRBackupInfo& pair) {
   auto live = pair.originalState(files);
   for (const auto& [file, date] : live.databases) {
     fs::path database = webstorage::databaseOf(pair.original, file, pair.folder);
-    if (!files.exists(database.string() + "-wal") || !files.inspectDatabase(database).intact) continue;
+    if (!files.exists(database.string() + "-wal")) continue;
     auto folded = files.checkpointDatabase(database);
     if (folded) folded = files.setModificationTime(database, date);
     if (!folded) logLine("%@", {folded.error()});

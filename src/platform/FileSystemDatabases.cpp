@@ -35,10 +35,17 @@ bool hasWal(const fs::path& path) {
 
 // Opens for reading. A database with no -wal beside it is closed (the last connection folds
 // the -wal in and removes it): it is read as an unchanging file, which leaves no -wal or -shm
-// of ours beside it.
+// of ours beside it. One with a -wal is read through it (which may need its -shm made anew),
+// and left with it: closing here folds nothing in.
 bool openToRead(const fs::path& path, Database& db) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return false;
+  if (hasWal(path)) {
+    if (sqlite3_open_v2(path.c_str(), &db.handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return false;
+    sqlite3_db_config(db.handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db.handle, 1000);
+    return true;
+  }
   std::string uri = "file:";
   for (char c : path.string()) {
     if (c == '%' || c == '?' || c == '#') {
@@ -50,7 +57,7 @@ bool openToRead(const fs::path& path, Database& db) {
       uri += c;
     }
   }
-  if (!hasWal(path)) uri += "?immutable=1";
+  uri += "?immutable=1";
   return sqlite3_open_v2(uri.c_str(), &db.handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
 }
 
@@ -176,6 +183,9 @@ Expected<void> FileSystem::deleteDatabaseRows(const fs::path& path, const std::s
 Expected<void> FileSystem::checkpointDatabase(const fs::path& path) {
   Database db;
   VYR_TRY(openToWrite(path, db));
+  // A connection opens its -wal with its first read; until then a checkpoint has none to fold.
+  if (sqlite3_exec(db.handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return failedTo("read the database", path, db.error());
   int rc = sqlite3_wal_checkpoint_v2(db.handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc != SQLITE_OK) return failedTo("fold the -wal into", path, sqlite3_errstr(rc));
   return {};
