@@ -63,14 +63,19 @@ std::vector<WebStorageOutcome> VYRLocalStorage::retryRestores(platform::FileSyst
     else if (pair.originalState(files).present())
       done = Expected<void>(fail("the live item was made since: the restore waits for the next launch"));
     else done = webstorage::restorePair(files, pair, state.deletions, true);
+    auto same = std::find_if(state.restores.begin(), state.restores.end(), [&](const auto& o) { return o.pair == i; });
     if (!done || *done) {
       state.restorePending[i] = false;
       if (auto removed = files.remove(webstorage::restorePendingMark(pair)); !removed) logLine("%@", {removed.error()});
     }
-    WebStorageOutcome outcome{i, !done || *done,
-                              !done || *done ? format("Restored: %@", {pair.label})
-                                             : format("Error in VYRLocalStorage (%@) restore: %@", {pair.label, done->error()})};
-    auto same = std::find_if(state.restores.begin(), state.restores.end(), [&](const auto& o) { return o.pair == i; });
+    // Nothing left to restore (the page deleted it meanwhile): the pair has no restore to tell of.
+    if (!done) {
+      if (same != state.restores.end()) state.restores.erase(same);
+      continue;
+    }
+    WebStorageOutcome outcome{i, static_cast<bool>(*done),
+                              *done ? format("Restored: %@", {pair.label})
+                                    : format("Error in VYRLocalStorage (%@) restore: %@", {pair.label, done->error()})};
     if (same != state.restores.end()) *same = outcome;
     else state.restores.push_back(outcome);
   }

@@ -152,6 +152,28 @@ TEST_F(WebStorageStory, DataThePageDeletedDoesNotComeBack) {
   end();
 }
 
+// The page deletes its IndexedDB database and the app is killed before any backup: the next
+// launch does not take the emptied folder for lost data.
+TEST_F(WebStorageStory, ADeletedDatabaseStaysDeletedAfterACrash) {
+  writeApp("", kPage);
+  run();
+  ASSERT_TRUE(logged("stored 1"));
+  ASSERT_TRUE(engineWroteLocalStorage("1"));
+  end();
+  writeFile("www/index.html", kClearingPage);
+  run();
+  ASSERT_TRUE(logged("cleared"));
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+  writeFile("www/index.html", kPage);
+  run();
+  // The engine may not have written localStorage's clear before it was killed: what its files
+  // hold is read, never a restore.
+  EXPECT_TRUE(logged("read localStorage=null indexedDB=undefined") || logged("read localStorage=1 indexedDB=undefined", 0));
+  EXPECT_FALSE(logged("Restored: websql databases", 0));
+  end();
+}
+
 // A restore that fails (here no file may grow past 160 KiB, as on a full disk) leaves the
 // backup alone while the page, finding nothing, writes anew: the next launch restores it.
 TEST_F(WebStorageStory, AFailedRestoreKeepsTheBackupUntilARestoreSucceeds) {
