@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/testing/SqliteTestDatabase.h"
@@ -100,6 +101,19 @@ class WebStorageStory : public HostStory {
     }
     return false;
   }
+  // The engine's processes outlive the program by a moment, and close (and write) their
+  // databases as they end: whether any process still has `file` open.
+  static bool openAnywhere(const fs::path& file) {
+    std::error_code ec;
+    for (const auto& process : fs::directory_iterator("/proc", ec)) {
+      std::error_code fdError;
+      for (const auto& fd : fs::directory_iterator(process.path() / "fd", fdError)) {
+        std::error_code linkError;
+        if (fs::read_symlink(fd.path(), linkError) == file) return true;
+      }
+    }
+    return false;
+  }
   void loseLiveFiles() {
     fs::remove_all(home() / "Library" / "WebKit" / "localstorage");
     fs::remove_all(home() / "Library" / "WebKit" / "databases");
@@ -163,6 +177,15 @@ TEST_F(WebStorageStory, ADeletedDatabaseStaysDeletedAfterACrash) {
   writeFile("www/index.html", kClearingPage);
   run();
   ASSERT_TRUE(logged("cleared"));
+  // The page's word of its deletion travels with the bridge's next batch, as the engine starts
+  // deleting: the kill comes once the host has it.
+  auto recorded = [&] {
+    std::ifstream in(backups() / "page-deletions");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find("deleteDatabase") != std::string::npos;
+  };
+  for (int i = 0; i < 200 && !recorded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_TRUE(recorded());
   ::kill(pid_, SIGKILL);
   ::waitpid(pid_, nullptr, 0);
   writeFile("www/index.html", kPage);
@@ -223,6 +246,8 @@ TEST_F(WebStorageStory, DamagedLiveFilesAreRestoredFromTheBackups) {
       databases.push_back(entry.path());
   ASSERT_EQ(databases.size(), 2u);
   for (const auto& database : databases) {
+    for (int i = 0; i < 200 && openAnywhere(database); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_FALSE(openAnywhere(database)) << database;
     for (const char* suffix : {"-wal", "-shm"}) fs::remove(database.string() + suffix);
     std::ofstream(database, std::ios::binary | std::ios::trunc) << std::string(8192, '\x5a');
   }
