@@ -4,6 +4,43 @@
 // "cloud" or "local"). Each action answers once per stored item it copied, or once to say
 // there was nothing to copy; the promise resolves with every answer, failures included.
 veyra.defineModule('webStorage', function (bridge) {
+  // The page's deletions reach the host as the page makes them: the engine writes them to its
+  // files a moment later (localStorage only as it closes), and a restore of the backups must
+  // not bring back what the page removed.
+  function tell(store, what, name) {
+    var args = name === undefined ? [store, what] : [store, what, String(name)];
+    try {
+      bridge.exec(null, null, 'LocalStorage', 'recordDeletion', args);
+    } catch (e) {
+      // The deletion itself goes ahead.
+    }
+  }
+  function isLocalStorage(storage) {
+    try {
+      return storage === window.localStorage;
+    } catch (e) {
+      return false;
+    }
+  }
+  if (typeof Storage !== 'undefined') {
+    var clear = Storage.prototype.clear;
+    var removeItem = Storage.prototype.removeItem;
+    Storage.prototype.clear = function () {
+      if (isLocalStorage(this)) tell('localStorage', 'clear');
+      return clear.apply(this, arguments);
+    };
+    Storage.prototype.removeItem = function (key) {
+      if (isLocalStorage(this)) tell('localStorage', 'removeItem', key);
+      return removeItem.apply(this, arguments);
+    };
+  }
+  if (typeof IDBFactory !== 'undefined') {
+    var deleteDatabase = IDBFactory.prototype.deleteDatabase;
+    IDBFactory.prototype.deleteDatabase = function (name) {
+      tell('indexedDB', 'deleteDatabase', name);
+      return deleteDatabase.apply(this, arguments);
+    };
+  }
   function answers(action) {
     return function () {
       return new Promise(function (resolve) {

@@ -85,6 +85,22 @@ test('page code that logs while its value is being written for the host stays on
   assert.deepEqual(page.consoleLines.map((l) => l.level), ['warn', 'log']);
 });
 
+test('the page tells the host of its deletions of stored data before the engine makes them', () => {
+  const page = openPage();
+  page.evaluate(`localStorage.setItem('a', '1'); localStorage.setItem('b', '2'); sessionStorage.setItem('s', '3');
+    localStorage.removeItem('a'); sessionStorage.clear(); sessionStorage.removeItem('s'); localStorage.clear();
+    indexedDB.deleteDatabase('counts');`);
+  const told = page.fetchCommands().map(([id, service, action, args]) => [id, service, action, args]);
+  assert.deepEqual(told, [
+    [null, 'LocalStorage', 'recordDeletion', ['localStorage', 'removeItem', 'a']],
+    [null, 'LocalStorage', 'recordDeletion', ['localStorage', 'clear']],
+    [null, 'LocalStorage', 'recordDeletion', ['indexedDB', 'deleteDatabase', 'counts']],
+  ]);
+  // The deletions themselves were made.
+  assert.equal(page.evaluate("localStorage.getItem('b')"), null);
+  assert.equal(page.evaluate("sessionStorage.getItem('s')"), null);
+});
+
 test('webStorage collects every answer of a command, up to the last one the host sends', async () => {
   const page = openPage();
   const backup = page.veyra().webStorage.backup();

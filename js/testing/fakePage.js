@@ -150,6 +150,19 @@ function openPage({
     consoleObject[level] = (...args) => page.consoleLines.push({ level, text: args.map(String).join(' ') });
   }
 
+  // The page's stored data: two storages of one class, and the IndexedDB factory (which
+  // deletes at once).
+  class Storage {
+    constructor() { this.items = new Map(); }
+    setItem(key, value) { this.items.set(String(key), String(value)); }
+    getItem(key) { return this.items.has(String(key)) ? this.items.get(String(key)) : null; }
+    removeItem(key) { this.items.delete(String(key)); }
+    clear() { this.items.clear(); }
+  }
+  class IDBFactory {
+    constructor() { this.names = new Set(); }
+    deleteDatabase(name) { this.names.delete(String(name)); return {}; }
+  }
   const window = new EventTarget(reportError);
   Object.assign(window, {
     document,
@@ -159,6 +172,11 @@ function openPage({
     XMLHttpRequest,
     Event,
     URL,
+    Storage,
+    IDBFactory,
+    localStorage: new Storage(),
+    sessionStorage: new Storage(),
+    indexedDB: new IDBFactory(),
   });
   if (messageHandler) {
     window.webkit = {

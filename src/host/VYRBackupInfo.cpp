@@ -23,7 +23,7 @@ bool VYRBackupInfo::shouldRestore(const platform::FileSystem& files) const {
 Expected<void> VYRBackupInfo::copy(platform::FileSystem& files, const std::string& from, const std::string& to) const {
   auto state = webstorage::readItem(files, from, folder);
   if (!state.present()) return fail(format("%@ file does not exist.", {from}));
-  return webstorage::replaceWithCopy(files, from, state, to, folder);
+  return webstorage::replaceWithCopy(files, webstorage::planOf(from, state, folder), to, folder);
 }
 
 Expected<void> VYRBackupInfo::recover(platform::FileSystem& files) const {

@@ -2,6 +2,7 @@
 // Keeps the page's stored data (the engine's localStorage and IndexedDB databases) safe: copies
 // them to a backup folder in the app's documents when the app goes to the background or ends,
 // and copies them back at launch, before the engine opens them, when they were lost.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 
 #include "host/VYRBackupInfo.h"
 #include "host/VYRPlugin.h"
+#include "host/WebStoragePageDeletions.h"
 #include "platform/UserDefaults.h"
 
 namespace vyr {
@@ -22,14 +24,18 @@ struct WebStorageOutcome {
   std::string text;
 };
 
-// The service's pairs and what is known of them: what the launch's restore did, and which
-// pairs' data was there (or came back) at launch or since, so that its later absence is the
-// page's deletion, not a loss.
+// The service's pairs and what is known of them: what the launch's restore did, which pairs
+// wait for a restore that failed (not backed up meanwhile, or the backup would take the
+// live item's loss), and what the page deleted since the launch.
 struct WebStorageLaunch {
   VYRBackupInfoList pairs;
-  std::vector<bool> liveSeen;
+  std::filesystem::path folder;
   std::vector<WebStorageOutcome> restores;
+  std::vector<bool> restorePending;
+  webstorage::PageDeletions deletions;
 };
+
+class VYRCommandDelegate;
 
 class VYRLocalStorage : public VYRPlugin {
  public:
@@ -58,6 +64,8 @@ class VYRLocalStorage : public VYRPlugin {
   // backs up what the engine wrote after the last run's last backup.
   static WebStorageLaunch restoreAtLaunch(bool cloud);
 
+  // How long a backup waits for another process's hold of the backups' lock.
+  static constexpr double kLockWaitSeconds = 5;
   // The container hands over what the launch found before it registers the service.
   void setLaunch(WebStorageLaunch launch) { state_ = std::make_shared<WebStorageLaunch>(std::move(launch)); }
   void pluginInitialize() override;
@@ -65,8 +73,13 @@ class VYRLocalStorage : public VYRPlugin {
   void onAppTerminate() override;
 
   void backup(const VYRInvokedUrlCommand& command);
-  // Restoring under the engine's feet is undone by the engine: this reports the launch's restore.
+  // Restoring under the engine's feet is undone by the engine: this reports the launch's
+  // restore, and tries again a failed one whose live item the engine has not made since.
   void restore(const VYRInvokedUrlCommand& command);
+  // The page is deleting stored data (its script tells as it calls the engine): arguments
+  // the store ("localStorage" or "indexedDB"), the deletion ("clear", "removeItem" or
+  // "deleteDatabase") and the key or database name. Recorded; nothing is answered.
+  void recordDeletion(const VYRInvokedUrlCommand& command);
   bool shouldBackup() const;
   bool shouldRestore() const;
   void onDidEnterBackground();
@@ -75,19 +88,28 @@ class VYRLocalStorage : public VYRPlugin {
   const WebStorageLaunch& state() const { return *state_; }
 
  private:
-  // Backs up every pair that needs it; the caller holds the web storage files' lock.
+  // Backs up every pair that needs it, holding the lock of this process and that of all
+  // processes of the app (refused, for every pair, when another holds it too long).
   static std::vector<WebStorageOutcome> backupPairs(platform::FileSystem& files, WebStorageLaunch& state);
-  void backupNow(const std::optional<std::string>& callbackId);
+  // The restores that failed at launch are tried again where the engine has not made the
+  // live item since; answers every pair's restore.
+  static std::vector<WebStorageOutcome> retryRestores(platform::FileSystem& files, WebStorageLaunch& state);
+  // Runs `work` on the background queue and answers the page with its outcomes on the main thread.
+  void inBackground(std::vector<WebStorageOutcome> (*work)(platform::FileSystem&, WebStorageLaunch&),
+                    const std::optional<std::string>& callbackId, const char* nothingDone);
+  // A backup nobody asked for, at once on the main thread.
+  void backupNow();
   static void logFailures(const std::vector<WebStorageOutcome>& outcomes);
   bool anyPair(bool (VYRBackupInfo::*needs)(const platform::FileSystem&) const) const;
-  void answer(const std::vector<WebStorageOutcome>& outcomes, const std::optional<std::string>& callbackId,
-              const char* nothingDone);
+  static void answer(VYRCommandDelegate& delegate, const std::vector<WebStorageOutcome>& outcomes,
+                     const std::optional<std::string>& callbackId, const char* nothingDone);
   // Shared with a background backup, which may outlive the service.
   std::shared_ptr<WebStorageLaunch> state_ = std::make_shared<WebStorageLaunch>();
 };
 
 // Backups and restores of the web storage files, from the main thread and the background,
-// take this one lock and so never overlap.
+// take this one lock (and then the backup folder's lock, shared with other processes) and so
+// never overlap; it guards the service's state too.
 std::mutex& webStorageLock();
 
 }  // namespace vyr

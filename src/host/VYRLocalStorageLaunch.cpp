@@ -3,6 +3,7 @@
 #include "host/VYRLocalStorage.h"
 
 #include "base/Format.h"
+#include "host/WebStoragePairs.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 
@@ -17,6 +18,24 @@ constexpr const char* kCacheDirTag =
     "# This file is a cache directory tag: backups leave this folder out.\n";
 
 fs::path backupFolder() { return os().homeFolders().documents() / "Backups"; }
+
+// A launch waits longer than a backup for another process's hold of the backups: without the
+// lock it restores nothing.
+constexpr double kLaunchLockWaitSeconds = 30;
+
+// The engine never folds the -wal of a database it keeps writing into the database: it grows
+// for as long as the engine runs. Here, before the engine opens its files again, it is folded
+// in; the database keeps the newest date of the two, so nothing reads as newly written.
+void foldWals(platform::FileSystem& files, const VYRBackupInfo& pair) {
+  auto live = pair.originalState(files);
+  for (const auto& [file, date] : live.databases) {
+    fs::path database = webstorage::databaseOf(pair.original, file, pair.folder);
+    if (!files.exists(database.string() + "-wal")) continue;
+    auto folded = files.checkpointDatabase(database);
+    if (folded) folded = files.setModificationTime(database, date);
+    if (!folded) logLine("%@", {folded.error()});
+  }
+}
 
 // The engine's own files for the app's pages (file URLs, origin "file__0"): its localStorage
 // database, and the folder of its IndexedDB databases.
@@ -146,28 +165,59 @@ VYRBackupInfoList VYRLocalStorage::createBackupInfoWithCloudBackup(bool cloud) {
 WebStorageLaunch VYRLocalStorage::restoreAtLaunch(bool cloud) {
   WebStorageLaunch launch;
   launch.pairs = createBackupInfoWithCloudBackup(cloud);
+  launch.folder = backupFolder();
+  launch.restorePending.assign(launch.pairs.size(), false);
   auto& files = os().fileSystem();
-  std::lock_guard lock(webStorageLock());
+  std::lock_guard guard(webStorageLock());
+  auto restoreFailed = [&](std::size_t i, const std::string& why) {
+    launch.restorePending[i] = true;
+    launch.restores.push_back({i, false, format("Error in VYRLocalStorage (%@) restore: %@", {launch.pairs[i].label, why})});
+    logLine("%@", {launch.restores.back().text});
+  };
+  auto lock = files.lockFile(webstorage::lockFileIn(launch.folder), kLaunchLockWaitSeconds);
+  if (!lock) {
+    // Nothing is copied without the lock; a pair whose data is missing waits for its restore.
+    for (std::size_t i = 0; i < launch.pairs.size(); ++i)
+      if (launch.pairs[i].shouldRestore(files)) restoreFailed(i, lock.error());
+    return launch;
+  }
+  fs::path record = webstorage::deletionsFileIn(launch.folder);
+  auto deletions = webstorage::PageDeletions::parse(files.readFile(record).value_or(""));
+  bool settled = true;
   for (std::size_t i = 0; i < launch.pairs.size(); ++i) {
     const auto& pair = launch.pairs[i];
-    auto done = pair.recover(files);
-    if (done && !pair.shouldRestore(files)) {
-      // The engine writes a moment after the page, the last time as it closes at the end,
-      // after the end's backup: that is backed up now, the files closed.
-      auto live = pair.originalState(files);
-      if (webstorage::isNewer(live, pair.backupState(files)))
-        if (auto copied = webstorage::replaceWithCopy(files, pair.original, live, pair.backup, pair.folder); !copied)
-          logLine("Error in VYRLocalStorage (%@) backup: %@", {pair.label, copied.error()});
-      launch.liveSeen.push_back(live.present());
+    fs::path mark = webstorage::restorePendingMark(pair);
+    bool whole = files.exists(mark);
+    auto restored = webstorage::restorePair(files, pair, deletions, whole);
+    if (restored && !*restored) {
+      restoreFailed(i, restored->error());
+      settled = false;
+      // An empty file takes no room: it is written even on a full disk.
+      if (!whole)
+        if (auto marked = files.writeFile(mark, ""); !marked) logLine("%@", {marked.error()});
       continue;
     }
-    if (done) done = pair.copy(files, pair.backup, pair.original);
-    WebStorageOutcome outcome{i, static_cast<bool>(done),
-                              done ? format("Restored: %@", {pair.label})
-                                   : format("Error in VYRLocalStorage (%@) restore: %@", {pair.label, done.error()})};
-    logLine("%@", {outcome.text});
-    launch.restores.push_back(outcome);
-    launch.liveSeen.push_back(pair.originalState(files).present());
+    if (restored) {
+      launch.restores.push_back({i, true, format("Restored: %@", {pair.label})});
+      logLine("%@", {launch.restores.back().text});
+    }
+    if (whole)
+      if (auto removed = files.remove(mark); !removed) logLine("%@", {removed.error()});
+    // The engine writes a moment after the page, the last time as it closes at the end,
+    // after the end's backup: that is backed up now, the files closed.
+    if (auto backedUp = webstorage::backupPair(files, pair, deletions); backedUp && !*backedUp) {
+      logLine("Error in VYRLocalStorage (%@) backup: %@", {pair.label, backedUp->error()});
+      settled = false;
+      continue;
+    }
+    foldWals(files, pair);
+  }
+  // Once every backup holds what the engine's closed files hold, the page's deletions are in
+  // them; else they still count in this run and the next launch.
+  if (settled && files.exists(record)) {
+    if (auto removed = files.remove(record); !removed) logLine("%@", {removed.error()});
+  } else if (!settled) {
+    launch.deletions = deletions;
   }
   return launch;
 }

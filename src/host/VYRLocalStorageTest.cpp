@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "host/testing/WebStorageTestSupport.h"
+#include "platform/ThreadChecks.h"
 
 namespace vyr {
 namespace {
@@ -158,45 +160,148 @@ TEST_F(VYRLocalStorageTest, RestoreHappensAtLaunchOnlyAndDropsAStaleWal) {
   EXPECT_EQ(read(liveLocalStorage()), "newer");
 }
 
-// Clearing localStorage removes its file and deleting the IndexedDB databases their folder:
-// the backup follows, and the data does not come back.
+// The page tells of its deletions as it makes them (the engine writes them a moment later, or
+// only as it closes): clearing localStorage and deleting an IndexedDB database do not come
+// back, while a database missing without the page deleting it was lost and comes back.
 TEST_F(VYRLocalStorageTest, DataThePageDeletedDoesNotComeBack) {
   write(liveLocalStorage(), "1");
-  write(indexedDbFile("D1"), "1");
-  write(indexedDbFile("D2"), "1");
+  for (const char* database : {"D1", "D2", "D3"}) {
+    write(indexedDbFile(database), "1");
+    SqliteTestDatabase(indexedDbFile(database))
+        .run(std::string("CREATE TABLE IDBDatabaseInfo (key TEXT, value TEXT); INSERT INTO IDBDatabaseInfo VALUES ('DatabaseName', 'name ") +
+             database + "')");
+  }
   launch();
   relaunch();
   ASSERT_TRUE(fs::exists(indexedDbBackup() / "D2" / "IndexedDB.sqlite3"));
+  call("LocalStorage", "(none)", "recordDeletion", {Value("localStorage"), Value("clear")});
+  call("LocalStorage", "(none)", "recordDeletion", {Value("indexedDB"), Value("deleteDatabase"), Value("name D2")});
+  EXPECT_TRUE(fs::exists(backups() / "page-deletions"));
+  // The engine has written the clear only as it closes, after the end's backup.
+  end();
   fs::remove(liveLocalStorage());
   fs::remove_all(liveIndexedDb() / "D2");
-  call("LocalStorage", "B1", "backup");
-  EXPECT_EQ(results("B1").size(), 2u);
-  EXPECT_FALSE(fs::exists(localStorageBackup()));
-  EXPECT_FALSE(fs::exists(indexedDbBackup() / "D2"));
-  EXPECT_EQ(read(indexedDbBackup() / "D1" / "IndexedDB.sqlite3"), "1");
-  relaunch();
+  // D3 is lost: the page did not delete it.
+  fs::remove_all(liveIndexedDb() / "D3");
+  launch();
   EXPECT_FALSE(fs::exists(liveLocalStorage()));
+  EXPECT_FALSE(fs::exists(localStorageBackup()));
   EXPECT_FALSE(fs::exists(liveIndexedDb() / "D2"));
+  EXPECT_FALSE(fs::exists(indexedDbBackup() / "D2"));
+  EXPECT_EQ(read(indexedDbFile("D3")), "1");
+  EXPECT_EQ(read(indexedDbFile("D1")), "1");
+  EXPECT_FALSE(fs::exists(backups() / "page-deletions")) << "the backups hold the deletions now";
 }
 
-// Data missing at launch whose restore failed was lost, not deleted: the backup stays for the
-// next launch.
-TEST_F(VYRLocalStorageTest, AFailedRestoreKeepsTheBackupForTheNextLaunch) {
+// Data missing at launch whose restore failed was lost, not deleted: the pair is not backed
+// up (its backup would take the loss) until a restore succeeds, when the page asks before the
+// engine has made the live file anew, or at the next launch, which replaces what the engine
+// made meanwhile.
+TEST_F(VYRLocalStorageTest, AFailedRestoreKeepsTheBackupUntilARestoreSucceeds) {
   write(liveLocalStorage(), "1");
   launch();
   relaunch();
   end();
-  fs::remove(liveLocalStorage());
-  installOverHome();
-  sim->files().fillDiskAtStep(1);
-  start();
-  ASSERT_FALSE(fs::exists(liveLocalStorage()));
-  EXPECT_FALSE(storage().state().restores.at(0).ok);
-  EXPECT_NE(storage().state().restores.at(0).text.find("Error in VYRLocalStorage (localStorage database) restore: "),
-            std::string::npos);
-  sim->files().fillDiskAtStep(std::nullopt);
+  for (bool pageAsksFirst : {true, false}) {
+    fs::remove(liveLocalStorage());
+    installOverHome();
+    sim->files().fillDiskAtStep(1);
+    start();
+    ASSERT_FALSE(fs::exists(liveLocalStorage()));
+    EXPECT_FALSE(storage().state().restores.at(0).ok);
+    EXPECT_NE(storage().state().restores.at(0).text.find("Error in VYRLocalStorage (localStorage database) restore: "),
+              std::string::npos);
+    sim->files().fillDiskAtStep(std::nullopt);
+    if (pageAsksFirst) {
+      call("LocalStorage", "R1", "restore");
+      EXPECT_EQ(results("R1"), (std::vector<std::pair<int, std::string>>{{1, "Restored: localStorage database"}}));
+      EXPECT_EQ(read(liveLocalStorage()), "1");
+      end();
+      continue;
+    }
+    // The page opens its storage: the engine makes an empty database and writes anew.
+    write(liveLocalStorage(), "new");
+    call("LocalStorage", "B1", "backup");
+    EXPECT_EQ(results("B1"), (std::vector<std::pair<int, std::string>>{
+                                 {9, "Error in VYRLocalStorage (localStorage database) backup: not backed up until its "
+                                     "failed restore has succeeded"}}));
+    call("LocalStorage", "R2", "restore");
+    auto retried = results("R2");
+    ASSERT_EQ(retried.size(), 1u);
+    EXPECT_EQ(retried[0].second, "Error in VYRLocalStorage (localStorage database) restore: the live item was made since: "
+                                 "the restore waits for the next launch");
+    end();
+    EXPECT_EQ(read(localStorageBackup()), "1");
+    launch();
+    EXPECT_EQ(read(liveLocalStorage()), "1");
+    EXPECT_TRUE(logged("Restored: localStorage database"));
+    EXPECT_FALSE(fs::exists(localStorageBackup().string() + ".restore-pending"));
+  }
+}
+
+// A live database that is damaged, or holds no rows while its backup holds some and the page
+// deleted nothing, never replaces the backup; emptied by the page's clear, it does.
+TEST_F(VYRLocalStorageTest, DamagedOrEmptiedLiveDatabasesNeverReplaceTheBackup) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool pageCleared;
+    const char* refusal;
+  };
+  for (const Case& c : {Case{"damaged", std::string(8192, 'Z'), false, " is damaged: its backup is kept"},
+                        Case{"emptied", "", false, " holds no rows while its backup holds 1: its backup is kept"},
+                        Case{"cleared by the page", "", true, nullptr}}) {
+    fs::remove_all(home);
+    write(liveLocalStorage(), "1");
+    launch();
+    if (c.pageCleared) call("LocalStorage", "(none)", "recordDeletion", {Value("localStorage"), Value("clear")});
+    std::ofstream(liveLocalStorage(), std::ios::binary | std::ios::trunc) << c.bytes;
+    fs::last_write_time(liveLocalStorage(), Clock::now() + std::chrono::seconds(5));
+    call("LocalStorage", "B1", "backup");
+    auto got = results("B1");
+    ASSERT_EQ(got.size(), 1u) << c.name;
+    if (c.refusal) {
+      EXPECT_EQ(got[0].first, 9) << c.name;
+      EXPECT_TRUE(got[0].second.ends_with(c.refusal)) << got[0].second;
+      EXPECT_EQ(read(localStorageBackup()), "1") << c.name;
+    } else {
+      EXPECT_EQ(got[0], (std::pair<int, std::string>{1, "Backed up: localStorage database"}));
+      EXPECT_EQ(read(localStorageBackup()), std::nullopt);
+    }
+    end();
+  }
+}
+
+// The engine leaves its -wal when it ends; the launch folds it into the database before the
+// engine opens it again, keeping the database's newest date: nothing reads as newly written.
+TEST_F(VYRLocalStorageTest, TheLaunchFoldsTheWalTheEngineLeft) {
+  write(liveLocalStorage(), "1");
+  launch();
+  end();
+  {
+    auto* engine = new SqliteTestDatabase(liveLocalStorage());
+    engine->set("counter", "2");
+    // The engine's process ends without closing: its -wal stays (its -shm, an index of the
+    // -wal, is made anew by the next reader).
+    fs::copy_file(liveLocalStorage(), home / "main");
+    fs::copy_file(liveLocalStorage().string() + "-wal", home / "wal");
+    delete engine;
+    fs::remove(liveLocalStorage());
+    fs::copy_file(home / "main", liveLocalStorage());
+    fs::copy_file(home / "wal", liveLocalStorage().string() + "-wal");
+  }
+  auto dated = Clock::now() - std::chrono::hours(1);
+  fs::last_write_time(localStorageBackup(), dated - std::chrono::hours(2));
+  fs::last_write_time(liveLocalStorage(), dated - std::chrono::hours(1));
+  fs::last_write_time(liveLocalStorage().string() + "-wal", dated);
+  launch();
+  EXPECT_FALSE(fs::exists(liveLocalStorage().string() + "-wal"));
+  EXPECT_EQ(read(liveLocalStorage()), "2");
+  EXPECT_EQ(read(localStorageBackup()), "2");
+  EXPECT_EQ(fs::last_write_time(liveLocalStorage()), dated);
+  sim->files().clearSteps();
   relaunch();
-  EXPECT_EQ(read(liveLocalStorage()), "1");
+  EXPECT_EQ(sim->files().steps(), std::vector<std::string>{}) << "the fold made nothing newer";
 }
 
 TEST_F(VYRLocalStorageTest, EachPairAnswersForItsOwnCopy) {
@@ -218,6 +323,54 @@ TEST_F(VYRLocalStorageTest, EachPairAnswersForItsOwnCopy) {
   EXPECT_TRUE(logged(got[1].second));
   EXPECT_FALSE(fs::exists(indexedDbBackup()));
   EXPECT_FALSE(fs::exists(indexedDbBackup().string() + ".new")) << "the part written is not left";
+}
+
+// File dates are coarse: a commit just after the copy may bear the date the copy was dated
+// with. A copy of a source written that lately is dated a moment earlier, so the source still
+// reads as newer and the commit is copied by the next backup.
+TEST_F(VYRLocalStorageTest, ACommitThatKeepsTheDateOfTheCopyIsStillBackedUp) {
+  launch();
+  fs::create_directories(liveLocalStorage().parent_path());
+  SqliteTestDatabase engine(liveLocalStorage());
+  engine.set("counter", "1");
+  auto dated = [&] { return std::max(fs::last_write_time(liveLocalStorage()), fs::last_write_time(liveLocalStorage().string() + "-wal")); };
+  auto before = dated();
+  call("LocalStorage", "B1", "backup");
+  ASSERT_EQ(read(localStorageBackup()), "1");
+  EXPECT_LT(fs::last_write_time(localStorageBackup()), before);
+  // The next commit, with the date the copy was taken at.
+  engine.set("counter", "2");
+  fs::last_write_time(liveLocalStorage().string() + "-wal", before);
+  fs::last_write_time(liveLocalStorage(), before);
+  EXPECT_TRUE(storage().shouldBackup());
+  call("LocalStorage", "B2", "backup");
+  EXPECT_EQ(read(localStorageBackup()), "2");
+}
+
+// The page's backups and restores copy on the background queue and answer on the main thread.
+TEST_F(VYRLocalStorageTest, ThePagesBackupCopiesOffTheMainThread) {
+  launch();
+  write(liveLocalStorage(), "1");
+  std::optional<bool> onMain;
+  sim->files().beforeStep = [&](int, const std::string& step) {
+    if (step.rfind("copyDatabase", 0) == 0) onMain = platform::onMainThread();
+  };
+  call("LocalStorage", "B1", "backup");
+  EXPECT_EQ(onMain, false);
+  EXPECT_EQ(results("B1"), (std::vector<std::pair<int, std::string>>{{1, "Backed up: localStorage database"}}));
+  EXPECT_FALSE(logged("THREAD WARNING: ['LocalStorage'] took")) << "no action waits on the copy";
+}
+
+// What a copy stopped part way left (its SQLite journal too) goes at the next launch.
+TEST_F(VYRLocalStorageTest, WhatAStoppedCopyLeftGoesWithIt) {
+  write(liveLocalStorage(), "1");
+  launch();
+  end();
+  for (const char* left : {".new", ".new-journal"}) std::ofstream(localStorageBackup().string() + left) << "part";
+  launch();
+  EXPECT_FALSE(fs::exists(localStorageBackup().string() + ".new"));
+  EXPECT_FALSE(fs::exists(localStorageBackup().string() + ".new-journal"));
+  EXPECT_EQ(read(localStorageBackup()), "1");
 }
 
 // Focus comes and goes on a desktop all the time; the app going to the background (its window

@@ -201,6 +201,9 @@ void VYRViewController::startWebStorage(WebStorageLaunch launch) {
   auto storage = std::make_shared<VYRLocalStorage>(webView);
   storage->setLaunch(std::move(launch));
   registerPluginWithClassName(storage, "VYRLocalStorage");
+  // The page's script tells the service of its deletions under the service's feature name,
+  // which config.xml need not declare for a service the host makes itself.
+  pluginsMap.try_emplace("localstorage", "VYRLocalStorage");
 }
 
 void VYRViewController::connectWebView() {

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <thread>
 
 #include "host/testing/WebStorageTestSupport.h"
 
@@ -23,7 +25,7 @@ class WebStorageCrashTest : public testing::WebStorageTest {
  protected:
   void SetUp() override {
     WebStorageTest::SetUp();
-    app.config("");
+    configure("");
   }
   // The next fork must not copy a platform's worker threads.
   void uninstall() {
@@ -204,6 +206,157 @@ TEST_F(WebStorageCrashTest, RestoreOfTheIndexedDatabases) {
            read(indexedDbBackup() / "D1" / "IndexedDB.sqlite3") == "saved";
   };
   table("restore: websql databases (the IndexedDB folder)", setup, [&] { launch(); }, check);
+}
+
+// A database of rows `counter` = `value` and `other` = "kept", dated two hours ago; an
+// IndexedDB database also keeps its own name, as the engine's do.
+void writeRows(const fs::path& file, const std::string& value, const std::string& databaseName = "") {
+  fs::create_directories(file.parent_path());
+  {
+    SqliteTestDatabase db(file);
+    db.set("counter", value);
+    db.set("other", "kept");
+    if (!databaseName.empty())
+      db.run("CREATE TABLE IDBDatabaseInfo (key TEXT, value TEXT); INSERT INTO IDBDatabaseInfo VALUES ('DatabaseName', '" +
+             databaseName + "')");
+  }
+  fs::last_write_time(file, kOld);
+}
+
+// The restore fails (the disk full from each step on, or the app killed there), then the page
+// opens its storage and the engine makes a database of its new value: the backup's rows are
+// never lost, whatever the next launch finds.
+TEST_F(WebStorageCrashTest, RestoreFailingThenThePageOpeningStorage) {
+  auto setup = [&] { writeRows(localStorageBackup(), "saved"); };
+  auto operation = [&] {
+    launch();
+    engineWrites(liveLocalStorage());
+    end();
+  };
+  auto check = [&] {
+    nextLaunch();
+    return read(liveLocalStorage(), "other") == "kept" && read(localStorageBackup(), "other") == "kept";
+  };
+  table("restore failing, then the page opening localStorage", setup, operation, check);
+}
+
+// A damaged live file (garbage) is restored at the next launch; an emptied one (no rows) never
+// replaces its backup. The page deleted nothing.
+TEST_F(WebStorageCrashTest, DamagedAndEmptiedLiveFiles) {
+  for (bool damaged : {true, false}) {
+    auto setup = [&] {
+      writeRows(localStorageBackup(), "old");
+      fs::create_directories(liveLocalStorage().parent_path());
+      std::ofstream(liveLocalStorage(), std::ios::binary) << (damaged ? std::string(8192, 'Z') : std::string());
+    };
+    auto operation = [&] {
+      launch();
+      end();
+    };
+    auto check = [&] {
+      nextLaunch();
+      bool kept = read(localStorageBackup(), "other") == "kept";
+      return damaged ? kept && read(liveLocalStorage(), "other") == "kept" : kept;
+    };
+    table(damaged ? "a damaged live localStorage file" : "an emptied live localStorage file", setup, operation, check);
+  }
+}
+
+// The page clears localStorage and deletes its IndexedDB database; the engine removes their
+// files (localStorage only as it closes, after the end's backup). Wherever the app stops, the
+// next launches never bring them back once the engine removed them.
+TEST_F(WebStorageCrashTest, APageDeletionFollowedByACrash) {
+  fs::path removed = home.string() + ".removed";
+  auto setup = [&] {
+    fs::remove(removed);
+    for (const auto& file : {localStorageBackup(), liveLocalStorage()}) writeRows(file, "old");
+    for (const auto& file : {indexedDbBackup() / "D1" / "IndexedDB.sqlite3", indexedDbFile("D1")}) writeRows(file, "old", "counts");
+  };
+  auto operation = [&] {
+    launch();
+    call("LocalStorage", "(none)", "recordDeletion", {Value("localStorage"), Value("clear")});
+    call("LocalStorage", "(none)", "recordDeletion", {Value("indexedDB"), Value("deleteDatabase"), Value("counts")});
+    fs::remove_all(liveIndexedDb() / "D1");
+    std::ofstream(removed) << "yes";
+    end();
+    fs::remove(liveLocalStorage());
+  };
+  auto check = [&] {
+    bool engineRemoved = fs::exists(removed);
+    fs::remove(removed);
+    nextLaunch();
+    if (!engineRemoved) return read(liveLocalStorage(), "other") == "kept";
+    bool gone = !fs::exists(indexedDbFile("D1")) && read(liveLocalStorage(), "other") != "kept";
+    // Lost afterwards, the live files come back from the backups without the deleted data.
+    end();
+    fs::remove_all(library() / "WebKit");
+    nextLaunch();
+    return gone && !fs::exists(indexedDbFile("D1")) && read(liveLocalStorage(), "other") != "kept";
+  };
+  table("a page deletion, then a crash", setup, operation, check);
+}
+
+// Two processes of the app back up at once: they take turns on the backup folder's lock, and
+// one that cannot get it in time is refused, logged and answered.
+TEST_F(WebStorageCrashTest, TwoProcessesBackingUpAtOnce) {
+  write(liveLocalStorage(), "1");
+  write(indexedDbFile(), "1");
+  launch();
+  testing::SqliteTestDatabase engine(liveLocalStorage());
+  uninstall();
+  // A second process backs up in a loop while this one does.
+  pid_t second = ::fork();
+  if (second == 0) {
+    installOverHome();
+    for (int round = 0; round < 30; ++round) (void)VYRLocalStorage::restoreAtLaunch(true);
+    ::_exit(0);
+  }
+  launch();
+  for (int round = 1; round <= 30; ++round) {
+    engine.set("counter", std::to_string(round));
+    call("LocalStorage", "B" + std::to_string(round), "backup");
+    for (const auto& answer : answers("B" + std::to_string(round)))
+      EXPECT_EQ(answer.status, 1) << (answer.message ? answer.message->asString() : "");
+  }
+  int status = 0;
+  ::waitpid(second, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(read(localStorageBackup()), "30");
+  EXPECT_EQ(read(indexedDbBackup() / "D1" / "IndexedDB.sqlite3"), "1");
+
+  // The second process holds the lock, once this one has launched, for longer than a backup
+  // waits.
+  int go[2], ready[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(ready), 0);
+  uninstall();
+  pid_t holder = ::fork();
+  if (holder == 0) {
+    char byte = 0;
+    if (::read(go[0], &byte, 1) != 1) ::_exit(1);
+    auto held = platform::localFileSystem().lockFile(backups() / "backup.lock", 1);
+    byte = held ? 'y' : 'n';
+    if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+    std::this_thread::sleep_for(std::chrono::duration<double>(VYRLocalStorage::kLockWaitSeconds + 2));
+    ::_exit(0);
+  }
+  launch();
+  char byte = 'g';
+  ASSERT_EQ(::write(go[1], &byte, 1), 1);
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'y');
+  engine.set("counter", "refused");
+  call("LocalStorage", "R", "backup");
+  auto refused = answers("R");
+  ::waitpid(holder, &status, 0);
+  ASSERT_EQ(refused.size(), 2u);
+  for (const auto& answer : refused) {
+    std::string text = answer.message ? answer.message->asString() : "";
+    EXPECT_EQ(answer.status, 9) << text;
+    EXPECT_NE(text.find("another process holds it"), std::string::npos) << text;
+    EXPECT_TRUE(logged(text));
+  }
+  EXPECT_EQ(read(localStorageBackup()), "30");
 }
 
 }  // namespace

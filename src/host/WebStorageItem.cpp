@@ -1,6 +1,7 @@
 #include "host/WebStorageItem.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace vyr::webstorage {
 namespace fs = std::filesystem;
@@ -31,16 +32,30 @@ Expected<void> removeIfThere(platform::FileSystem& files, const fs::path& path) 
   return files.remove(path);
 }
 
-Expected<void> copyDatabase(platform::FileSystem& files, const fs::path& from, const fs::path& to, platform::FileTime date) {
-  VYR_TRY(files.copyDatabase(from, to));
-  return files.setModificationTime(to, date);
+// File dates come from a coarse clock: a write this close to the copy may bear the date the
+// copy was taken at, though the copy lacks it.
+constexpr auto kUnsettled = std::chrono::seconds(1);
+constexpr auto kEarlier = std::chrono::milliseconds(1);
+
+Expected<void> copyDatabase(platform::FileSystem& files, const CopySource& source, const fs::path& to,
+                            platform::FileTime started) {
+  VYR_TRY(files.copyDatabase(source.file, to));
+  return files.setModificationTime(to, source.date + kUnsettled >= started ? source.date - kEarlier : source.date);
 }
 
 }  // namespace
 
 // replaceWithCopy's steps once no leftover is in the way.
-Expected<void> copyInto(platform::FileSystem& files, const fs::path& from, const ItemState& state, const fs::path& to,
-                        bool folder);
+Expected<void> copyInto(platform::FileSystem& files, const CopyPlan& plan, const fs::path& to, bool folder,
+                        const CopyCheck& check);
+
+fs::path databaseOf(const fs::path& item, const fs::path& relative, bool folder) { return folder ? item / relative : item; }
+
+CopyPlan planOf(const fs::path& path, const ItemState& state, bool folder) {
+  CopyPlan plan;
+  for (const auto& [file, date] : state.databases) plan.emplace(file, CopySource{databaseOf(path, file, folder), date});
+  return plan;
+}
 
 ItemState readItem(const platform::FileSystem& files, const fs::path& path, bool folder) {
   ItemState state;
@@ -67,22 +82,25 @@ bool isNewer(const ItemState& a, const ItemState& b) {
   return false;
 }
 
-Expected<void> replaceWithCopy(platform::FileSystem& files, const fs::path& from, const ItemState& state, const fs::path& to,
-                               bool folder) {
+Expected<void> replaceWithCopy(platform::FileSystem& files, const CopyPlan& plan, const fs::path& to, bool folder,
+                               const CopyCheck& check) {
   VYR_TRY(recover(files, to));
-  auto replaced = copyInto(files, from, state, to, folder);
+  auto replaced = copyInto(files, plan, to, folder, check);
   // What the failed step left goes now, if it can (else the next backup or launch sees to it).
   if (!replaced) (void)recover(files, to);
   return replaced;
 }
 
-Expected<void> copyInto(platform::FileSystem& files, const fs::path& from, const ItemState& state, const fs::path& to,
-                        bool folder) {
+Expected<void> copyInto(platform::FileSystem& files, const CopyPlan& plan, const fs::path& to, bool folder,
+                        const CopyCheck& check) {
   fs::path copy = newPath(to);
+  auto started = platform::FileTime::clock::now();
   VYR_TRY(files.createDirectories(folder ? copy : to.parent_path()));
-  for (const auto& [file, date] : state.databases) {
+  for (const auto& [file, source] : plan) {
     if (folder && file.has_parent_path()) VYR_TRY(files.createDirectories(copy / file.parent_path()));
-    VYR_TRY(copyDatabase(files, folder ? from / file : from, folder ? copy / file : copy, date));
+    fs::path copied = databaseOf(copy, file, folder);
+    VYR_TRY(copyDatabase(files, source, copied, started));
+    if (check) VYR_TRY(check(file, copied));
   }
   if (folder) {
     // A folder cannot be moved onto one that holds files: the old one steps aside first.
@@ -106,6 +124,8 @@ Expected<void> recover(platform::FileSystem& files, const fs::path& path) {
   // The old state moves aside only once the copy is whole: with it aside, the copy goes in.
   if (!files.exists(path) && files.exists(old) && files.exists(copy)) VYR_TRY(files.rename(copy, path));
   VYR_TRY(removeIfThere(files, copy));
+  // A copy stopped part way leaves SQLite's journal of it too.
+  VYR_TRY(removeIfThere(files, withSuffix(copy, "-journal")));
   return removeIfThere(files, old);
 }
 

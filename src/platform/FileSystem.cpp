@@ -1,13 +1,15 @@
 #include "platform/FileSystem.h"
 
 #include <fcntl.h>
-#include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "base/FileWrites.h"
@@ -21,34 +23,6 @@ Failure failedTo(const std::string& what, const fs::path& path, const std::strin
 }
 
 Failure failedTo(const std::string& what, const fs::path& path) { return failedTo(what, path, std::strerror(errno)); }
-
-struct Database {
-  sqlite3* handle = nullptr;
-  ~Database() { sqlite3_close_v2(handle); }
-  std::string error() const { return handle ? sqlite3_errmsg(handle) : "out of memory"; }
-};
-
-// An online backup, which reads the source in one transaction: a consistent state even while
-// the engine writes it.
-Expected<void> backupDatabase(const fs::path& from, const fs::path& to) {
-  Database source, copy;
-  if (sqlite3_open_v2(from.c_str(), &source.handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-    return failedTo("open the database", from, source.error());
-  if (sqlite3_open_v2(to.c_str(), &copy.handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-    return failedTo("create the database", to, copy.error());
-  sqlite3_backup* backup = sqlite3_backup_init(copy.handle, "main", source.handle, "main");
-  if (!backup) return failedTo("copy the database to", to, copy.error());
-  int rc = SQLITE_OK;
-  // The engine holds its write lock only for a moment.
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    rc = sqlite3_backup_step(backup, -1);
-    if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  sqlite3_backup_finish(backup);
-  if (rc != SQLITE_DONE) return failedTo("copy the database to", to, sqlite3_errstr(rc));
-  return {};
-}
 
 }  // namespace
 
@@ -89,27 +63,6 @@ Expected<void> FileSystem::createDirectories(const fs::path& path) {
   fs::create_directories(path, ec);
   if (ec) return failedTo("create the folder", path, ec.message());
   return {};
-}
-
-Expected<void> FileSystem::copyDatabase(const fs::path& from, const fs::path& to) {
-  if (exists(to)) return failedTo("copy onto", to, "it exists");
-  // With no -wal beside it no connection has the database open (the last one to close folds the
-  // -wal in and removes it): the file alone is the whole database, copied as it is. Opening it
-  // here would leave a -wal and -shm of ours beside it.
-  fs::path wal = from.string() + "-wal";
-  if (!exists(wal)) {
-    auto before = modificationTime(from);
-    VYR_TRY(copyFile(from, to));
-    // Opened meanwhile, the file may have changed under the copy: copy it again, online.
-    if (!exists(wal) && modificationTime(from) == before) return {};
-    VYR_TRY(remove(to));
-  }
-  auto copied = backupDatabase(from, to);
-  if (!copied) {
-    std::error_code ec;
-    fs::remove(to, ec);
-  }
-  return copied;
 }
 
 Expected<void> FileSystem::copyFile(const fs::path& from, const fs::path& to) {
@@ -182,6 +135,46 @@ Expected<void> FileSystem::remove(const fs::path& path) {
   fs::remove_all(path, ec);
   if (ec) return failedTo("remove", path, ec.message());
   return {};
+}
+
+std::optional<std::string> FileSystem::readFile(const fs::path& path) const {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Expected<void> FileSystem::appendLine(const fs::path& path, std::string_view line) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return failedTo("open", path);
+  std::string bytes = std::string(line) + "\n";
+  bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  int saved = errno;
+  ::close(fd);
+  if (!ok) {
+    errno = saved;
+    return failedTo("add to", path);
+  }
+  return {};
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Expected<FileLock> FileSystem::lockFile(const fs::path& path, double seconds) {
+  // Each taking opens the file anew: the lock belongs to that opening, so threads of one
+  // process exclude each other as processes do.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return failedTo("open the lock", path);
+  FileLock lock(fd);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return failedTo("take the lock", path);
+    if (std::chrono::steady_clock::now() >= deadline)
+      return failedTo("take the lock", path, "another process holds it");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return lock;
 }
 
 FileSystem& localFileSystem() {

@@ -70,7 +70,8 @@ Expected<void> SimFiles::copyFile(const fs::path& from, const fs::path& to) {
 }
 
 Expected<void> SimFiles::writeFile(const fs::path& path, std::string_view bytes) {
-  if (!take("writeFile " + path.filename().string())) {
+  // An empty file takes no room on the disk: a full disk does not stop it.
+  if (!take("writeFile " + path.filename().string()) && !bytes.empty()) {
     if (!exists(path)) std::ofstream(path, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     return diskFull("write", path);
   }
@@ -91,6 +92,22 @@ Expected<void> SimFiles::remove(const fs::path& path) {
   // Removing frees space: a full disk does not stop it.
   take("remove " + path.filename().string());
   return FileSystem::remove(path);
+}
+
+Expected<void> SimFiles::appendLine(const fs::path& path, std::string_view line) {
+  if (!take("appendLine " + path.filename().string())) return diskFull("add to", path);
+  return FileSystem::appendLine(path, line);
+}
+
+Expected<void> SimFiles::deleteDatabaseRows(const fs::path& path, const std::string& table, const std::string& keyColumn,
+                                            const std::string& key) {
+  if (!take("deleteDatabaseRows " + path.filename().string())) return diskFull("delete rows of", path);
+  return FileSystem::deleteDatabaseRows(path, table, keyColumn, key);
+}
+
+Expected<void> SimFiles::checkpointDatabase(const fs::path& path) {
+  if (!take("checkpointDatabase " + path.filename().string())) return diskFull("fold the -wal into", path);
+  return FileSystem::checkpointDatabase(path);
 }
 
 }  // namespace vyr::sim

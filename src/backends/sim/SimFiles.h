@@ -22,6 +22,10 @@ class SimFiles : public platform::FileSystem {
   Expected<void> setModificationTime(const std::filesystem::path& path, platform::FileTime time) override;
   Expected<void> rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   Expected<void> remove(const std::filesystem::path& path) override;
+  Expected<void> appendLine(const std::filesystem::path& path, std::string_view line) override;
+  Expected<void> deleteDatabaseRows(const std::filesystem::path& path, const std::string& table,
+                                    const std::string& keyColumn, const std::string& key) override;
+  Expected<void> checkpointDatabase(const std::filesystem::path& path) override;
 
   // The steps taken so far, as "copyFile <to>" and the like, numbered from 1 by their place.
   std::vector<std::string> steps() const;
