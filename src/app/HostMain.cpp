@@ -15,6 +15,7 @@
 #include "app/PluginTemplate.h"
 #include "app/RunOptions.h"
 #include "app/ScenarioRunner.h"
+#include "app/ScratchHome.h"
 #include "backends/sim/SimPlatform.h"
 #include "host/ApplicationEvents.h"
 #include "host/VYRConfigParser.h"
@@ -86,6 +87,19 @@ int runApp(const vyr::Expected<vyr::RunOptions>& parsed) {
   options.unsafeAllowedFolders = run.unsafeAllowedFolders;
   options.development = run.development;
   options.developmentServer = run.developmentServer;
+  options.homeDir = run.home;
+  std::optional<vyr::ScratchHome> scratchHome;
+  if (run.automation) {
+    options.automation = true;
+    // The run belongs to its driver: never handed to an instance of the app the user has open.
+    options.newInstance = true;
+    if (!run.home) {
+      auto made = vyr::ScratchHome::make();
+      if (!made) return fail(made.error());
+      scratchHome.emplace(std::move(made).value());
+      options.homeDir = scratchHome->path();
+    }
+  }
   auto installed = vyr::gtk::GtkPlatform::install(options);
   if (!installed) return fail(installed.error());
   std::shared_ptr<vyr::gtk::GtkPlatform> platform = std::move(installed).value();

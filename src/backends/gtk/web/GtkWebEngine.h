@@ -10,6 +10,7 @@
 
 #include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
+#include "backends/gtk/web/GtkAutomation.h"
 #include "backends/gtk/web/GtkSocketRules.h"
 #include "backends/gtk/web/RequestBroker.h"
 #include "backends/gtk/web/WebProcessSandbox.h"
@@ -39,6 +40,11 @@ class GtkWebEngine {
   // Whether the web processes run in the sandbox; when not, why.
   bool sandboxed() const { return sandboxed_; }
   const std::string& whyNotSandboxed() const { return whyNotSandboxed_; }
+
+  // WebDriver automation, allowed only when asked for before the context is made: the web
+  // views are then made under automation, and the automation's owner hears of sessions.
+  void allowAutomation(AutomatedApplication application);
+  GtkAutomation* automation() { return automation_.get(); }
 
   // Whether the engine loads URLs of the scheme itself (compared without regard to case).
   static bool loadsScheme(const std::string& scheme);
@@ -70,6 +76,7 @@ class GtkWebEngine {
   std::string whyNotSandboxed_;
   bool firstPageSeen_ = false;
   std::uint32_t webProcesses_ = 0;
+  std::unique_ptr<GtkAutomation> automation_;
 };
 
 }  // namespace vyr::gtk
