@@ -35,6 +35,10 @@ const std::vector<CommandInfo>& commands() {
        "CFBundleIdentifier, CFBundleShortVersionString, CFBundleDisplayName and CFBundleIconFile (a PNG);\n"
        "its maintainer, description and licence from config.xml's <author email=...>, <description>\n"
        "and <license>.\n"},
+      {"webdriver", "[--port N]", "start WebKit's WebDriver server for tests that drive apps (docs/testing-apps.md)",
+       "  --port N                the server's port on 127.0.0.1 (4444 by default)\n"
+       "Prints the URL to give a WebDriver client and the capabilities that run an app with --automation\n"
+       "through this program. Ctrl+C (or the end of this command) ends the server and its apps.\n"},
       {"create", "DIR", "write a new app (config.xml, Info.plist, www/) that runs at once", ""},
       {"plugin", "new NAME", "write a new service NAME, built outside this tree with its own host",
        "Writes the folder NAME: the C++ class NAME with one action (src/), its test on the simulated\n"

@@ -16,6 +16,7 @@
 #include "app/RunOptions.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScratchHome.h"
+#include "app/WebDriverCommand.h"
 #include "backends/sim/SimPlatform.h"
 #include "host/ApplicationEvents.h"
 #include "host/VYRConfigParser.h"
@@ -195,6 +196,7 @@ int runCommand(const vyr::CommandLine& line) {
   if (name == "plugin") return pluginCommand(line.arguments);
   if (name == "config") return configCommand(line.arguments);
   if (name == "sim") return simCommand(line.arguments);
+  if (name == "webdriver") return vyr::webDriverCommand(line.arguments);
   return usageError("unknown command " + name);
 }
 

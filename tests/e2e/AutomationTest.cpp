@@ -184,6 +184,35 @@ TEST_F(AutomationStory, ASessionDrivesTheAppsPageAndItsBridgeThenTheAppEnds) {
   EXPECT_FALSE(std::filesystem::exists(scratch() / "data" / "veyra" / "org.veyra.automated"));
 }
 
+TEST_F(AutomationStory, TheWebDriverCommandServesSessionsWithThisProgramAndEndsWithThem) {
+  driver = std::make_unique<WebDriverServer>(appDir / "command.log", WebDriverServer::Start::ThroughVeyra);
+  ASSERT_TRUE(driver->running());
+  // Its output names the URL and the capabilities, with this program as the binary.
+  std::string printed;
+  for (int i = 0; i < 100 && printed.find("Ctrl+C") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    printed = text(appDir / "command.log");
+  }
+  EXPECT_NE(printed.find("WebDriver server: http://127.0.0.1:" + std::to_string(driver->port()) + "\n"), std::string::npos) << printed;
+  std::size_t from = printed.find("  {\"webkitgtk:browserOptions\"");
+  ASSERT_NE(from, std::string::npos) << printed;
+  std::string capabilities = printed.substr(from, printed.find('\n', from) - from);
+  auto parsed = parseJson(capabilities);
+  ASSERT_TRUE(parsed) << capabilities;
+  EXPECT_EQ(*stringAt(*parsed->asObject().find("webkitgtk:browserOptions"), "binary"), std::filesystem::canonical(VYR_VEYRA_BINARY).string());
+  capabilities.replace(capabilities.find("APP_DIR"), 7, appDir.string());
+
+  auto created = driver->request("POST", "/session", R"({"capabilities": {"alwaysMatch": )" + capabilities + "}}");
+  ASSERT_EQ(created.status, 200) << encodeJson(created.value).value_or("") << text(appDir / "command.log");
+  session = *stringAt(created.value, "sessionId");
+  EXPECT_EQ(currentUrl(), fileUrl("index.html"));
+  // Ended, the command ends the server, which ends the session's app.
+  std::set<pid_t> processes = driver->descendants();
+  EXPECT_GE(processes.size(), 2u);
+  driver->stop();
+  EXPECT_TRUE(allGone(processes));
+}
+
 TEST_F(AutomationStory, NoSessionForARunWithoutTheFlagNorForAURLTheWhitelistRefuses) {
   // Without --automation the run offers no session: the driver reports it and ends the run,
   // whose log says why.

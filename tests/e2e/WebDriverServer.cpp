@@ -96,8 +96,9 @@ bool processGone(pid_t pid) {
   return close != std::string::npos && close + 2 < line.size() && (line[close + 2] == 'Z' || line[close + 2] == 'X');
 }
 
-WebDriverServer::WebDriverServer(const std::filesystem::path& output) : port_(freePort()) {
-  std::string portArgument = "--port=" + std::to_string(port_);
+WebDriverServer::WebDriverServer(const std::filesystem::path& output, Start start) : port_(freePort()) {
+  std::string portNumber = std::to_string(port_);
+  std::string portArgument = "--port=" + portNumber;
   pid_ = ::fork();
   if (pid_ == 0) {
     // The server goes with the test program, whatever ends it.
@@ -107,7 +108,10 @@ WebDriverServer::WebDriverServer(const std::filesystem::path& output) : port_(fr
       ::dup2(out, 1);
       ::dup2(out, 2);
     }
-    ::execlp("WebKitWebDriver", "WebKitWebDriver", portArgument.c_str(), static_cast<char*>(nullptr));
+    if (start == Start::ThroughVeyra)
+      ::execl(VYR_VEYRA_BINARY, VYR_VEYRA_BINARY, "webdriver", "--port", portNumber.c_str(), static_cast<char*>(nullptr));
+    else
+      ::execlp("WebKitWebDriver", "WebKitWebDriver", portArgument.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   for (int i = 0; i < 100; ++i) {

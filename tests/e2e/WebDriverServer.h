@@ -20,8 +20,10 @@ struct WebDriverAnswer {
 
 class WebDriverServer {
  public:
+  // How the server starts: WebKitWebDriver itself, or `veyra webdriver` (which starts it).
+  enum class Start { Directly, ThroughVeyra };
   // Its output goes to `output`.
-  explicit WebDriverServer(const std::filesystem::path& output);
+  explicit WebDriverServer(const std::filesystem::path& output, Start start = Start::Directly);
   ~WebDriverServer();
   WebDriverServer(const WebDriverServer&) = delete;
   WebDriverServer& operator=(const WebDriverServer&) = delete;
@@ -32,6 +34,7 @@ class WebDriverServer {
                           double seconds = 60);
   // The processes the server started and theirs, as they are now.
   std::set<pid_t> descendants() const;
+  int port() const { return port_; }
   // Ends the server and waits for it.
   void stop();
 
