@@ -2,8 +2,6 @@
 
 #include <webkit2/webkit2.h>
 
-#include <cstdlib>
-
 #include "backends/gtk/GLibKit.h"
 #include "platform/Log.h"
 
@@ -55,7 +53,8 @@ void GtkAutomation::sessionStarted(WebKitAutomationSession* session) {
   logLine("Automation: session %@ started.", {webkit_automation_session_get_id(session)});
   // The app has one web view, in its window: the session's first browsing context is that one.
   // A second cannot be made, and the engine fails the client's command for none given.
-  signals_.connect<WebKitWebView*(WebKitAutomationSession*)>(session, "create-web-view", [this, given = false](WebKitAutomationSession*) mutable {
+  using CreateWebView = WebKitWebView*(WebKitAutomationSession*);
+  signals_.connect<CreateWebView>(session, "create-web-view", [this, given = false](WebKitAutomationSession*) mutable {
     if (given) return static_cast<WebKitWebView*>(nullptr);
     given = true;
     // The client closing the window (as deleting the session does) ends the app, from its

@@ -193,7 +193,7 @@ void GtkWebEngine::makeContext() {
 
   if (automation_) automation_->attach(context);
   // A driver starts its browser with the address of the engine's inspector server; the engine
-  // leaves such a session waiting, unanswered, so the log says why.
+  // answers no session here (the driver reports none created, or waits), so the log says why.
   else if (std::getenv("WEBKIT_INSPECTOR_SERVER"))
     logLine("Automation is off: no WebDriver session can drive this run (run the app with --automation to allow one).");
 
