@@ -22,7 +22,7 @@ constexpr char kElement[] = "element-6066-11e4-a52e-4f735466cecf";
 constexpr char kPage[] = R"(<html><head><script src="veyra.js"></script></head><body>
 <button id="ask" onclick="console.log('asking the version');
   veyra.appVersion.getVersionNumber().then(function (v) { document.getElementById('answer').textContent = 'version ' + v; });">ask</button>
-<p id="answer">none</p><input id="field"><a id="next" href="second.html">next</a></body></html>)";
+<p id="answer">none</p><input id="field"></body></html>)";
 
 std::string text(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -33,9 +33,10 @@ std::string text(const std::filesystem::path& path) {
 
 std::string quoted(const std::string& s) { return encodeJson(Value(s)).value(); }
 
-const std::string* stringAt(const Value& value, std::string_view key) {
+// The text at `key` of an object, "" when there is none.
+std::string textAt(const Value& value, std::string_view key) {
   const Value* found = value.isObject() ? value.asObject().find(key) : nullptr;
-  return found && found->isString() ? &found->asString() : nullptr;
+  return found && found->isString() ? found->asString() : "";
 }
 
 class AutomationStory : public HostStory {
@@ -57,14 +58,12 @@ class AutomationStory : public HostStory {
 
   // A new session for a run of the app with `runOptions` after the app folder, its log in
   // `logFile`; `moreCapabilities` (", ..." or "") join the ones asked for.
-  WebDriverAnswer newSession(const std::vector<std::string>& runOptions, const std::string& moreCapabilities = "",
-                             double seconds = 60) {
+  WebDriverAnswer newSession(const std::vector<std::string>& runOptions, const std::string& moreCapabilities = "") {
     std::string args = quoted("run") + "," + quoted(appDir.string()) + "," + quoted("--log-file") + "," + quoted(logFile.string());
     for (const auto& option : runOptions) args += "," + quoted(option);
     return driver->request("POST", "/session",
                            R"({"capabilities": {"alwaysMatch": {"browserName": "Automated", "webkitgtk:browserOptions": {"binary": )" +
-                               quoted(VYR_VEYRA_BINARY) + R"(, "args": [)" + args + "]}" + moreCapabilities + "}}}",
-                           seconds);
+                               quoted(VYR_VEYRA_BINARY) + R"(, "args": [)" + args + "]}" + moreCapabilities + "}}}");
   }
 
   WebDriverAnswer command(const std::string& method, const std::string& what, const std::string& body = "") {
@@ -73,8 +72,7 @@ class AutomationStory : public HostStory {
 
   std::string findElement(const std::string& selector) {
     auto found = command("POST", "/element", R"({"using": "css selector", "value": )" + quoted(selector) + "}");
-    const std::string* id = stringAt(found.value, kElement);
-    return id ? *id : "";
+    return textAt(found.value, kElement);
   }
 
   std::string elementText(const std::string& element) {
@@ -125,10 +123,9 @@ TEST_F(AutomationStory, ASessionDrivesTheAppsPageAndItsBridgeThenTheAppEnds) {
   ASSERT_EQ(created.status, 200) << encodeJson(created.value).value_or("") << text(appDir / "driver.log");
   const Value* capabilities = created.value.isObject() ? created.value.asObject().find("capabilities") : nullptr;
   ASSERT_NE(capabilities, nullptr);
-  EXPECT_EQ(*stringAt(*capabilities, "browserName"), "Automated");
-  EXPECT_EQ(*stringAt(*capabilities, "browserVersion"), "2.5.1");
-  session = *stringAt(created.value, "sessionId");
-  std::set<pid_t> processes = driver->descendants();
+  EXPECT_EQ(textAt(*capabilities, "browserName"), "Automated");
+  EXPECT_EQ(textAt(*capabilities, "browserVersion"), "2.5.1");
+  session = textAt(created.value, "sessionId");
   ASSERT_GT(appProcess(), 0);
 
   // Within the app: to its second page and back to the start page.
@@ -172,6 +169,7 @@ TEST_F(AutomationStory, ASessionDrivesTheAppsPageAndItsBridgeThenTheAppEnds) {
   g_object_unref(loader);
 
   // Deleting the session ends the app and all it started; then the server ends.
+  std::set<pid_t> processes = driver->descendants();
   EXPECT_EQ(driver->request("DELETE", "/session/" + session).status, 200);
   EXPECT_TRUE(allGone(processes));
   driver->stop();
@@ -199,12 +197,14 @@ TEST_F(AutomationStory, TheWebDriverCommandServesSessionsWithThisProgramAndEndsW
   std::string capabilities = printed.substr(from, printed.find('\n', from) - from);
   auto parsed = parseJson(capabilities);
   ASSERT_TRUE(parsed) << capabilities;
-  EXPECT_EQ(*stringAt(*parsed->asObject().find("webkitgtk:browserOptions"), "binary"), std::filesystem::canonical(VYR_VEYRA_BINARY).string());
+  const Value* options = parsed->isObject() ? parsed->asObject().find("webkitgtk:browserOptions") : nullptr;
+  ASSERT_NE(options, nullptr) << capabilities;
+  EXPECT_EQ(textAt(*options, "binary"), std::filesystem::canonical(VYR_VEYRA_BINARY).string());
   capabilities.replace(capabilities.find("APP_DIR"), 7, appDir.string());
 
   auto created = driver->request("POST", "/session", R"({"capabilities": {"alwaysMatch": )" + capabilities + "}}");
   ASSERT_EQ(created.status, 200) << encodeJson(created.value).value_or("") << text(appDir / "command.log");
-  session = *stringAt(created.value, "sessionId");
+  session = textAt(created.value, "sessionId");
   EXPECT_EQ(currentUrl(), fileUrl("index.html"));
   // Ended, the command ends the server, which ends the session's app.
   std::set<pid_t> processes = driver->descendants();
@@ -230,14 +230,14 @@ TEST_F(AutomationStory, NoSessionForARunWithoutTheFlagNorForAURLTheWhitelistRefu
   // and the log names the URL; the command fails when its page load times out.
   auto created = newSession({"--automation"}, R"(, "timeouts": {"pageLoad": 3000})");
   ASSERT_EQ(created.status, 200) << encodeJson(created.value).value_or("");
-  session = *stringAt(created.value, "sessionId");
-  std::set<pid_t> processes = driver->descendants();
+  session = textAt(created.value, "sessionId");
   for (const char* url : {"https://refused.example.org/", "file:///etc/hostname"}) {
     auto navigation = command("POST", "/url", R"({"url": )" + quoted(url) + "}");
     EXPECT_EQ(navigation.error(), "timeout") << url;
     EXPECT_EQ(currentUrl(), fileUrl("index.html")) << url;
     EXPECT_NE(text(logFile).find(std::string("ERROR whitelist rejection: url='") + url + "'"), std::string::npos) << url << "\n" << text(logFile);
   }
+  std::set<pid_t> processes = driver->descendants();
   EXPECT_EQ(driver->request("DELETE", "/session/" + session).status, 200);
   EXPECT_TRUE(allGone(processes));
 }
