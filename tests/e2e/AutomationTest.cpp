@@ -31,7 +31,7 @@ std::string text(const std::filesystem::path& path) {
   return all.str();
 }
 
-std::string quoted(const std::string& s) { return encodeJson(Value(s)).value(); }
+std::string jsonText(const std::string& s) { return encodeJson(Value(s)).value(); }
 
 // The text at `key` of an object, "" when there is none.
 std::string textAt(const Value& value, std::string_view key) {
@@ -59,11 +59,14 @@ class AutomationStory : public HostStory {
   // A new session for a run of the app with `runOptions` after the app folder, its log in
   // `logFile`; `moreCapabilities` (", ..." or "") join the ones asked for.
   WebDriverAnswer newSession(const std::vector<std::string>& runOptions, const std::string& moreCapabilities = "") {
-    std::string args = quoted("run") + "," + quoted(appDir.string()) + "," + quoted("--log-file") + "," + quoted(logFile.string());
-    for (const auto& option : runOptions) args += "," + quoted(option);
+    std::vector<std::string> words{"run", appDir.string(), "--log-file", logFile.string()};
+    words.insert(words.end(), runOptions.begin(), runOptions.end());
+    auto [binary, arguments] = browserCommand(words);
+    std::string args;
+    for (const auto& argument : arguments) args += (args.empty() ? "" : ",") + jsonText(argument);
     return driver->request("POST", "/session",
                            R"({"capabilities": {"alwaysMatch": {"browserName": "Automated", "webkitgtk:browserOptions": {"binary": )" +
-                               quoted(VYR_VEYRA_BINARY) + R"(, "args": [)" + args + "]}" + moreCapabilities + "}}}");
+                               jsonText(binary) + R"(, "args": [)" + args + "]}" + moreCapabilities + "}}}");
   }
 
   WebDriverAnswer command(const std::string& method, const std::string& what, const std::string& body = "") {
@@ -71,7 +74,7 @@ class AutomationStory : public HostStory {
   }
 
   std::string findElement(const std::string& selector) {
-    auto found = command("POST", "/element", R"({"using": "css selector", "value": )" + quoted(selector) + "}");
+    auto found = command("POST", "/element", R"({"using": "css selector", "value": )" + jsonText(selector) + "}");
     return textAt(found.value, kElement);
   }
 
@@ -81,7 +84,7 @@ class AutomationStory : public HostStory {
   }
 
   std::string script(const std::string& body) {
-    auto answer = command("POST", "/execute/sync", R"({"script": )" + quoted(body) + R"(, "args": []})");
+    auto answer = command("POST", "/execute/sync", R"({"script": )" + jsonText(body) + R"(, "args": []})");
     return answer.value.isString() ? answer.value.asString() : "";
   }
 
@@ -129,7 +132,7 @@ TEST_F(AutomationStory, ASessionDrivesTheAppsPageAndItsBridgeThenTheAppEnds) {
   ASSERT_GT(appProcess(), 0);
 
   // Within the app: to its second page and back to the start page.
-  EXPECT_EQ(command("POST", "/url", R"({"url": )" + quoted(fileUrl("second.html")) + "}").status, 200);
+  EXPECT_EQ(command("POST", "/url", R"({"url": )" + jsonText(fileUrl("second.html")) + "}").status, 200);
   std::string title = findElement("#title");
   ASSERT_NE(title, "");
   EXPECT_EQ(elementText(title), "second page");
@@ -183,6 +186,9 @@ TEST_F(AutomationStory, ASessionDrivesTheAppsPageAndItsBridgeThenTheAppEnds) {
 }
 
 TEST_F(AutomationStory, TheWebDriverCommandServesSessionsWithThisProgramAndEndsWithThem) {
+#ifdef VYR_ASAN_RUNTIME
+  GTEST_SKIP() << "the command starts WebKitWebDriver with the sanitizer's runtime preloaded, under which it does not start";
+#endif
   driver = std::make_unique<WebDriverServer>(appDir / "command.log", WebDriverServer::Start::ThroughVeyra);
   ASSERT_TRUE(driver->running());
   // Its output names the URL and the capabilities, with this program as the binary.
@@ -232,7 +238,7 @@ TEST_F(AutomationStory, NoSessionForARunWithoutTheFlagNorForAURLTheWhitelistRefu
   ASSERT_EQ(created.status, 200) << encodeJson(created.value).value_or("");
   session = textAt(created.value, "sessionId");
   for (const char* url : {"https://refused.example.org/", "file:///etc/hostname"}) {
-    auto navigation = command("POST", "/url", R"({"url": )" + quoted(url) + "}");
+    auto navigation = command("POST", "/url", R"({"url": )" + jsonText(url) + "}");
     EXPECT_EQ(navigation.error(), "timeout") << url;
     EXPECT_EQ(currentUrl(), fileUrl("index.html")) << url;
     EXPECT_NE(text(logFile).find(std::string("ERROR whitelist rejection: url='") + url + "'"), std::string::npos) << url << "\n" << text(logFile);

@@ -83,6 +83,16 @@ std::map<pid_t, pid_t> parentsOfAll() {
 
 }  // namespace
 
+std::pair<std::string, std::vector<std::string>> browserCommand(const std::vector<std::string>& words) {
+#ifdef VYR_ASAN_RUNTIME
+  std::vector<std::string> args{"LD_PRELOAD=" VYR_ASAN_RUNTIME, VYR_VEYRA_BINARY};
+  args.insert(args.end(), words.begin(), words.end());
+  return {"/usr/bin/env", args};
+#else
+  return {VYR_VEYRA_BINARY, words};
+#endif
+}
+
 std::string WebDriverAnswer::error() const {
   const Value* error = value.isObject() ? value.asObject().find("error") : nullptr;
   return error && error->isString() ? error->asString() : "";
@@ -108,6 +118,11 @@ WebDriverServer::WebDriverServer(const std::filesystem::path& output, Start star
       ::dup2(out, 1);
       ::dup2(out, 2);
     }
+#ifdef VYR_ASAN_RUNTIME
+    // The engine's allocator does not start under the sanitizer's preloaded runtime: the
+    // server runs without it, and gives it back to the apps (see browserCommand).
+    ::unsetenv("LD_PRELOAD");
+#endif
     if (start == Start::ThroughVeyra)
       ::execl(VYR_VEYRA_BINARY, VYR_VEYRA_BINARY, "webdriver", "--port", portNumber.c_str(), static_cast<char*>(nullptr));
     else

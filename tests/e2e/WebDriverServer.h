@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Value.h"
 
@@ -42,6 +44,10 @@ class WebDriverServer {
   pid_t pid_ = -1;
   int port_ = 0;
 };
+
+// The binary and the arguments that a session's capabilities give for the built veyra with
+// `words` after it (in a sanitizer build, with its runtime preloaded).
+std::pair<std::string, std::vector<std::string>> browserCommand(const std::vector<std::string>& words);
 
 // Whether the process is gone (or ended, not yet reaped).
 bool processGone(pid_t pid);
