@@ -17,6 +17,7 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-gtk3
   xclip
+  webkit2gtk-driver python3-selenium
 )
 
 # npm comes with some builds of nodejs; Debian's has it apart.

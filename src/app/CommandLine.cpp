@@ -17,6 +17,9 @@ const std::vector<CommandInfo>& commands() {
        "  --inspect               open WebKit's inspector\n"
        "  --log-file FILE         write the log there too\n"
        "  --record FILE           write the session as a scenario that veyra sim replays\n"
+       "  --automation            let a WebDriver session drive the app (WebKitWebDriver starts it so;\n"
+       "                          see 'veyra webdriver'); its home is then a scratch folder, unless --home\n"
+       "  --home DIR              the app's home folder for this run\n"
        "  --unsafe-allow-folder DIR\n"
        "                          for development only: the pages' file URLs may also reach DIR\n"
        "                          (unsafe: a page reads all it holds); may be given more than once\n"
@@ -33,6 +36,10 @@ const std::vector<CommandInfo>& commands() {
        "CFBundleIdentifier, CFBundleShortVersionString, CFBundleDisplayName and CFBundleIconFile (a PNG);\n"
        "its maintainer, description and licence from config.xml's <author email=...>, <description>\n"
        "and <license>.\n"},
+      {"webdriver", "[--port N]", "start WebKit's WebDriver server for tests that drive apps (docs/testing-apps.md)",
+       "  --port N                the server's port on 127.0.0.1 (4444 by default)\n"
+       "Prints the URL to give a WebDriver client and the capabilities that run an app with --automation\n"
+       "through this program. Ctrl+C (or the end of this command) ends the server and its apps.\n"},
       {"create", "DIR", "write a new app (config.xml, Info.plist, www/) that runs at once", ""},
       {"plugin", "new NAME", "write a new service NAME, built outside this tree with its own host",
        "Writes the folder NAME: the C++ class NAME with one action (src/), its test on the simulated\n"

@@ -17,6 +17,8 @@
 #include "app/RunOptions.h"
 #include "app/ScenarioRunner.h"
 #include "app/recording/SessionRecording.h"
+#include "app/ScratchHome.h"
+#include "app/WebDriverCommand.h"
 #include "backends/sim/SimPlatform.h"
 #include "host/ApplicationEvents.h"
 #include "host/VYRConfigParser.h"
@@ -88,6 +90,19 @@ int runApp(const vyr::Expected<vyr::RunOptions>& parsed) {
   options.unsafeAllowedFolders = run.unsafeAllowedFolders;
   options.development = run.development;
   options.developmentServer = run.developmentServer;
+  options.homeDir = run.home;
+  std::optional<vyr::ScratchHome> scratchHome;
+  if (run.automation) {
+    options.automation = true;
+    // The run belongs to its driver: never handed to an instance of the app the user has open.
+    options.newInstance = true;
+    if (!run.home) {
+      auto made = vyr::ScratchHome::make();
+      if (!made) return fail(made.error());
+      scratchHome.emplace(std::move(made).value());
+      options.homeDir = scratchHome->path();
+    }
+  }
   auto installed = vyr::gtk::GtkPlatform::install(options);
   if (!installed) return fail(installed.error());
   std::shared_ptr<vyr::gtk::GtkPlatform> platform = std::move(installed).value();
@@ -190,6 +205,7 @@ int runCommand(const vyr::CommandLine& line) {
   if (name == "plugin") return pluginCommand(line.arguments);
   if (name == "config") return configCommand(line.arguments);
   if (name == "sim") return simCommand(line.arguments);
+  if (name == "webdriver") return vyr::webDriverCommand(line.arguments);
   return usageError("unknown command " + name);
 }
 

@@ -71,6 +71,11 @@ Expected<RunOptions> parseRunOptions(const std::vector<std::string>& words) {
       options.sizeGiven = true;
     } else if (word == "--new-instance") {
       options.newInstance = true;
+    } else if (word == "--automation") {
+      options.automation = true;
+    } else if (word == "--home") {
+      if (!value(v) || v.empty()) return fail("--home needs a folder");
+      options.home = std::filesystem::absolute(v);
     } else if (word.starts_with("--")) {
       return fail("unknown option " + word);
     } else if (appDir && options.open) {

@@ -33,6 +33,11 @@ struct RunOptions {
   // optionally a dev server's URL (http or https) in place of the start page.
   bool development = false;
   std::optional<Url> developmentServer;
+  // WebDriver automation allowed for this run (a driver starts it so).
+  bool automation = false;
+  // The app's home folder for this run. Unset: the user's, or for an automated run a scratch
+  // folder of its own, removed at its end, so tests never touch the user's data.
+  std::optional<std::filesystem::path> home;
 };
 
 // The words after "run", or one line saying what is wrong. An app folder must hold config.xml.

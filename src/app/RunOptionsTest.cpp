@@ -17,7 +17,7 @@ TEST(RunOptions, ReadsEveryOption) {
   auto parsed = parseRunOptions({"--size", "800x600", dir, "myapp://item/7", "--screenshot", "shot.png", "--exit-after",
                                  "2.5", "--exit-after-load", "--inspect", "--log-file", "run.log", "--record", "session.scenario", "--new-instance",
                                  "--unsafe-allow-folder", (shared.path() / "lib" / "..").string(), "--unsafe-allow-folder",
-                                 (shared.path() / "lib").string()});
+                                 (shared.path() / "lib").string(), "--automation", "--home", "app-home"});
   ASSERT_TRUE(parsed) << parsed.error();
   const RunOptions& o = *parsed;
   EXPECT_EQ(o.appDir, app.path());
@@ -33,6 +33,8 @@ TEST(RunOptions, ReadsEveryOption) {
   EXPECT_EQ(o.open, "myapp://item/7");
   EXPECT_TRUE(o.newInstance);
   EXPECT_EQ(o.unsafeAllowedFolders, (std::vector<std::filesystem::path>{shared.path(), shared.path() / "lib"}));
+  EXPECT_TRUE(o.automation);
+  EXPECT_EQ(o.home, std::filesystem::absolute("app-home"));
 
   auto plain = parseRunOptions({dir});
   ASSERT_TRUE(plain);
@@ -42,6 +44,8 @@ TEST(RunOptions, ReadsEveryOption) {
   EXPECT_FALSE(plain->sizeGiven);
   EXPECT_EQ(plain->open, std::nullopt);
   EXPECT_EQ(plain->record, std::nullopt);
+  EXPECT_FALSE(plain->automation);
+  EXPECT_EQ(plain->home, std::nullopt);
 }
 
 TEST(RunOptions, SecondsReadWithAPointUnderADecimalCommaLocale) {
@@ -73,6 +77,7 @@ TEST(RunOptions, BadArgumentsGiveOneClearMessage) {
       {{dir, "--exit-after", "-1"}, "--exit-after needs a number of seconds above 0"},
       {{dir, "--screenshot"}, "--screenshot needs a file name"},
       {{dir, "--record"}, "--record needs a file name"},
+      {{dir, "--home"}, "--home needs a folder"},
       {{dir, "--fullscreen"}, "unknown option --fullscreen"},
       {{dir, "--unsafe-allow-folder"}, "--unsafe-allow-folder needs an existing folder"},
       {{dir, "--unsafe-allow-folder", (app.path() / "config.xml").string()}, "--unsafe-allow-folder needs an existing folder"},

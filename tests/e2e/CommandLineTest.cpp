@@ -52,6 +52,10 @@ TEST_F(HostStory, HelpVersionAndWrongCommandLines) {
       {{"run"}, 2, "", "name the app folder"},
       {{"run", appDir.string(), "--bogus"}, 2, "", "unknown option --bogus"},
       {{"run", appDir.string(), "--size", "wide"}, 2, "", "--size needs WIDTHxHEIGHT"},
+      {{"help", "webdriver"}, 0, "usage: veyra webdriver \\[--port N\\][\\s\\S]*--automation", ""},
+      {{"webdriver", "--port", "70000"}, 2, "", "--port needs a port number from 1 to 65535"},
+      {{"webdriver", "--port"}, 2, "", "--port needs a port number from 1 to 65535"},
+      {{"webdriver", "--frob"}, 2, "", "unknown option --frob"},
   };
   for (const auto& c : cases) {
     std::string shown;

@@ -9,6 +9,7 @@ typedef struct _GtkAdjustment GtkAdjustment;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;
 typedef struct _JSCValue JSCValue;
+typedef struct _WebKitAutomationSession WebKitAutomationSession;
 typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;

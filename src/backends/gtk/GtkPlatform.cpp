@@ -56,6 +56,13 @@ std::string appIdentity(const platform::Bundle& bundle) {
   return home ? home->name : std::string("app");
 }
 
+// The version a session reports: the one the app shows, else its build number.
+std::string appVersion(const platform::Bundle& bundle) {
+  for (const char* key : {"CFBundleShortVersionString", "CFBundleVersion"})
+    if (const Value* version = bundle.objectForInfoDictionaryKey(key); version && version->isString()) return version->asString();
+  return "";
+}
+
 }  // namespace
 
 bool GtkPlatform::initializeToolkit() { return gtk_init_check(nullptr, nullptr); }
@@ -114,6 +121,10 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
   SandboxFolders sandbox{{bundle_->bundlePath()}, {home_->home()}};
   sandbox.readOnly.insert(sandbox.readOnly.end(), options.unsafeAllowedFolders.begin(), options.unsafeAllowedFolders.end());
   engine_ = std::make_unique<GtkWebEngine>(*home_, sandbox, *urlLoading_, options.inspector);
+  if (options.automation) {
+    engine_->allowAutomation({window_->identity().displayName, appVersion(*bundle_)});
+    engine_->automation()->onSessionEnded = [this] { terminate(); };
+  }
   engine_->onFirstPageLoaded = [this](WebKitWebView* view) { firstPageLoaded(view); };
   application_ = std::make_unique<GtkApplication>(
       *engine_, *loop_, *defaults_, [this](GtkWidget* w) { windowShown(w); },

@@ -67,6 +67,9 @@ struct GtkOptions {
   bool development = false;
   // With it, optionally: the dev server whose URL replaces the start page.
   std::optional<Url> developmentServer;
+  // WebDriver automation allowed (veyra run --automation): a session drives the app's web view,
+  // and the run ends with the session.
+  bool automation = false;
 };
 
 class GtkPlatform : public platform::Platform {

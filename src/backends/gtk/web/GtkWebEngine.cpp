@@ -11,6 +11,7 @@
 #include "backends/gtk/web/BrokerProtocol.h"
 #include "backends/gtk/web/EngineUrl.h"
 #include "backends/gtk/web/GtkUrlLoading.h"
+#include "platform/Fatal.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {
@@ -206,6 +207,11 @@ void GtkWebEngine::makeContext() {
     logLine("Refused a download: the page cannot save files (%@).", {uri ? uri : ""});
     webkit_download_cancel(download);
   });
+  if (automation_) automation_->attach(context);
+  // A driver starts its browser with the address of the engine's inspector server; the engine
+  // answers no session here (the driver reports none created, or waits), so the log says why.
+  else if (std::getenv("WEBKIT_INSPECTOR_SERVER"))
+    logLine("Automation is off: no WebDriver session can drive this run (run the app with --automation to allow one).");
 
   webkit_web_context_register_uri_scheme(context, broker::kClaimedScheme, answerClaimed, this, nullptr);
   webkit_web_context_register_uri_scheme(context, broker::kDecideScheme, decideWithHeaders, this, nullptr);
@@ -217,6 +223,15 @@ void GtkWebEngine::makeContext() {
 }
 
 GtkWebEngine::~GtkWebEngine() = default;
+
+void GtkWebEngine::allowAutomation(AutomatedApplication application) {
+  if (context_) platform::fatalAssertion("automation is allowed before the engine's context is made");
+  automation_ = std::make_unique<GtkAutomation>(std::move(application));
+  // The engine's automation takes its screenshots from the DMA-BUF renderer only: without it
+  // (as a virtual display turns it off) a session's screenshot never comes. The engine reads
+  // the switch when the first view is made.
+  ::unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
+}
 
 bool GtkWebEngine::loadsScheme(const std::string& scheme) {
   for (const char* known : {"http", "https", "file", "data", "about", "blob", broker::kClaimedScheme, broker::kDecideScheme})

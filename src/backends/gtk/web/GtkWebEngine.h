@@ -11,6 +11,7 @@
 
 #include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/GtkForward.h"
+#include "backends/gtk/web/GtkAutomation.h"
 #include "backends/gtk/web/GtkSocketRules.h"
 #include "backends/gtk/web/RequestBroker.h"
 #include "backends/gtk/web/WebProcessSandbox.h"
@@ -40,6 +41,11 @@ class GtkWebEngine {
   // Whether the web processes run in the sandbox; when not, why.
   bool sandboxed() const { return static_cast<bool>(sandboxRuns_); }
   const std::string& whyNotSandboxed() const { return sandboxRuns_.error(); }
+
+  // WebDriver automation, allowed only when asked for before the context is made: the web
+  // views are then made under automation, and the automation's owner hears of sessions.
+  void allowAutomation(AutomatedApplication application);
+  GtkAutomation* automation() { return automation_.get(); }
 
   // Whether the engine loads URLs of the scheme itself (compared without regard to case).
   static bool loadsScheme(const std::string& scheme);
@@ -73,6 +79,7 @@ class GtkWebEngine {
   std::atomic<bool> unconfinedReported_{false};
   bool firstPageSeen_ = false;
   std::uint32_t webProcesses_ = 0;
+  std::unique_ptr<GtkAutomation> automation_;
 };
 
 }  // namespace vyr::gtk

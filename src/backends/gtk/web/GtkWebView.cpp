@@ -111,9 +111,13 @@ GtkWebView::GtkWebView(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDef
   webkit_settings_set_enable_developer_extras(settings, engine.inspector());
   GtkSocketRules::refuseUncheckedSockets(settings);
   refuseLinkHints(settings);
+  // Under automation the engine drives only views made for it.
+  GtkAutomation* automation = engine.automation();
   // A new widget's reference floats: adopting sinks it, the container it goes into takes its own.
   view_ = Ref<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(),
-                                                                 "user-content-manager", content, "settings", settings, nullptr)));
+                                                                 "user-content-manager", content, "settings", settings,
+                                                                 "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr)));
+  if (automation) automation->viewMade(webKitView());
   gtk_widget_set_size_request(GTK_WIDGET(webKitView()), static_cast<int>(frame.width), static_cast<int>(frame.height));
 
   scroll_ = std::make_unique<GtkPageScroll>(webKitView());
