@@ -2,7 +2,23 @@
 
 #include <algorithm>
 
+#include "app/InstalledKit.h"
+
 namespace vyr {
+
+std::string kitPrefixText() {
+  auto prefix = installedPrefix();
+  return prefix ? shellWord(prefix->string()) : std::string("<veyra's prefix>");
+}
+
+std::string shellWord(const std::string& word) {
+  bool plain = !word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                                                       "._/+-=:,@%") == std::string::npos;
+  if (plain) return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
 const std::vector<CommandInfo>& commands() {
   static const std::vector<CommandInfo> list = {
@@ -32,17 +48,20 @@ const std::vector<CommandInfo>& commands() {
        "CFBundleIdentifier, CFBundleShortVersionString, CFBundleDisplayName and CFBundleIconFile (a PNG);\n"
        "its maintainer, description and licence from config.xml's <author email=...>, <description>\n"
        "and <license>.\n"},
-      {"create", "DIR", "write a new app (config.xml, Info.plist, www/) that runs at once", ""},
+      {"create", "DIR", "write a new app (config.xml, Info.plist, www/) that runs at once",
+       "Its bundle identifier is org.example. followed by the folder's name in lower case, its\n"
+       "spaces and other signs as \"-\" (\"My App\" gives org.example.my-app); Info.plist's\n"
+       "CFBundleIdentifier and config.xml's id are the places to change it.\n"},
       {"plugin", "new NAME", "write a new service NAME, built outside this tree with its own host",
        "Writes the folder NAME: the C++ class NAME with one action (src/), its test on the simulated\n"
        "platform (test/), a CMakeLists.txt that builds the host NAME-host (in lower case) against the\n"
        "installed kit with veyra_add_app_host, and app/, an app whose page calls the service through\n"
        "its page module (www/, with types in types/). Then:\n"
-       "  cmake -S NAME -B NAME/build -DCMAKE_PREFIX_PATH=<veyra's prefix> && cmake --build NAME/build\n"
+       "  cmake -S NAME -B NAME/build -DCMAKE_PREFIX_PATH=" + kitPrefixText() + " && cmake --build NAME/build\n"
        "  ctest --test-dir NAME/build && NAME/build/bin/NAME-host run NAME/app\n"
-       "See docs/plugins.md.\n"},
+       "See " + guidePath("plugins.md") + ".\n"},
       {"config", "APP_DIR", "print the configuration the host reads from the app folder", ""},
-      {"sim", "APP_DIR SCENARIO", "play a scenario on the simulated platform (docs/scenarios.md)", ""},
+      {"sim", "APP_DIR SCENARIO", "play a scenario on the simulated platform", "See " + guidePath("scenarios.md") + ".\n"},
       {"help", "[COMMAND]", "show the commands, or one command's options", ""},
   };
   return list;

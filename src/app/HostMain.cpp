@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/AppFolderCheck.h"
 #include "app/AppTemplate.h"
 #include "app/BuiltInServices.h"
 #include "app/CommandLine.h"
@@ -42,9 +43,10 @@ int wrongArguments(const std::string& name) {
 }
 
 int printConfiguration(const std::filesystem::path& appDir) {
+  if (auto found = vyr::findAppFolder(appDir); !found) return usageError(found.error());
+  if (auto checked = vyr::checkAppFiles(appDir); !checked) return fail(checked.error());
   auto sim = vyr::sim::SimPlatform::install({.appDir = appDir});
   auto path = appDir / "config.xml";
-  if (!std::filesystem::is_regular_file(path)) return usageError("no config.xml in " + appDir.string());
   vyr::VYRConfigParser config;
   if (!config.parseFile(path.string())) return fail("cannot read " + path.string());
   std::cout << "Configuration of " << appDir.string() << "\n";
@@ -63,6 +65,7 @@ int printConfiguration(const std::filesystem::path& appDir) {
 int runApp(const vyr::Expected<vyr::RunOptions>& parsed) {
   if (!parsed) return usageError(parsed.error());
   const vyr::RunOptions& run = *parsed;
+  if (auto checked = vyr::checkAppFiles(run.appDir); !checked) return fail(checked.error());
 #ifdef VYR_WITH_GTK
   std::unique_ptr<vyr::gtk::VirtualDisplay> display;
   if (!vyr::gtk::displayNamed()) {
@@ -114,8 +117,8 @@ int packageCommand(const std::vector<std::string>& words) {
   }
   if (!appDir || !format) return wrongArguments("package");
   if (*format != "deb") return usageError("unknown package format " + *format + " (deb is the one there is)");
-  if (!std::filesystem::is_regular_file(std::filesystem::path(*appDir) / "config.xml"))
-    return usageError("no config.xml in " + *appDir);
+  if (auto found = vyr::findAppFolder(*appDir); !found) return usageError(found.error());
+  if (auto checked = vyr::checkAppFiles(*appDir); !checked) return fail(checked.error());
   std::error_code ec;
   auto host = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return fail("cannot find this program's own file");
@@ -128,7 +131,7 @@ int packageCommand(const std::vector<std::string>& words) {
 int createCommand(const std::vector<std::string>& words) {
   if (words.size() != 1) return wrongArguments("create");
   if (auto created = vyr::createApp(words[0]); !created) return fail(created.error());
-  std::cout << "Created " << words[0] << "; run it with: veyra run " << words[0] << "\n";
+  std::cout << "Created " << words[0] << "; run it with: " << vyr::programName() << " run " << vyr::shellWord(words[0]) << "\n";
   return vyr::kExitOk;
 }
 
@@ -136,7 +139,7 @@ int pluginCommand(const std::vector<std::string>& words) {
   if (words.size() != 2 || words[0] != "new") return wrongArguments("plugin");
   if (auto created = vyr::createPlugin(words[1]); !created) return fail(created.error());
   std::cout << "Created " << words[1] << "; build it with: cmake -S " << words[1] << " -B " << words[1]
-            << "/build -DCMAKE_PREFIX_PATH=<veyra's prefix> && cmake --build " << words[1] << "/build\n";
+            << "/build -DCMAKE_PREFIX_PATH=" << vyr::kitPrefixText() << " && cmake --build " << words[1] << "/build\n";
   return vyr::kExitOk;
 }
 
@@ -148,7 +151,8 @@ int configCommand(const std::vector<std::string>& words) {
 int simCommand(const std::vector<std::string>& words) {
   if (words.size() != 2) return wrongArguments("sim");
   std::filesystem::path appDir = words[0];
-  if (!std::filesystem::is_regular_file(appDir / "config.xml")) return usageError("no config.xml in " + appDir.string());
+  if (auto found = vyr::findAppFolder(appDir); !found) return usageError(found.error());
+  if (auto checked = vyr::checkAppFiles(appDir); !checked) return fail(checked.error());
   std::ifstream scenario(words[1]);
   if (!scenario) return usageError("cannot read the scenario " + words[1]);
   auto played = vyr::runScenario(appDir, scenario, std::cout);
@@ -193,7 +197,7 @@ int vyr::hostMain(int argc, char** argv, const AppServices& appServices) {
     if (appServices) appServices(VYRServiceRegistry::shared());
     return runCommand(parseCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
   } catch (const platform::FatalAssertion& e) {
-    std::cerr << programName() << ": fatal: " << e.message() << " (" << e.where().file_name() << ':' << e.where().line() << ")\n";
+    std::cerr << programName() << ": fatal: " << e.message() << '\n';
     return kExitFailed;
   }
 }

@@ -142,7 +142,12 @@ platform::ContentTypes& GtkPlatform::contentTypes() { return *contentTypes_; }
 
 int GtkPlatform::run(platform::ApplicationDelegate& delegate) {
   SingleInstance instance(window_->identity().applicationId, options_.newInstance);
-  if (instance.claim(options_.open) == SingleInstance::Role::HandedOver) return 0;
+  if (instance.claim(options_.open) == SingleInstance::Role::HandedOver) {
+    // This process loads no page of its own: a smoke run that waits for one must not pass.
+    if (!options_.exitAfterLoad) return 0;
+    logLine("--exit-after-load: the app already runs elsewhere, so this launch loaded no page (--new-instance runs beside it).");
+    return 1;
+  }
   instance.onOpen = [this](const std::string& url) { openLaunchTarget(url); };
   instance.onActivate = [] {
     if (GtkWindow* window = GtkScreens::appWindow()) gtk_window_present(window);
