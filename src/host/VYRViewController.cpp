@@ -174,7 +174,10 @@ void VYRViewController::viewDidLoad() {
   startStartupPlugins();
   registerPluginWithClassName(std::make_shared<VYRHandleOpenURL>(webView), "VYRHandleOpenURL");
 
-  auto startUrl = appUrl();
+  requestStartPage(appUrl());
+}
+
+void VYRViewController::requestStartPage(const std::optional<Url>& startUrl) {
   std::weak_ptr<VYRViewController> self = weak_from_this();
   VYRUserAgentUtil::acquireLock([self, startUrl](std::int64_t token) {
     auto me = self.lock();
@@ -254,7 +257,7 @@ void VYRViewController::loadStartPage(std::int64_t lockToken, const std::optiona
   }
   std::string message = format("ERROR: Start Page at '%@/%@' was not found.", {wwwFolderName, startPage});
   logLine("%@", {message});
-  os().application().startPageFailed(message);
+  os().application().startPageFailed(message, startPageRetry());
   if (auto error = errorUrl()) {
     if (auto url = urlWithErrorQuery(*error, message)) {
       // A file page needs no pass: file navigations are allowed before the pass is looked
@@ -269,6 +272,16 @@ void VYRViewController::loadStartPage(std::int64_t lockToken, const std::optiona
     }
   }
   webView->loadHtmlString(format("<html><body> %@ </body></html>", {escapeMarkup(message)}), std::nullopt);
+}
+
+std::function<void()> VYRViewController::startPageRetry() {
+  std::weak_ptr<VYRViewController> self = weak_from_this();
+  return [self] {
+    auto me = self.lock();
+    if (!me || !me->webView) return;
+    me->loadFromString = false;
+    me->requestStartPage(me->appUrl());
+  };
 }
 
 void VYRViewController::createTandleView() {
@@ -429,7 +442,7 @@ void VYRViewController::didFailLoad(const platform::Error& error) {
   logLine("%@", {message});
   // A page that moves on while it loads leaves its own load cancelled; that is no failure.
   bool startPageFailed = !pageFinished_ && error.code != platform::kUrlErrorCancelled;
-  if (startPageFailed) os().application().startPageFailed(message);
+  if (startPageFailed) os().application().startPageFailed(message, startPageRetry());
   auto errorPage = errorUrl();
   if (!webView) return;
   if (!errorPage) {

@@ -99,6 +99,24 @@ TEST_F(StartPageFailureTest, AMissingStartPageIsReportedEvenWithAnErrorPage) {
   EXPECT_EQ(sim->app().startPageFailures, std::vector<std::string>{"ERROR: Start Page at 'www/missing.html' was not found."});
 }
 
+TEST_F(StartPageFailureTest, TheRetryLoadsTheStartPageOnceItIsThereAndFailsAgainUntilThen) {
+  app.config(R"(<content src="later.html"/>)");
+  start();
+  ASSERT_TRUE(sim->app().startPageRetry);
+  std::exchange(sim->app().startPageRetry, nullptr)();
+  sim->loop().drain();
+  EXPECT_EQ(sim->app().startPageFailures.size(), 2u) << "still missing: it fails again, with a retry of its own";
+  ASSERT_TRUE(sim->app().startPageRetry);
+  app.file("www/later.html", "<html>here now</html>");
+  std::exchange(sim->app().startPageRetry, nullptr)();
+  sim->loop().drain();
+  std::string page = Url::fileUrlWithPath((app.path() / "www" / "later.html").string()).absoluteString();
+  EXPECT_EQ(web().loads().back().request ? web().loads().back().request->url.absoluteString() : "", page);
+  EXPECT_TRUE(logged("Finished load of: " + page));
+  EXPECT_EQ(sim->app().startPageFailures.size(), 2u);
+  EXPECT_FALSE(vc->loadFromString) << "the start page is a file, not a text";
+}
+
 TEST_F(ContainerTest, ADevelopmentServerReplacesTheStartPageAndIsAllowedForThatRun) {
   app.config(R"(<access origin="https://example.org/*"/>)");
   sim::SimOptions options;

@@ -113,7 +113,7 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
   engine_->onFirstPageLoaded = [this](WebKitWebView* view) { firstPageLoaded(view); };
   application_ = std::make_unique<GtkApplication>(
       *engine_, *loop_, *defaults_, [this](GtkWidget* w) { windowShown(w); },
-      [this](const std::string&) { startPageFailed(); });
+      [this](std::function<void()> retry) { startPageFailed(std::move(retry)); });
 }
 
 GtkPlatform::~GtkPlatform() = default;
@@ -191,7 +191,10 @@ void GtkPlatform::launch(platform::ApplicationDelegate& delegate) {
     logLine("Development: watching %@; F5 or Ctrl+R reloads the page.", {www.string()});
   }
   const AppIdentity& identity = window_->identity();
-  if (identity.applicationId != identity.bundleIdentifier)
+  if (identity.bundleIdentifier.empty())
+    logLine("%@ gives no CFBundleIdentifier (or is not there); the desktop knows the app as %@.",
+            {(options_.appDir / "Info.plist").string(), identity.applicationId});
+  else if (identity.applicationId != identity.bundleIdentifier)
     logLine("The bundle identifier %@ is no valid application id; the desktop knows the app as %@.",
             {identity.bundleIdentifier, identity.applicationId});
   delegate.didFinishLaunching();
@@ -315,7 +318,8 @@ void GtkPlatform::takeScreenshot(WebKitWebView* view) {
 
 // A run that was to end after the first page ends now, unsuccessful: no page of the app's own
 // will load. Posted, as this may come while the app launches, before the loop runs.
-void GtkPlatform::startPageFailed() {
+void GtkPlatform::startPageFailed(std::function<void()> retry) {
+  retryStartPage_ = std::move(retry);
   if (!options_.exitAfterLoad) return;
   logLine("The start page failed; the run ends (--exit-after-load).");
   loop_->post([this] { terminate(1); });
@@ -324,6 +328,11 @@ void GtkPlatform::startPageFailed() {
 void GtkPlatform::reloadPage(const std::string& why) {
   if (!pageView_) return;
   logLine("Development: %@; reloading the page.", {why});
+  // Reloading the page that says the start page failed would show that page again.
+  if (auto retry = std::exchange(retryStartPage_, nullptr)) {
+    loop_->enterHost(retry);
+    return;
+  }
   webkit_web_view_reload(pageView_);
 }
 
