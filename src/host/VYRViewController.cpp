@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/Json.h"
 #include "base/PropertyList.h"
 #include "base/Text.h"
 #include "host/AppFileConfinement.h"
@@ -170,6 +171,7 @@ void VYRViewController::viewDidLoad() {
   if (!webView) createTandleView();
   connectWebView();
   configureWebView();
+  handPageTheServices();
   if (launch) startWebStorage(std::move(*launch));
   startStartupPlugins();
   registerPluginWithClassName(std::make_shared<VYRHandleOpenURL>(webView), "VYRHandleOpenURL");
@@ -369,6 +371,14 @@ void VYRViewController::registerPluginWithPluginName(const std::shared_ptr<VYRPl
   pluginObjects[className] = plugin;
   pluginsMap[toLower(pluginName)] = className;
   plugin->pluginInitialize();
+  if (webView) handPageTheServices();
+}
+
+void VYRViewController::handPageTheServices() {
+  Array names;
+  for (const auto& [name, className] : pluginsMap) names.emplace_back(name);
+  std::string list = encodeJson(Value(std::move(names))).value_or("[]");
+  webView->setStartScript("window.__veyraStartUp = Object.freeze({ services: Object.freeze(" + list + ") });");
 }
 
 std::shared_ptr<VYRPlugin> VYRViewController::getCommandInstance(const std::string& pluginName) {

@@ -163,6 +163,9 @@ class VYRViewController : public platform::WebViewDelegate,
   // The steps of viewDidLoad.
   void connectWebView();
   void configureWebView();
+  // The bridge's start-up data, in every page before its scripts: the services the app declares
+  // (pluginsMap's names), so that a page module can tell at once that its service is missing.
+  void handPageTheServices();
   void startStartupPlugins();
   // The web storage service, made with what the launch's restore found.
   void startWebStorage(WebStorageLaunch launch);

@@ -28,6 +28,15 @@ TEST_F(ContainerTest, StartsTheDefaultStartPageAndLogsItsLoad) {
   EXPECT_EQ(vc->userAgentLockToken(), 0) << "the lock is released once the page has loaded";
 }
 
+TEST_F(ContainerTest, EveryPageIsToldTheServicesTheAppDeclaresThoseRegisteredLaterToo) {
+  app.config(R"(<feature name="Compass"><param name="ios-package" value="VYRCompass"/></feature>
+                <feature name="AppVersion"><param name="ios-package" value="AppVersion"/></feature>)");
+  start();
+  EXPECT_EQ(web().startScript, R"(window.__veyraStartUp = Object.freeze({ services: Object.freeze(["appversion","compass"]) });)");
+  vc->registerPluginWithPluginName(std::make_shared<testing::EchoService>(web().shared_from_this()), "Later");
+  EXPECT_NE(web().startScript.find(R"(["appversion","compass","later"])"), std::string::npos) << web().startScript;
+}
+
 TEST_F(ContainerTest, StartPageKeepsItsQueryAndFragment) {
   app.config(R"(<content src="index.html?x=1#top"/>)");
   start();
