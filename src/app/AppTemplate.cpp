@@ -153,7 +153,7 @@ Expected<void> createApp(const std::filesystem::path& dir, const std::optional<O
       // The page's scripts, classic (*.js) and modules (*.mjs), checked against the types by
       // editors that read jsconfig.json; the page API's own files are not the app's to check.
       {dir / "jsconfig.json", R"({
-  "compilerOptions": { "checkJs": true, "lib": ["ES2020", "DOM"], "target": "ES2020", "module": "ES2020", "moduleResolution": "Bundler" },
+  "compilerOptions": { "checkJs": true, "lib": ["ES2020", "DOM"], "target": "ES2020", "module": "ES2020" },
   "include": ["www/**/*.js", "www/**/*.mjs", "types/veyra.d.ts")" + ownTypes + R"(],
   "exclude": ["www/veyra.js", "www/veyra.mjs"]
 }

@@ -7,7 +7,8 @@
 namespace vyr {
 
 std::string defaultPackageExclusions() {
-  return "/jsconfig.json /tsconfig.json /types .git .gitignore .vscode .idea .DS_Store *.swp *~ .#*";
+  return "/jsconfig.json /tsconfig.json /types /node_modules /package.json /package-lock.json .git .gitignore .vscode .idea "
+         ".DS_Store *.swp *~ .#*";
 }
 
 std::vector<std::string> packageExclusions(const std::string& patterns) {

@@ -17,7 +17,8 @@ TEST(PackageFiles, DevelopmentFilesStayOutAndTheAppsOwnFilesGoIn) {
                       {"www/app.js.swp", true},      {"www/index.html~", true},
                       {"www/.git", true},            {"www/index.html", false},
                       {"config.xml", false},         {"Info.plist", false},
-                      {"www/veyra.d.mts", false}};
+                      {"www/veyra.d.mts", false},    {"node_modules/typescript/bin/tsc", true},
+                      {"package.json", true},        {"www/package.json", false}};
   for (const Row& row : rows) EXPECT_EQ(leftOutOfPackage(row.path, defaults), row.leftOut) << row.path;
 }
 
