@@ -42,9 +42,15 @@ int wrongArguments(const std::string& name) {
                     " says more)");
 }
 
+// The command's status when the folder is no app folder (2) or one of its files is broken (1).
+std::optional<int> appFolderRefused(const std::filesystem::path& dir) {
+  if (auto found = vyr::findAppFolder(dir); !found) return usageError(found.error());
+  if (auto checked = vyr::checkAppFiles(dir); !checked) return fail(checked.error());
+  return std::nullopt;
+}
+
 int printConfiguration(const std::filesystem::path& appDir) {
-  if (auto found = vyr::findAppFolder(appDir); !found) return usageError(found.error());
-  if (auto checked = vyr::checkAppFiles(appDir); !checked) return fail(checked.error());
+  if (auto refused = appFolderRefused(appDir)) return *refused;
   auto sim = vyr::sim::SimPlatform::install({.appDir = appDir});
   auto path = appDir / "config.xml";
   vyr::VYRConfigParser config;
@@ -117,8 +123,7 @@ int packageCommand(const std::vector<std::string>& words) {
   }
   if (!appDir || !format) return wrongArguments("package");
   if (*format != "deb") return usageError("unknown package format " + *format + " (deb is the one there is)");
-  if (auto found = vyr::findAppFolder(*appDir); !found) return usageError(found.error());
-  if (auto checked = vyr::checkAppFiles(*appDir); !checked) return fail(checked.error());
+  if (auto refused = appFolderRefused(*appDir)) return *refused;
   std::error_code ec;
   auto host = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return fail("cannot find this program's own file");
@@ -151,8 +156,7 @@ int configCommand(const std::vector<std::string>& words) {
 int simCommand(const std::vector<std::string>& words) {
   if (words.size() != 2) return wrongArguments("sim");
   std::filesystem::path appDir = words[0];
-  if (auto found = vyr::findAppFolder(appDir); !found) return usageError(found.error());
-  if (auto checked = vyr::checkAppFiles(appDir); !checked) return fail(checked.error());
+  if (auto refused = appFolderRefused(appDir)) return *refused;
   std::ifstream scenario(words[1]);
   if (!scenario) return usageError("cannot read the scenario " + words[1]);
   auto played = vyr::runScenario(appDir, scenario, std::cout);
