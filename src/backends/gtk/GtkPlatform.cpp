@@ -326,13 +326,15 @@ void GtkPlatform::startPageFailed(std::function<void()> retry) {
 }
 
 void GtkPlatform::reloadPage(const std::string& why) {
-  if (!pageView_) return;
-  logLine("Development: %@; reloading the page.", {why});
-  // Reloading the page that says the start page failed would show that page again.
+  // Reloading the page that says the start page failed would show that page again; the retry
+  // also serves a change that comes before that page has finished loading.
   if (auto retry = std::exchange(retryStartPage_, nullptr)) {
+    logLine("Development: %@; reloading the page.", {why});
     loop_->enterHost(retry);
     return;
   }
+  if (!pageView_) return;
+  logLine("Development: %@; reloading the page.", {why});
   webkit_web_view_reload(pageView_);
 }
 
