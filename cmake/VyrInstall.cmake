@@ -8,6 +8,8 @@
 #                              ::host, ::sim, ::media, ::plugins, ::app, ::program (and ::gtk,
 #                              ::webextension with the WebKitGTK platform), and veyra_add_app_host
 #   lib/pkgconfig/veyra.pc     the service kit (base, platform, host, sim) for pkg-config
+#   share/doc/veyra/           the guides (README.md, plugins.md, scenarios.md, testing-apps.md) and the example
+#                              service the plugin guide walks through (examples/clipboard-plugin)
 set(kit_layers base platform host backends/sim media plugins app)
 set(kit_targets vyr_base vyr_platform vyr_host vyr_sim vyr_media vyr_plugins vyr_app vyr_program)
 # The libraries the static layers link, found again by the package (prefix, then modules).
@@ -47,3 +49,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/js/veyra.js ${PROJECT_SOURCE_DIR}/js/veyra.m
         DESTINATION share/veyra)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/js/src/ DESTINATION share/veyra/src FILES_MATCHING PATTERN "*.d.ts")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/js/services/ DESTINATION share/veyra/services FILES_MATCHING PATTERN "*.d.ts")
+
+# The guides the program's help points at, laid out as in the source tree so that their links hold.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/veyra)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/plugins.md ${PROJECT_SOURCE_DIR}/docs/scenarios.md ${PROJECT_SOURCE_DIR}/docs/testing-apps.md
+        DESTINATION share/doc/veyra/docs)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/clipboard-plugin DESTINATION share/doc/veyra/examples PATTERN build EXCLUDE)

@@ -1,6 +1,7 @@
 // The device's acceleration as a stream. Feature "Accelerometer", class VYRAccelerometer. The
 // service keeps one stream (start [] until stop []); the page's watches share it.
 veyra.defineModule('accelerometer', function (bridge) {
+  bridge.needs('Accelerometer', 'VYRAccelerometer');
   var listeners = [];
   var stream = null;
 

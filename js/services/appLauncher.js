@@ -2,6 +2,8 @@
 // "AppLauncher", classes of the same names. The services answer "no" as an error with false:
 // here it resolves with false.
 veyra.defineModule('appLauncher', function (bridge) {
+  bridge.needs('AppAvailability', 'AppAvailability');
+  bridge.needs('AppLauncher', 'AppLauncher');
   function yesOrNo(name, service, action) {
     return function (url) {
       if (typeof url !== 'string') throw new TypeError('veyra.appLauncher.' + name + ': the URL must be a text');

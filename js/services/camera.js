@@ -2,6 +2,7 @@
 // Feature "Camera", class VYRCamera. The service reads takePicture's options as positional
 // arguments, in the order of PICTURE_OPTIONS.
 veyra.defineModule('camera', function (bridge) {
+  bridge.needs('Camera', 'VYRCamera');
   var Destination = { Base64Data: 0, FileUrl: 1, AssetUrl: 2 };
   var Source = { PhotoLibrary: 0, Camera: 1, SavedPhotosAlbum: 2 };
   var Encoding = { Jpeg: 0, Png: 1 };

@@ -2,6 +2,7 @@
 // reads getHeading [] and watchHeadingFilter [{filter}]; it keeps one watch, and a newer one
 // ends the older with a last heading.
 veyra.defineModule('compass', function (bridge) {
+  bridge.needs('Compass', 'VYRCompass');
   var WATCH_OPTIONS = { filter: 'number' };
   var newestWatch = 0;
   return {

@@ -2,6 +2,7 @@
 // type). Feature "FileOpener", class FileOpener. Resolves once the menu shows; rejects with
 // {status: "9", message: "File does not exist" | "Could not handle UTI"}.
 veyra.defineModule('fileOpener', function (bridge) {
+  bridge.needs('FileOpener', 'FileOpener');
   return {
     // fileUrl: a file: URL; typeIdentifier: the file's type (a MIME type on a desktop),
     // by default the one of its extension.

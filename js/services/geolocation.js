@@ -1,6 +1,7 @@
 // The device's position, once or watched. Feature "Geolocation", class VYRLocation. The
 // service reads getLocation [enableHighAccuracy] and addWatch [watch id, enableHighAccuracy].
 veyra.defineModule('geolocation', function (bridge) {
+  bridge.needs('Geolocation', 'VYRLocation');
   var POSITION_OPTIONS = { enableHighAccuracy: 'boolean' };
   var watches = 0;
 

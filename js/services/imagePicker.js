@@ -1,6 +1,7 @@
 // Lets the user choose several photos at once. Feature "ImagePicker", class ZephylPicker.
 // The service reads one options map.
 veyra.defineModule('imagePicker', function (bridge) {
+  bridge.needs('ImagePicker', 'ZephylPicker');
   var PICTURES_OPTIONS = { maximumImagesCount: 'number', width: 'number', height: 'number', quality: 'number' };
   return {
     getPictures: function (options) {

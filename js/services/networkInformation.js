@@ -2,6 +2,7 @@
 // service answers getConnectionInfo [] at once and tells its latest caller every change, so
 // the module keeps one such stream and shares it.
 veyra.defineModule('networkInformation', function (bridge) {
+  bridge.needs('NetworkStatus', 'VYRConnection');
   var current = null;
   var waiting = [];
   var listeners = [];
@@ -12,8 +13,13 @@ veyra.defineModule('networkInformation', function (bridge) {
     started = true;
     bridge.watch('NetworkStatus', 'getConnectionInfo', [], function (type) {
       current = type;
-      waiting.splice(0).forEach(function (resolve) { resolve(type); });
+      waiting.splice(0).forEach(function (promise) { promise.resolve(type); });
       listeners.slice().forEach(function (listener) { listener(type); });
+    }, function (error) {
+      // The stream ended without a type (the app declares no such service): the askers hear
+      // why, and the next one tries again.
+      started = false;
+      waiting.splice(0).forEach(function (promise) { promise.reject(error); });
     });
   }
 
@@ -21,7 +27,7 @@ veyra.defineModule('networkInformation', function (bridge) {
     getConnectionType: function () {
       start();
       if (current !== null) return Promise.resolve(current);
-      return new Promise(function (resolve) { waiting.push(resolve); });
+      return new Promise(function (resolve, reject) { waiting.push({ resolve: resolve, reject: reject }); });
     },
     watchConnectionType: function (onChange) {
       if (typeof onChange !== 'function') throw new TypeError('veyra.networkInformation.watchConnectionType: a function for the changes is needed');

@@ -3,6 +3,7 @@
 // Sharing. File sources are texts: "www/..." (the app's bundle), file URLs and paths inside the
 // app's folders, data: URLs, "base64:NAME//CONTENT", http(s) URLs (fetched by the host).
 veyra.defineModule('sharing', function (bridge) {
+  bridge.needs('Sharing', 'Sharing');
   var Service = {
     Facebook: 'com.apple.social.facebook',
     Twitter: 'com.apple.social.twitter',

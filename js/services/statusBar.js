@@ -2,6 +2,7 @@
 // callback that `_ready` connects (again on each page): the bar's visibility as true or false,
 // and a tap on the bar as {type: 'tap'}. The colour calls answer; the others do not.
 veyra.defineModule('statusBar', function (bridge) {
+  bridge.needs('StatusBar', 'VYRStatusBar');
   var listeners = { visibility: [], tap: [] };
   var connected = null;
 

@@ -26,9 +26,15 @@ declare namespace Veyra {
   /** What a page module is given to reach its service. */
   interface Bridge {
     exec: Exec;
-    /** Resolves with the result's message, rejects with it. */
+    /**
+     * Resolves with the result's message, rejects with it; rejects at once with an Error naming
+     * the <feature> line to add when the app's config.xml does not declare the service.
+     */
     call<T = unknown>(service: string, action: string, args: unknown[]): Promise<T>;
+    /** A stream; for a service the app does not declare, onError hears that at once (watch throws without one). */
     watch(service: string, action: string, args: unknown[], onResult: Callback, onError?: Callback | null, stop?: () => void): Stream;
+    /** The module reaches this service (feature name, class name): the error for a missing one names both. */
+    needs(feature: string, className: string): void;
     /** The options given, checked; throws a TypeError naming `what` and the field. */
     options(what: string, options: object | null | undefined, fields: OptionFields): Record<string, unknown>;
     /** The options as the argument list in the order of `fields`, null where absent. */

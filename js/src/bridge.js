@@ -21,6 +21,10 @@
  *       the older services' form, result = {"status", "message", "keepCallback"}; the success
  *       form follows the status as nativeCallback does, the error form always calls fail.
  *
+ * Start-up data: before the page's own scripts the host sets window.__veyraStartUp to
+ *   {"services": [names]}, the services (config.xml's <feature> names, in lower case) the app
+ *   declares. A page without it (another engine, a test page) is checked for nothing.
+ *
  * A script message may also be answered (the promise postMessage returns) with results ready
  * by then: the JSON text of a list of nativeCallback's argument lists, delivered in order as
  * nativeCallback delivers each; commands their callbacks queue leave by the next signal.
@@ -64,6 +68,10 @@
  * veyra.defineModule(name, factory) adds a module; factory(bridge) gives it, where bridge has
  *   exec, call(service, action, args) -> promise,
  *   watch(service, action, args, onResult, onError, stop) -> {clear()},
+ *   needs(feature, className): the module reaches that service. A call or a stream of a service
+ *   the start-up data does not list fails at once, the promise rejected (the stream's onError
+ *   called, or watch throwing without one) with an Error naming the <feature> line to add to
+ *   config.xml; exec itself stays silent about unknown services, as the host is.
  *   options(what, options, fields) -> the checked options, and
  *   positional(what, options, fields) -> the options as the argument list (null where absent),
  *   fields being {name: 'number' | 'boolean' | 'string' | 'object' | [allowed values]} in
@@ -499,7 +507,28 @@
 
   // ---- page modules ----------------------------------------------------------------------
 
+  var startUp = window.__veyraStartUp;
+  var declaredServices = startUp && Array.isArray(startUp.services) ? new Set(startUp.services) : null;
+  var serviceClasses = new Map();   // feature name in lower case -> [feature name, class name]
+
+  function needs(feature, className) {
+    if (typeof feature !== 'string' || typeof className !== 'string') throw new TypeError('veyra: needs(feature, className) takes two texts');
+    serviceClasses.set(feature.toLowerCase(), [feature, className]);
+  }
+
+  // The Error for a service the app does not declare, or null when it does (or nobody said).
+  function missingService(service) {
+    if (!declaredServices || typeof service !== 'string' || declaredServices.has(service.toLowerCase())) return null;
+    var known = serviceClasses.get(service.toLowerCase());
+    var line = '<feature name="' + (known ? known[0] : service) + '"><param name="ios-package" value="' +
+               (known ? known[1] : 'ITS_CLASS') + '" /></feature>';
+    return new Error('veyra: the app declares no service "' + service + '": add ' + line + ' to config.xml' +
+                     (known ? '' : ' (ITS_CLASS being the service\'s class name)'));
+  }
+
   function call(service, action, args) {
+    var missing = missingService(service);
+    if (missing) return Promise.reject(missing);
     return new Promise(function (resolve, reject) { exec(resolve, reject, service, action, args); });
   }
 
@@ -509,6 +538,13 @@
   function watch(service, action, args, onResult, onError, stop) {
     if (typeof onResult !== 'function') throw new TypeError('veyra: a stream needs a function for its results');
     checkCallback(onError, 'error');
+    var missing = missingService(service);
+    if (missing && !onError) throw missing;
+    if (missing) {
+      var told = true;
+      Promise.resolve().then(function () { if (told) onError(missing); });
+      return { clear: function () { told = false; } };
+    }
     var callbackId = queueCommand(onResult, onError || null, service, action, args);
     var ended = false;
     return {
@@ -580,6 +616,7 @@
     exec: exec,
     call: call,
     watch: watch,
+    needs: needs,
     options: checkedOptions,
     positional: positional
   };

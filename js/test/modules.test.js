@@ -155,7 +155,7 @@ test('each file in js/services defines the module its file is named after', () =
   assert.ok(scripts.length > 0);
   for (const file of scripts) {
     const defined = [];
-    const veyra = { defineModule: (name, factory) => { defined.push(name); return factory({ call() {}, watch() {}, exec() {}, options() {}, positional() {} }); } };
+    const veyra = { defineModule: (name, factory) => { defined.push(name); return factory({ call() {}, watch() {}, exec() {}, options() {}, positional() {}, needs() {} }); } };
     vm.runInNewContext(fs.readFileSync(path.join(folder, file), 'utf8'), { veyra }, { filename: file });
     assert.deepEqual(defined, [path.basename(file, '.js')], file);
   }

@@ -75,6 +75,7 @@ function openPage({
   userAgent = 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) (140230811652096)',
   messageHandler = true,
   readyState = 'complete',
+  startUp = undefined,  // what the host sets before the page's scripts: {services: [...]}
 } = {}) {
   const page = {
     posted: [],          // script messages
@@ -192,6 +193,7 @@ function openPage({
       },
     };
   }
+  if (startUp !== undefined) window.__veyraStartUp = startUp;
   window.window = window;
   const context = vm.createContext(window);
 

@@ -3,18 +3,11 @@
 #include <cctype>
 #include <fstream>
 
+#include "app/PackageFiles.h"
 #include "base/Text.h"
 
 namespace vyr {
 namespace {
-
-// Letters and digits of the folder's name, for the bundle identifier.
-std::string identifierPart(const std::string& name) {
-  std::string out;
-  for (char c : name)
-    if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out.empty() ? "app" : out;
-}
 
 std::string configXml(const std::string& id, const std::string& name, const std::optional<OwnService>& own) {
   std::string ownFeature;
@@ -27,6 +20,10 @@ std::string configXml(const std::string& id, const std::string& name, const std:
   <description>Starter app made with veyra create.</description>
   <!-- The package's maintainer (veyra package): put your own name and mail address here. -->
   <author email="developer@example.org">App Developer</author>
+  <!-- The package's licence (veyra package): put your app's licence here, for example MIT. -->
+  <license>All rights reserved</license>
+  <!-- veyra package leaves out development files: )" + defaultPackageExclusions() + R"(
+       To choose others: <preference name="PackageExclude" value="/types *.map" /> (value="" ships every file). -->
   <content src="index.html" />
   <!-- Origins the pages may reach, for example: <access origin="https://example.org/*" /> -->
   <feature name="Device">
@@ -97,7 +94,31 @@ std::string appJs(const std::optional<OwnService>& own) {
          "});\n";
 }
 
+// The types of veyra.mjs for TypeScript (tsc -p jsconfig.json): with it beside the module, a
+// page module that imports veyra.mjs is checked against types/, and the classic script the module
+// runs stays out of the check.
+const char* kModuleTypes = R"(// The types of veyra.mjs: those of the page API in ../types.
+export * from '../types/veyra.js';
+export { default } from '../types/veyra.js';
+)";
+
 }  // namespace
+
+std::string bundleIdentifierFor(const std::string& folderName) {
+  std::string part;
+  bool separated = false;
+  for (char c : folderName) {
+    auto u = static_cast<unsigned char>(c);
+    if (!std::isalnum(u)) {
+      separated = !part.empty();
+      continue;
+    }
+    if (separated) part += '-';
+    separated = false;
+    part += static_cast<char>(std::tolower(u));
+  }
+  return "org.example." + (part.empty() ? std::string("app") : part);
+}
 
 Expected<void> writeFiles(const std::vector<std::pair<std::filesystem::path, std::string>>& files) {
   for (const auto& [path, text] : files) {
@@ -117,7 +138,7 @@ Expected<void> createApp(const std::filesystem::path& dir, const std::optional<O
     return fail(dir.string() + " exists and is not an empty folder");
   std::string name = fs::absolute(dir).lexically_normal().filename().string();
   if (name.empty()) name = fs::absolute(dir).lexically_normal().parent_path().filename().string();
-  std::string id = "org.example." + identifierPart(name);
+  std::string id = bundleIdentifierFor(name);
   std::string ownTypes = own ? ", \"types/" + own->module + ".d.ts\"" : "";
   std::vector<std::pair<fs::path, std::string>> files = {
       {dir / "config.xml", configXml(id, name, own)},
@@ -125,13 +146,16 @@ Expected<void> createApp(const std::filesystem::path& dir, const std::optional<O
       {dir / "www" / "index.html", indexHtml(name, own)},
       {dir / "www" / "app.js", appJs(own)},
       {dir / "www" / "veyra.js", bridgeScript()},
+      {dir / "www" / "veyra.mjs", bridgeModule()},
+      {dir / "www" / "veyra.d.mts", kModuleTypes},
       {dir / "Overlay.png", overlayPicture()},
       {dir / "icon.png", appIcon()},
-      // The page's plain scripts checked against the types by editors that read jsconfig.json.
+      // The page's scripts, classic (*.js) and modules (*.mjs), checked against the types by
+      // editors that read jsconfig.json; the page API's own files are not the app's to check.
       {dir / "jsconfig.json", R"({
-  "compilerOptions": { "checkJs": true, "lib": ["ES2020", "DOM"], "target": "ES2020" },
-  "include": ["www/**/*.js", "types/veyra.d.ts")" + ownTypes + R"(],
-  "exclude": ["www/veyra.js"]
+  "compilerOptions": { "checkJs": true, "lib": ["ES2020", "DOM"], "target": "ES2020", "module": "ES2020" },
+  "include": ["www/**/*.js", "www/**/*.mjs", "types/veyra.d.ts")" + ownTypes + R"(],
+  "exclude": ["www/veyra.js", "www/veyra.mjs"]
 }
 )"},
   };

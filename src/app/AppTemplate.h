@@ -1,6 +1,6 @@
 #pragma once
 // `veyra create DIR`: a new app folder that runs at once (config.xml, Info.plist, www/ with a
-// start page and the bridge script, the photo grid's selection overlay, the app's icon, and the
+// start page and the bridge script in both forms, the photo grid's selection overlay, the app's icon, and the
 // page script's types in types/ with a jsconfig.json, so that editors know the page API).
 #include <filesystem>
 #include <optional>
@@ -27,8 +27,14 @@ Expected<void> createApp(const std::filesystem::path& dir, const std::optional<O
 // Writes each file (path, text), creating its folders; fails naming the first it cannot write.
 Expected<void> writeFiles(const std::vector<std::pair<std::filesystem::path, std::string>>& files);
 
-// The page's bridge script as this build ships it.
+// The bundle identifier of a new app in the folder of that name: org.example. and the name's
+// letters and digits in lower case, each run of other signs between them one "-" ("My App" gives
+// org.example.my-app, so that it and "myapp" are two apps).
+std::string bundleIdentifierFor(const std::string& folderName);
+
+// The page's bridge script as this build ships it, and its ES-module form (which runs it).
 const std::string& bridgeScript();
+const std::string& bridgeModule();
 // Its types: (path relative to the app's types/ folder, text), veyra.d.ts first.
 const std::vector<std::pair<std::string, std::string>>& pageTypes();
 

@@ -39,7 +39,7 @@ TEST(AppTemplate, NewAppStartsWithItsPageAndTheBridgeScript) {
   EXPECT_NE(read(app / "www" / "index.html").find("<script src=\"veyra.js\"></script>"), std::string::npos);
 
   auto sim = sim::SimPlatform::install({.appDir = app});
-  EXPECT_EQ(sim->bundle().objectForInfoDictionaryKey("CFBundleIdentifier")->asString(), "org.example.myapp");
+  EXPECT_EQ(sim->bundle().objectForInfoDictionaryKey("CFBundleIdentifier")->asString(), "org.example.my-app");
   // The photo grid marks a selected thumbnail with this picture.
   auto overlay = platform::imageNamed("Overlay.png");
   ASSERT_TRUE(overlay);
@@ -57,6 +57,18 @@ TEST(AppTemplate, NewAppStartsWithItsPageAndTheBridgeScript) {
   auto lines = sim->logLines();
   std::string page = Url::fileUrlWithPath((fs::absolute(app) / "www" / "index.html").lexically_normal().string()).absoluteString();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Finished load of: " + page), lines.end());
+}
+
+TEST(AppTemplate, FolderNamesThatDifferInSignsGiveDistinctIdentifiers) {
+  struct Row {
+    const char* folder;
+    const char* identifier;
+  };
+  const Row rows[] = {{"myapp", "org.example.myapp"},     {"My App", "org.example.my-app"},
+                      {"my_app", "org.example.my-app"},   {"  Notes -- 2 ", "org.example.notes-2"},
+                      {"MyApp", "org.example.myapp"},     {"!!!", "org.example.app"},
+                      {"café au lait", "org.example.caf-au-lait"}};
+  for (const Row& row : rows) EXPECT_EQ(bundleIdentifierFor(row.folder), row.identifier) << row.folder;
 }
 
 TEST(AppTemplate, RefusesAFolderThatHoldsSomething) {

@@ -2,7 +2,23 @@
 
 #include <algorithm>
 
+#include "app/InstalledKit.h"
+
 namespace vyr {
+
+std::string kitPrefixText() {
+  auto prefix = installedPrefix();
+  return prefix ? shellWord(prefix->string()) : std::string("<veyra's prefix>");
+}
+
+std::string shellWord(const std::string& word) {
+  bool plain = !word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                                                       "._/+-=:,@%") == std::string::npos;
+  if (plain) return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
 const std::vector<CommandInfo>& commands() {
   static const std::vector<CommandInfo> list = {
@@ -12,7 +28,8 @@ const std::vector<CommandInfo>& commands() {
        "  --new-instance          run beside a running instance of the app (for development)\n"
        "  --screenshot FILE       write a PNG once the first page has loaded and settled\n"
        "  --exit-after-load       end once the first page has loaded (after the screenshot); the\n"
-       "                          status is 1 when the start page is missing or fails to load\n"
+       "                          status is 1 when the start page is missing or fails to load, or\n"
+       "                          when the app already runs and this launch only handed over\n"
        "  --exit-after SECONDS    end after that many seconds\n"
        "  --inspect               open WebKit's inspector\n"
        "  --log-file FILE         write the log there too\n"
@@ -36,23 +53,27 @@ const std::vector<CommandInfo>& commands() {
        "CFBundleIdentifier, CFBundleShortVersionString, CFBundleDisplayName and CFBundleIconFile (a PNG);\n"
        "its maintainer, description and licence from config.xml's <author email=...>, <description>\n"
        "and <license>.\n"},
-      {"webdriver", "[--port N]", "start WebKit's WebDriver server for tests that drive apps (docs/testing-apps.md)",
+      {"webdriver", "[--port N]", "start WebKit's WebDriver server for tests that drive apps (" + guidePath("testing-apps.md") + ")",
        "  --port N                the server's port on 127.0.0.1 (4444 by default)\n"
        "Prints the URL to give a WebDriver client and the capabilities that run an app with --automation\n"
        "through this program. Ctrl+C (or the end of this command) ends the server and its apps.\n"},
-      {"create", "DIR", "write a new app (config.xml, Info.plist, www/) that runs at once", ""},
+      {"create", "DIR", "write a new app (config.xml, Info.plist, www/) that runs at once",
+       "Its bundle identifier is org.example. followed by the folder's name in lower case, its\n"
+       "spaces and other signs as \"-\" (\"My App\" gives org.example.my-app); Info.plist's\n"
+       "CFBundleIdentifier and config.xml's id are the places to change it.\n"},
       {"plugin", "new NAME", "write a new service NAME, built outside this tree with its own host",
        "Writes the folder NAME: the C++ class NAME with one action (src/), its test on the simulated\n"
        "platform (test/), a CMakeLists.txt that builds the host NAME-host (in lower case) against the\n"
        "installed kit with veyra_add_app_host, and app/, an app whose page calls the service through\n"
        "its page module (www/, with types in types/). Then:\n"
-       "  cmake -S NAME -B NAME/build -DCMAKE_PREFIX_PATH=<veyra's prefix> && cmake --build NAME/build\n"
+       "  cmake -S NAME -B NAME/build -DCMAKE_PREFIX_PATH=" + kitPrefixText() + " && cmake --build NAME/build\n"
        "  ctest --test-dir NAME/build && NAME/build/bin/NAME-host run NAME/app\n"
-       "See docs/plugins.md.\n"},
+       "See " + guidePath("plugins.md") + ".\n"},
       {"config", "APP_DIR", "print the configuration the host reads from the app folder", ""},
-      {"sim", "APP_DIR SCENARIO [--check]", "play a scenario on the simulated platform (docs/scenarios.md)",
+      {"sim", "APP_DIR SCENARIO [--check]", "play a scenario on the simulated platform",
        "  --check                 compare each answer with the one the scenario recorded; the status\n"
-       "                          is 1 at the first that differs, which is named\n"},
+       "                          is 1 at the first that differs, which is named\n"
+       "See " + guidePath("scenarios.md") + ".\n"},
       {"help", "[COMMAND]", "show the commands, or one command's options", ""},
   };
   return list;

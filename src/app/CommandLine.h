@@ -41,6 +41,13 @@ struct CommandLine {
   std::string word;                      // Unknown: the word that names no command
 };
 
+// The word as a shell reads it back: as it is when it holds only letters, digits and ._/+-=:,@%,
+// else in single quotes ("My App" gives 'My App'), for the commands the texts suggest.
+std::string shellWord(const std::string& word);
+// The prefix to give CMake for the installed kit: this program's own when it is installed,
+// else the placeholder "<veyra's prefix>".
+std::string kitPrefixText();
+
 // The words after the program's name.
 CommandLine parseCommandLine(const std::vector<std::string>& words);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/CapturedRun.h"
+#include "app/PackageFiles.h"
 #include "base/PropertyList.h"
 
 namespace vyr {
@@ -207,10 +208,17 @@ Expected<fs::path> buildDebPackage(const fs::path& appDir, const fs::path& out, 
                              root / "usr" / "share" / "applications", root / "usr" / "share" / "pixmaps", docs})
     if (fs::create_directories(folder, ec); ec) return fail("cannot create " + folder.string() + ": " + ec.message());
   // The app as it is installed: links resolved (its pages' file URLs reach only its own folder).
+  // Development files stay behind (PackageFiles.h).
+  auto leftOut = packageExclusions(about->packageExclude.value_or(defaultPackageExclusions()));
   fs::create_directories(home / "app", ec);
   for (auto it = fs::recursive_directory_iterator(appDir, fs::directory_options::follow_directory_symlink, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    fs::path target = home / "app" / it->path().lexically_relative(appDir);
+    fs::path relative = it->path().lexically_relative(appDir);
+    if (leftOutOfPackage(relative, leftOut)) {
+      if (it->is_directory(ec)) it.disable_recursion_pending();
+      continue;
+    }
+    fs::path target = home / "app" / relative;
     if (it->is_directory(ec)) fs::create_directories(target, ec);
     else fs::copy_file(it->path(), target, ec);
     if (ec) break;

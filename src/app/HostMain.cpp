@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/AppFolderCheck.h"
 #include "app/AppTemplate.h"
 #include "app/BuiltInServices.h"
 #include "app/CommandLine.h"
@@ -45,10 +46,17 @@ int wrongArguments(const std::string& name) {
                     " says more)");
 }
 
+// The command's status when the folder is no app folder (2) or one of its files is broken (1).
+std::optional<int> appFolderRefused(const std::filesystem::path& dir) {
+  if (auto found = vyr::findAppFolder(dir); !found) return usageError(found.error());
+  if (auto checked = vyr::checkAppFiles(dir); !checked) return fail(checked.error());
+  return std::nullopt;
+}
+
 int printConfiguration(const std::filesystem::path& appDir) {
+  if (auto refused = appFolderRefused(appDir)) return *refused;
   auto sim = vyr::sim::SimPlatform::install({.appDir = appDir});
   auto path = appDir / "config.xml";
-  if (!std::filesystem::is_regular_file(path)) return usageError("no config.xml in " + appDir.string());
   vyr::VYRConfigParser config;
   if (!config.parseFile(path.string())) return fail("cannot read " + path.string());
   std::cout << "Configuration of " << appDir.string() << "\n";
@@ -67,6 +75,7 @@ int printConfiguration(const std::filesystem::path& appDir) {
 int runApp(const vyr::Expected<vyr::RunOptions>& parsed) {
   if (!parsed) return usageError(parsed.error());
   const vyr::RunOptions& run = *parsed;
+  if (auto checked = vyr::checkAppFiles(run.appDir); !checked) return fail(checked.error());
 #ifdef VYR_WITH_GTK
   std::unique_ptr<vyr::gtk::VirtualDisplay> display;
   if (!vyr::gtk::displayNamed()) {
@@ -134,8 +143,7 @@ int packageCommand(const std::vector<std::string>& words) {
   }
   if (!appDir || !format) return wrongArguments("package");
   if (*format != "deb") return usageError("unknown package format " + *format + " (deb is the one there is)");
-  if (!std::filesystem::is_regular_file(std::filesystem::path(*appDir) / "config.xml"))
-    return usageError("no config.xml in " + *appDir);
+  if (auto refused = appFolderRefused(*appDir)) return *refused;
   std::error_code ec;
   auto host = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return fail("cannot find this program's own file");
@@ -148,7 +156,7 @@ int packageCommand(const std::vector<std::string>& words) {
 int createCommand(const std::vector<std::string>& words) {
   if (words.size() != 1) return wrongArguments("create");
   if (auto created = vyr::createApp(words[0]); !created) return fail(created.error());
-  std::cout << "Created " << words[0] << "; run it with: veyra run " << words[0] << "\n";
+  std::cout << "Created " << words[0] << "; run it with: " << vyr::programName() << " run " << vyr::shellWord(words[0]) << "\n";
   return vyr::kExitOk;
 }
 
@@ -156,7 +164,7 @@ int pluginCommand(const std::vector<std::string>& words) {
   if (words.size() != 2 || words[0] != "new") return wrongArguments("plugin");
   if (auto created = vyr::createPlugin(words[1]); !created) return fail(created.error());
   std::cout << "Created " << words[1] << "; build it with: cmake -S " << words[1] << " -B " << words[1]
-            << "/build -DCMAKE_PREFIX_PATH=<veyra's prefix> && cmake --build " << words[1] << "/build\n";
+            << "/build -DCMAKE_PREFIX_PATH=" << vyr::kitPrefixText() << " && cmake --build " << words[1] << "/build\n";
   return vyr::kExitOk;
 }
 
@@ -170,7 +178,7 @@ int simCommand(std::vector<std::string> words) {
   options.check = std::erase(words, "--check") > 0;
   if (words.size() != 2) return wrongArguments("sim");
   std::filesystem::path appDir = words[0];
-  if (!std::filesystem::is_regular_file(appDir / "config.xml")) return usageError("no config.xml in " + appDir.string());
+  if (auto refused = appFolderRefused(appDir)) return *refused;
   std::ifstream scenario(words[1]);
   if (!scenario) return usageError("cannot read the scenario " + words[1]);
   options.folder = std::filesystem::path(words[1]).parent_path();
@@ -219,7 +227,7 @@ int vyr::hostMain(int argc, char** argv, const AppServices& appServices) {
     if (appServices) appServices(VYRServiceRegistry::shared());
     return runCommand(parseCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
   } catch (const platform::FatalAssertion& e) {
-    std::cerr << programName() << ": fatal: " << e.message() << " (" << e.where().file_name() << ':' << e.where().line() << ")\n";
+    std::cerr << programName() << ": fatal: " << e.message() << '\n';
     return kExitFailed;
   }
 }

@@ -21,6 +21,10 @@ int runHost(std::vector<std::string> words, const AppServices& appServices) {
   return hostMain(static_cast<int>(argv.size()), argv.data(), appServices);
 }
 
+TEST(HostMainTest, TheProgramsVersionIsThePlatformVersionThePagesSee) {
+  EXPECT_EQ(versionText(), "veyra " + VYRDevice::veyraVersion() + "\n");
+}
+
 TEST(HostMainTest, AnAppServiceUnderABuiltInClassNameStopsTheHostAtStartNamingIt) {
   ::testing::internal::CaptureStderr();
   int status = runHost({"host", "--version"}, [](VYRServiceRegistry& registry) { registry.add<AppDevice>("VYRDevice"); });

@@ -113,6 +113,8 @@ TEST_F(@NAME@Test, EchoOfAnythingButTextIsAnError) {
 
 const char* kModule = R"(// The @NAME@ service. Feature "@NAME@", class @NAME@.
 veyra.defineModule('@MODULE@', function (bridge) {
+  // An app whose config.xml lacks the feature gets an error naming this line at once.
+  bridge.needs('@NAME@', '@NAME@');
   return {
     echo: function (text) { return bridge.call('@NAME@', 'echo', [text]); }
   };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/AppFolderCheck.h"
 #include "base/CLocale.h"
 
 namespace vyr {
@@ -87,8 +88,7 @@ Expected<RunOptions> parseRunOptions(const std::vector<std::string>& words) {
     }
   }
   if (!appDir) return fail("name the app folder: veyra run APP_DIR");
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(*appDir / "config.xml", ec)) return fail("no config.xml in " + appDir->string());
+  if (auto found = findAppFolder(*appDir); !found) return fail(found.error());
   options.appDir = *appDir;
   return options;
 }

@@ -1,5 +1,6 @@
 #include "app/WidgetAbout.h"
 
+#include <cctype>
 #include <optional>
 
 #include "base/XmlParser.h"
@@ -34,6 +35,11 @@ class AboutReader : public xml::Handler {
     } else if (name == "license" && !licenseSeen_) {
       licenseSeen_ = true;
       open_ = &licenseText_;
+    } else if (name == "preference") {
+      // Preference names are read regardless of case, as the host reads them; the last counts.
+      std::string preference(attributes.find("name").value_or(""));
+      for (char& c : preference) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (preference == "packageexclude") about.packageExclude = std::string(attributes.find("value").value_or(""));
     }
   }
   void endElement(std::string_view name) override {

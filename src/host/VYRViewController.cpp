@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/Json.h"
 #include "base/PropertyList.h"
 #include "base/Text.h"
 #include "host/AppFileConfinement.h"
@@ -179,10 +180,14 @@ void VYRViewController::viewDidLoad() {
   connectWebView();
   configureWebView();
   if (launch) startWebStorage(std::move(*launch));
+  handPageTheServices();
   startStartupPlugins();
   registerPluginWithClassName(std::make_shared<VYRHandleOpenURL>(webView), "VYRHandleOpenURL");
 
-  auto startUrl = appUrl();
+  requestStartPage(appUrl());
+}
+
+void VYRViewController::requestStartPage(const std::optional<Url>& startUrl) {
   std::weak_ptr<VYRViewController> self = weak_from_this();
   VYRUserAgentUtil::acquireLock([self, startUrl](std::int64_t token) {
     auto me = self.lock();
@@ -265,7 +270,7 @@ void VYRViewController::loadStartPage(std::int64_t lockToken, const std::optiona
   }
   std::string message = format("ERROR: Start Page at '%@/%@' was not found.", {wwwFolderName, startPage});
   logLine("%@", {message});
-  os().application().startPageFailed(message);
+  os().application().startPageFailed(message, startPageRetry());
   if (auto error = errorUrl()) {
     if (auto url = urlWithErrorQuery(*error, message)) {
       // A file page needs no pass: file navigations are allowed before the pass is looked
@@ -280,6 +285,16 @@ void VYRViewController::loadStartPage(std::int64_t lockToken, const std::optiona
     }
   }
   webView->loadHtmlString(format("<html><body> %@ </body></html>", {escapeMarkup(message)}), std::nullopt);
+}
+
+std::function<void()> VYRViewController::startPageRetry() {
+  std::weak_ptr<VYRViewController> self = weak_from_this();
+  return [self] {
+    auto me = self.lock();
+    if (!me || !me->webView) return;
+    me->loadFromString = false;
+    me->requestStartPage(me->appUrl());
+  };
 }
 
 void VYRViewController::createTandleView() {
@@ -367,6 +382,14 @@ void VYRViewController::registerPluginWithPluginName(const std::shared_ptr<VYRPl
   pluginObjects[className] = plugin;
   pluginsMap[toLower(pluginName)] = className;
   plugin->pluginInitialize();
+  if (webView) handPageTheServices();
+}
+
+void VYRViewController::handPageTheServices() {
+  Array names;
+  for (const auto& [name, className] : pluginsMap) names.emplace_back(name);
+  std::string list = encodeJson(Value(std::move(names))).value_or("[]");
+  webView->setStartScript("window.__veyraStartUp = Object.freeze({ services: Object.freeze(" + list + ") });");
 }
 
 std::shared_ptr<VYRPlugin> VYRViewController::getCommandInstance(const std::string& pluginName) {
@@ -440,7 +463,7 @@ void VYRViewController::didFailLoad(const platform::Error& error) {
   logLine("%@", {message});
   // A page that moves on while it loads leaves its own load cancelled; that is no failure.
   bool startPageFailed = !pageFinished_ && error.code != platform::kUrlErrorCancelled;
-  if (startPageFailed) os().application().startPageFailed(message);
+  if (startPageFailed) os().application().startPageFailed(message, startPageRetry());
   auto errorPage = errorUrl();
   if (!webView) return;
   if (!errorPage) {

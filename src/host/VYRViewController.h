@@ -171,11 +171,18 @@ class VYRViewController : public platform::WebViewDelegate,
   // The steps of viewDidLoad.
   void connectWebView();
   void configureWebView();
+  // The bridge's start-up data, in every page before its scripts: the services the app declares
+  // (pluginsMap's names), so that a page module can tell at once that its service is missing.
+  void handPageTheServices();
   void startStartupPlugins();
   // The web storage service, made with what the launch's restore found.
   void startWebStorage(WebStorageLaunch launch);
   // Once the user-agent lock is held: the start page, or the page saying it is missing.
   void loadStartPage(std::int64_t lockToken, const std::optional<Url>& startUrl);
+  // Loads the start page (none: it is missing) once the user-agent lock is had.
+  void requestStartPage(const std::optional<Url>& startUrl);
+  // What the platform may call after the start page failed: the start page, looked up again.
+  std::function<void()> startPageRetry();
   // The web view no longer reports to the container, which lets it go.
   void detachWebView();
   // The navigation decision proper (shouldStartLoad adds the error page's bookkeeping).

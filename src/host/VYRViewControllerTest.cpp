@@ -28,6 +28,15 @@ TEST_F(ContainerTest, StartsTheDefaultStartPageAndLogsItsLoad) {
   EXPECT_EQ(vc->userAgentLockToken(), 0) << "the lock is released once the page has loaded";
 }
 
+TEST_F(ContainerTest, EveryPageIsToldTheServicesTheAppDeclaresThoseRegisteredLaterToo) {
+  app.config(R"(<feature name="Compass"><param name="ios-package" value="VYRCompass"/></feature>
+                <feature name="AppVersion"><param name="ios-package" value="AppVersion"/></feature>)");
+  start();
+  EXPECT_EQ(web().startScript, R"(window.__veyraStartUp = Object.freeze({ services: Object.freeze(["appversion","compass","localstorage"]) });)");
+  vc->registerPluginWithPluginName(std::make_shared<testing::EchoService>(web().shared_from_this()), "Later");
+  EXPECT_NE(web().startScript.find(R"(["appversion","compass","later","localstorage"])"), std::string::npos) << web().startScript;
+}
+
 TEST_F(ContainerTest, StartPageKeepsItsQueryAndFragment) {
   app.config(R"(<content src="index.html?x=1#top"/>)");
   start();
@@ -97,6 +106,24 @@ TEST_F(StartPageFailureTest, AMissingStartPageIsReportedEvenWithAnErrorPage) {
   app.file("www/error.html", "<html>error</html>");
   start();
   EXPECT_EQ(sim->app().startPageFailures, std::vector<std::string>{"ERROR: Start Page at 'www/missing.html' was not found."});
+}
+
+TEST_F(StartPageFailureTest, TheRetryLoadsTheStartPageOnceItIsThereAndFailsAgainUntilThen) {
+  app.config(R"(<content src="later.html"/>)");
+  start();
+  ASSERT_TRUE(sim->app().startPageRetry);
+  std::exchange(sim->app().startPageRetry, nullptr)();
+  sim->loop().drain();
+  EXPECT_EQ(sim->app().startPageFailures.size(), 2u) << "still missing: it fails again, with a retry of its own";
+  ASSERT_TRUE(sim->app().startPageRetry);
+  app.file("www/later.html", "<html>here now</html>");
+  std::exchange(sim->app().startPageRetry, nullptr)();
+  sim->loop().drain();
+  std::string page = Url::fileUrlWithPath((app.path() / "www" / "later.html").string()).absoluteString();
+  EXPECT_EQ(web().loads().back().request ? web().loads().back().request->url.absoluteString() : "", page);
+  EXPECT_TRUE(logged("Finished load of: " + page));
+  EXPECT_EQ(sim->app().startPageFailures.size(), 2u);
+  EXPECT_FALSE(vc->loadFromString) << "the start page is a file, not a text";
 }
 
 TEST_F(ContainerTest, ADevelopmentServerReplacesTheStartPageAndIsAllowedForThatRun) {

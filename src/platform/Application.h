@@ -83,8 +83,9 @@ class Application {
 
   virtual void setNetworkActivityIndicatorVisible(bool visible) = 0;
   // The app's start page could not be shown: it is missing, or its load failed before any
-  // page had loaded. `why` is the line the host logged.
-  virtual void startPageFailed(const std::string& why) = 0;
+  // page had loaded. `why` is the line the host logged; `retry` asks the host for the start page
+  // again, for a development reload once the file may be there.
+  virtual void startPageFailed(const std::string& why, std::function<void()> retry) = 0;
   virtual std::optional<std::string> pasteboardString() const = 0;
   virtual void setPasteboardValue(const std::string& text, const std::string& type) = 0;
 };

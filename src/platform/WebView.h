@@ -132,6 +132,9 @@ class WebView : public View {
     (void)call;
     evaluateScriptForBatch(std::move(script), std::move(done));
   }
+  // A script run in every page's main frame before any script of the page's own, from the next
+  // page on: how the host hands the bridge its start-up data. Setting another replaces it.
+  virtual void setStartScript(std::string script) = 0;
   // The receiver of the page's script messages (a batch of commands posted by the page), on
   // the main thread, given the text to keep; an empty function removes it.
   virtual void setScriptMessageHandler(std::function<void(std::string message)> handler) = 0;

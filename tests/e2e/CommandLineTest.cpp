@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <regex>
 
 #include "tests/e2e/E2eFixture.h"
@@ -13,6 +14,8 @@
 
 namespace vyr::e2e {
 namespace {
+
+namespace fs = std::filesystem;
 
 ProgramRun veyra(std::vector<std::string> words, double seconds = 30) {
   words.insert(words.begin(), VYR_VEYRA_BINARY);
@@ -48,7 +51,7 @@ TEST_F(HostStory, HelpVersionAndWrongCommandLines) {
       {{"plugin", "old", "Clipboard"}, 2, "", "usage: veyra plugin new NAME"},
       {{"plugin", "new", "clipboard"}, 1, "", "clipboard is no class name"},
       {{"sim", appDir.string()}, 2, "", "usage: veyra sim APP_DIR SCENARIO"},
-      {{"config", (scratch() / "nowhere").string()}, 2, "", "no config.xml in "},
+      {{"config", scratch().string()}, 2, "", "no config.xml in "},
       {{"run"}, 2, "", "name the app folder"},
       {{"run", appDir.string(), "--bogus"}, 2, "", "unknown option --bogus"},
       {{"run", appDir.string(), "--size", "wide"}, 2, "", "--size needs WIDTHxHEIGHT"},
@@ -67,6 +70,59 @@ TEST_F(HostStory, HelpVersionAndWrongCommandLines) {
     if (*c.err) EXPECT_NE(run.err.find(c.err), std::string::npos) << shown << "\n" << run.err;
     else EXPECT_EQ(run.err, "") << shown;
   }
+}
+
+// A mistake in the app folder is one line about the file, with status 1 (2 for a folder that is
+// not there), and no text of an assertion or a folder of the machine that built the program.
+TEST_F(HostStory, ABrokenAppFolderIsOneLineAboutItsFile) {
+  writeApp("", "<html><body>app</body></html>");
+  fs::path broken = scratch() / "broken-config", plist = scratch() / "broken-plist";
+  fs::create_directories(broken);
+  fs::create_directories(plist);
+  std::ofstream(broken / "config.xml") << "<?xml version=\"1.0\"?>\n<widget>\n  <feature name=\"A\">\n</widget>\n";
+  fs::copy_file(appDir / "config.xml", plist / "config.xml");
+  std::ofstream(plist / "Info.plist") << "<?xml version=\"1.0\"?>\n<plist><dict><key>a</key>\n<string>b</dict></plist>";
+  std::string missing = (scratch() / "nothere").string();
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"run", missing}, 2, missing + " does not exist (veyra create " + missing + " makes a new app there)"},
+      {{"config", missing}, 2, missing + " does not exist (veyra create " + missing + " makes a new app there)"},
+      {{"run", broken.string(), "--exit-after-load"}, 1, "config.xml line 4, column 3: mismatched tag"},
+      {{"dev", broken.string()}, 1, "config.xml line 4, column 3: mismatched tag"},
+      {{"config", broken.string()}, 1, "config.xml line 4, column 3: mismatched tag"},
+      {{"sim", broken.string(), "nowhere.scenario"}, 1, "config.xml line 4, column 3: mismatched tag"},
+      {{"package", broken.string(), "--format", "deb"}, 1, "config.xml line 4, column 3: mismatched tag"},
+      {{"run", plist.string(), "--exit-after-load"}, 1, "Info.plist line 3, column 12: mismatched tag"},
+  };
+  const char* source = std::getenv("VYR_SOURCE_DIR");
+  for (const auto& c : cases) {
+    ProgramRun run = veyra(c.words, 15);
+    EXPECT_EQ(run.status, c.status) << c.words[0] << " " << c.words[1] << "\n" << run.err;
+    EXPECT_EQ(run.err, "veyra: " + c.err + "\n") << c.words[0] << " " << c.words[1];
+    EXPECT_EQ(run.err.find("Assertion"), std::string::npos);
+    if (source) EXPECT_EQ(run.err.find(source), std::string::npos) << "a folder of the build machine";
+  }
+}
+
+TEST_F(HostStory, CreateQuotesTheFolderInItsHintAndNamesDiffer) {
+  fs::path spaced = scratch() / "create-hint" / "My App", plain = scratch() / "create-hint" / "myapp";
+  fs::remove_all(spaced.parent_path());
+  ProgramRun first = veyra({"create", spaced.string()});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, "Created " + spaced.string() + "; run it with: veyra run '" + spaced.string() + "'\n");
+  ProgramRun second = veyra({"create", plain.string()});
+  EXPECT_EQ(second.out, "Created " + plain.string() + "; run it with: veyra run " + plain.string() + "\n");
+  auto identifier = [](const fs::path& app) {
+    std::ifstream in(app / "Info.plist");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch m;
+    return std::regex_search(text, m, std::regex("<key>CFBundleIdentifier</key><string>([^<]*)</string>")) ? m[1].str() : "";
+  };
+  EXPECT_EQ(identifier(spaced), "org.example.my-app");
+  EXPECT_EQ(identifier(plain), "org.example.myapp");
 }
 
 // A loopback port nothing listens on (one the system just gave out and took back).

@@ -200,6 +200,13 @@ TEST_F(DesktopLaunchStory, ASecondLaunchHandsItsUrlToTheRunningAppAndEnds) {
   EXPECT_TRUE(logHas(first, "opened myapp://item/7")) << "the URL did not reach the running page";
   EXPECT_EQ(x.clientsOfClass("org.veyra.e2e").size(), 1u) << "one window of the app";
 
+  // A checking run that only handed over loaded no page of its own: it must not pass.
+  fs::path checking = log("checking.log");
+  Launch check(run(checking, {"--exit-after-load"}), address);
+  EXPECT_EQ(check.endsWithin(10), std::optional<int>(1)) << "a handed-over checking run passed";
+  EXPECT_TRUE(logHas(checking, "--exit-after-load: the app already runs elsewhere, so this launch loaded no page "
+                               "(--new-instance runs beside it)."));
+
   // For development a launch may run beside it.
   Launch beside(run(log("beside.log"), {"--new-instance"}), address);
   EXPECT_TRUE(logHas(log("beside.log"), "Finished load of: "));

@@ -88,5 +88,24 @@ TEST_F(DevelopmentLoop, AnEditUnderWwwReloadsThePageWithTheChange) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
+TEST_F(DevelopmentLoop, TheStartPageCreatedAfterItWasMissingLoadsOnTheReload) {
+  writeApp("", page("unused"));
+  fs::remove(appDir / "www" / "index.html");
+  fs::remove(log_);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl(VYR_VEYRA_BINARY, "veyra", "dev", appDir.c_str(), "--log-file", log_.c_str(), "--exit-after", "40",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_TRUE(logged("ERROR: Start Page at 'www/index.html' was not found."));
+  edit("www/index.html", page("created"));
+  EXPECT_TRUE(logged("showing created undefined")) << "the reload showed the not-found page again";
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
 }  // namespace
 }  // namespace vyr::e2e

@@ -34,5 +34,21 @@ TEST_F(HostStory, AModulePageImportsThePageApi) {
   EXPECT_TRUE(std::regex_match(eval("window.answer"), std::regex("org\\.veyra\\.e2e \\S+"))) << eval("window.answer");
 }
 
+// The engine runs the host's start-up data before the page's scripts: a module of a service the
+// app does not declare fails at once, naming the line to add; a declared one answers.
+TEST_F(HostStory, AModuleWhoseServiceTheAppLacksFailsAtOnceNamingTheFeatureLine) {
+  writeApp("", R"(<!DOCTYPE html><html><head><script src="veyra.js"></script><script>
+    window.services = window.__veyraStartUp && window.__veyraStartUp.services.join(' ');
+    veyra.compass.getCurrentHeading().then(function () { window.answer = 'answered'; },
+                                          function (error) { window.answer = error.message; });
+  </script></head><body></body></html>)");
+  start();
+  ASSERT_TRUE(waitFor("window.answer !== undefined", 2)) << "the call did not settle";
+  EXPECT_EQ(eval("window.services"), "appversion console device echo");
+  EXPECT_NE(eval("window.answer").find(R"(add <feature name="Compass"><param name="ios-package" value="VYRCompass" /></feature> to config.xml)"),
+            std::string::npos)
+      << eval("window.answer");
+}
+
 }  // namespace
 }  // namespace vyr::e2e

@@ -14,6 +14,7 @@ failed() { echo "FAILED: $*"; exit 1; }
 # A file the app links to from outside its folder (as the showcase does its veyra.js) goes in as a file.
 echo 'window.shared = true;' > shared.js
 ln -s "$scratch/shared.js" app/www/shared.js
+touch app/www/.app.js.swp
 "$veyra" package app --format deb --out out > package.log
 deb=out/org.example.app_1.0.0_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || failed "no $deb: $(cat package.log)"
@@ -31,6 +32,20 @@ for path in ./usr/bin/org.example.app ./usr/share/applications/org.example.app.d
   grep -q " $path\$" <<<"$contents" || failed "the package lacks $path"
 done
 grep -q '^-.* ./usr/lib/org.example.app/app/www/shared.js$' <<<"$contents" || failed "the linked file is not in the package as a file"
+# Development files stay behind: the editors' type checking and an editor's swap file.
+for path in ./usr/lib/org.example.app/app/jsconfig.json ./usr/lib/org.example.app/app/types/ ./usr/lib/org.example.app/app/www/.app.js.swp; do
+  if grep -q " $path\$" <<<"$contents"; then failed "the package carries the development file $path"; fi
+done
+grep -q " ./usr/lib/org.example.app/app/www/veyra.mjs\$" <<<"$contents" || failed "the package lacks the page's module"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/org.example.app/copyright | grep -q "^License: All rights reserved$" ||
+  failed "the copyright does not carry the new app's licence"
+# config.xml chooses what stays behind instead.
+rm -rf chosen && cp -r app chosen
+sed -i 's|</widget>|  <preference name="PackageExclude" value="/www/app.js" />\n</widget>|' chosen/config.xml
+"$veyra" package chosen --format deb --out chosen-out > chosen.log || failed "$(cat chosen.log)"
+chosen_contents=$(dpkg-deb --contents chosen-out/*.deb)
+grep -q " ./usr/lib/org.example.app/app/jsconfig.json\$" <<<"$chosen_contents" || failed "a chosen list still leaves the defaults out"
+if grep -q " ./usr/lib/org.example.app/app/www/app.js\$" <<<"$chosen_contents"; then failed "the chosen file went in"; fi
 if command -v lintian >/dev/null; then
   lintian --tag-display-limit 0 "$deb" > lintian.log 2>&1 || true
   if grep -q '^E:' lintian.log; then cat lintian.log; failed "lintian reports errors"; fi

@@ -17,4 +17,5 @@ typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitSettings WebKitSettings;
 typedef struct _WebKitUserContentFilter WebKitUserContentFilter;
+typedef struct _WebKitUserScript WebKitUserScript;
 typedef struct _WebKitUserContentFilterStore WebKitUserContentFilterStore;

@@ -128,7 +128,7 @@ GtkPlatform::GtkPlatform(const GtkOptions& options)
   engine_->onFirstPageLoaded = [this](WebKitWebView* view) { firstPageLoaded(view); };
   application_ = std::make_unique<GtkApplication>(
       *engine_, *loop_, *defaults_, [this](GtkWidget* w) { windowShown(w); },
-      [this](const std::string&) { startPageFailed(); });
+      [this](std::function<void()> retry) { startPageFailed(std::move(retry)); });
 }
 
 GtkPlatform::~GtkPlatform() = default;
@@ -157,7 +157,12 @@ platform::ContentTypes& GtkPlatform::contentTypes() { return *contentTypes_; }
 
 int GtkPlatform::run(platform::ApplicationDelegate& delegate) {
   SingleInstance instance(window_->identity().applicationId, options_.newInstance);
-  if (instance.claim(options_.open) == SingleInstance::Role::HandedOver) return 0;
+  if (instance.claim(options_.open) == SingleInstance::Role::HandedOver) {
+    // This process loads no page of its own: a smoke run that waits for one must not pass.
+    if (!options_.exitAfterLoad) return 0;
+    logLine("--exit-after-load: the app already runs elsewhere, so this launch loaded no page (--new-instance runs beside it).");
+    return 1;
+  }
   instance.onOpen = [this](const std::string& url) { openLaunchTarget(url); };
   instance.onActivate = [] {
     if (GtkWindow* window = GtkScreens::appWindow()) gtk_window_present(window);
@@ -198,7 +203,10 @@ void GtkPlatform::launch(platform::ApplicationDelegate& delegate) {
     logLine("Development: watching %@; F5 or Ctrl+R reloads the page.", {www.string()});
   }
   const AppIdentity& identity = window_->identity();
-  if (identity.applicationId != identity.bundleIdentifier)
+  if (identity.bundleIdentifier.empty())
+    logLine("%@ gives no CFBundleIdentifier (or is not there); the desktop knows the app as %@.",
+            {(options_.appDir / "Info.plist").string(), identity.applicationId});
+  else if (identity.applicationId != identity.bundleIdentifier)
     logLine("The bundle identifier %@ is no valid application id; the desktop knows the app as %@.",
             {identity.bundleIdentifier, identity.applicationId});
   delegate.didFinishLaunching();
@@ -322,13 +330,21 @@ void GtkPlatform::takeScreenshot(WebKitWebView* view) {
 
 // A run that was to end after the first page ends now, unsuccessful: no page of the app's own
 // will load. Posted, as this may come while the app launches, before the loop runs.
-void GtkPlatform::startPageFailed() {
+void GtkPlatform::startPageFailed(std::function<void()> retry) {
+  retryStartPage_ = std::move(retry);
   if (!options_.exitAfterLoad) return;
   logLine("The start page failed; the run ends (--exit-after-load).");
   loop_->post([this] { terminate(1); });
 }
 
 void GtkPlatform::reloadPage(const std::string& why) {
+  // Reloading the page that says the start page failed would show that page again; the retry
+  // also serves a change that comes before that page has finished loading.
+  if (auto retry = std::exchange(retryStartPage_, nullptr)) {
+    logLine("Development: %@; reloading the page.", {why});
+    loop_->enterHost(retry);
+    return;
+  }
   if (!pageView_) return;
   logLine("Development: %@; reloading the page.", {why});
   webkit_web_view_reload(pageView_);

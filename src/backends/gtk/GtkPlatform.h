@@ -124,7 +124,7 @@ class GtkPlatform : public platform::Platform {
   void windowShown(GtkWidget* window);
   void openLaunchTarget(const std::string& target);
   void firstPageLoaded(WebKitWebView* view);
-  void startPageFailed();
+  void startPageFailed(std::function<void()> retry);
   void reloadPage(const std::string& why);
   void takeScreenshot(WebKitWebView* view);
   void afterFirstPage();
@@ -133,6 +133,7 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<GtkRunLoop> loop_;
   std::unique_ptr<DevelopmentReloader> reloader_;
   WebKitWebView* pageView_ = nullptr;  // the app's web view, once its first page has loaded
+  std::function<void()> retryStartPage_;  // after the start page failed: asks the host for it again
   std::unique_ptr<GtkClock> clock_;
   std::unique_ptr<platform::WorkerPool> background_;
   std::unique_ptr<GtkLog> log_;

@@ -109,7 +109,10 @@ class SimApplication : public platform::Application {
   std::optional<Url> settingsUrl() const override;
   bool canHandleRequest(const platform::UrlRequest& request) override;
   void setNetworkActivityIndicatorVisible(bool visible) override { networkActivityIndicatorVisible = visible; }
-  void startPageFailed(const std::string& why) override { startPageFailures.push_back(why); }
+  void startPageFailed(const std::string& why, std::function<void()> retry) override {
+    startPageFailures.push_back(why);
+    startPageRetry = std::move(retry);
+  }
   std::optional<std::string> pasteboardString() const override { return pasteboard; }
   void setPasteboardValue(const std::string& text, const std::string& type) override;
 
@@ -118,6 +121,7 @@ class SimApplication : public platform::Application {
   int cacheClears = 0;
   bool networkActivityIndicatorVisible = false;
   std::vector<std::string> startPageFailures;
+  std::function<void()> startPageRetry;  // the last failure's
   std::optional<std::string> pasteboard;
   std::vector<std::pair<std::string, std::string>> pasteboardWrites;  // text, type
   // Schemes (lower case) that some "other app" on the device opens, and the URLs opened there

@@ -126,6 +126,7 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   void setScriptMessageHandler(std::function<void(std::string)> handler) override {
     scriptMessageHandler_ = std::move(handler);
   }
+  void setStartScript(std::string script) override { startScript = std::move(script); }
   std::string userAgent() const override { return page_.userAgent; }
   // Shows what a browser engine shows: web pages, files, data and its own blank page.
   bool showsScheme(const std::string& scheme) const override;
@@ -149,6 +150,7 @@ class SimWebView : public platform::WebView, public std::enable_shared_from_this
   SimView& view() { return view_; }
 
   bool scalesPageToFit = false;
+  std::string startScript;  // what setStartScript gave
   platform::WebViewPreferences preferences;
   bool hasOwnScrollView = true;
   std::vector<std::shared_ptr<SimScrollView>> subviewScrolls;

@@ -80,7 +80,9 @@ std::optional<Attachment> AttachmentLoader::loadPicture(const Value& source) {
 }
 
 Expected<Attachment> AttachmentLoader::resolve(const std::string& source) {
-  if (startsWith(source, "http")) return remote(source);
+  // Only a URL is remote: "httpdocs/a.png" is a file of the app.
+  std::string lower = toLower(source.substr(0, 8));
+  if (startsWith(lower, "http://") || startsWith(lower, "https://")) return remote(source);
   if (startsWith(source, "www/")) {
     // Resolved inside the bundle: a name that climbs out of it finds nothing.
     auto path = platform::current().bundle().pathForResource(source, "");
@@ -100,7 +102,10 @@ Expected<Attachment> AttachmentLoader::resolve(const std::string& source) {
 
 Expected<Attachment> AttachmentLoader::stored(const std::string& name, const Bytes& bytes) {
   VYR_TRY_ASSIGN(std::string path, folder_->store(name, bytes));
-  return Attachment{path, name, mimeTypeFor(name), false};
+  // The name the folder gave it: numbered when another attachment of the share had it, so that
+  // "dl?id=7" and "dl?id=8" (the query dropped) stay two names.
+  std::string storedName = lastComponent(path);
+  return Attachment{path, storedName, mimeTypeFor(storedName), false};
 }
 
 Expected<Attachment> AttachmentLoader::localFile(const std::string& path) {

@@ -194,6 +194,22 @@ TEST_F(SharingTest, FilesOfThePhotoLibrarysFolderAreNotAttached) {
   EXPECT_TRUE(logged("Attachment " + url + " skipped: outside the app's folders"));
 }
 
+TEST_F(SharingTest, RemoteNamesDropTheQueryAndStayUniqueAndOnlyUrlsAreFetched) {
+  testing::HostileServer server;
+  app.config(declaredFeatures() + R"(<access origin=")" + server.url("") + R"("/>)");
+  start();
+  share("M1", "shareViaEmail",
+        {nullptr, nullptr, nullptr, nullptr, nullptr, Array{server.url("/hops/0?id=7"), server.url("/hops/0?id=8"), "httpdocs/a.png"}});
+  ASSERT_EQ(sim->composer().mails().size(), 1u);
+  const auto& attachments = sim->composer().mails().back().attachments;
+  ASSERT_EQ(attachments.size(), 2u);
+  EXPECT_EQ(attachments[0].fileName, "0");
+  EXPECT_EQ(attachments[1].fileName, "0-2");
+  EXPECT_EQ(fs::path(attachments[1].path).filename(), "0-2");
+  EXPECT_EQ(readText(attachments[1].path), "last");
+  EXPECT_TRUE(logged("Attachment httpdocs/a.png skipped: no such file")) << "a relative name is a file, not a URL";
+}
+
 TEST_F(SharingTest, MailCarriesBodyRecipientsAndReadableAttachmentsAndAnswersSent) {
   startWithFiles();
   share("M1", "shareViaEmail",
@@ -214,7 +230,7 @@ TEST_F(SharingTest, MailCarriesBodyRecipientsAndReadableAttachmentsAndAnswersSen
   };
   const std::string png = testing::asText(smallPng());
   const Row expected[] = {{"attachment.png", "image/png", png},
-                          {"attachment.png", "image/png", "2"},
+                          {"attachment-2.png", "image/png", "2"},
                           {"report.pdf", "application/pdf", "%PDF-1.4 report"},
                           {"notes.txt", "text/plain", "hello"}};
   for (std::size_t i = 0; i < 4; ++i) {

@@ -150,6 +150,7 @@ GtkWebView::GtkWebView(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDef
 
 GtkWebView::~GtkWebView() {
   if (flushSource_) g_source_remove(flushSource_);
+  if (startScript_) webkit_user_script_unref(startScript_);
   failBatchScripts(batch_);
   signals_.disconnectAll();
   if (GtkWidget* parent = gtk_widget_get_parent(widget())) gtk_container_remove(GTK_CONTAINER(parent), widget());
@@ -377,6 +378,17 @@ void GtkWebView::deliverAnswers(std::vector<std::function<void(std::string)>> do
 
 void GtkWebView::setScriptMessageHandler(std::function<void(std::string)> handler) {
   scriptMessageHandler_ = std::move(handler);
+}
+
+void GtkWebView::setStartScript(std::string script) {
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(webKitView());
+  if (startScript_) {
+    webkit_user_content_manager_remove_script(content, startScript_);
+    webkit_user_script_unref(startScript_);
+  }
+  startScript_ = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, startScript_);
 }
 
 // A message's reply, kept until the host has run the message's commands; the engine answers

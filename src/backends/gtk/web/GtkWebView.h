@@ -64,6 +64,7 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   void evaluateScriptForBatch(std::string script, std::function<void(std::string)> done) override;
   void evaluateCallForBatch(std::string script, platform::PageCall call, std::function<void(std::string)> done) override;
   void setScriptMessageHandler(std::function<void(std::string)> handler) override;
+  void setStartScript(std::string script) override;
   platform::UrlRequestPtr currentRequest() const override { return current_; }
   std::string userAgent() const override;
   bool showsScheme(const std::string& scheme) const override;
@@ -130,6 +131,7 @@ class GtkWebView : public platform::WebView, public WidgetHolder, public std::en
   GtkRunLoop& loop_;
   platform::UserDefaults& defaults_;
   Ref<WebKitWebView> view_;
+  WebKitUserScript* startScript_ = nullptr;  // in the view's content manager while set
   std::unique_ptr<GtkPageScroll> scroll_;
   std::weak_ptr<platform::WebViewDelegate> delegate_;
   std::function<void(std::string)> scriptMessageHandler_;

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "backends/gtk/GLibKit.h"
+#include "base/Format.h"
+#include "platform/Log.h"
 #include "platform/RunLoop.h"
 
 namespace vyr::gtk {
@@ -35,7 +37,8 @@ platform::Location locationFrom(GClueLocation* fix) {
 
 class GeoClueLocationManager : public platform::LocationManager, public std::enable_shared_from_this<GeoClueLocationManager> {
  public:
-  GeoClueLocationManager(std::string desktopId, double answerWait) : desktopId_(std::move(desktopId)), answerWait_(answerWait) {}
+  GeoClueLocationManager(std::string desktopId, double answerWait, std::shared_ptr<LocationReasons> reasons)
+      : desktopId_(std::move(desktopId)), answerWait_(answerWait), reasons_(std::move(reasons)) {}
   ~GeoClueLocationManager() override { disconnect(); }
 
   void setDesiredAccuracy(double metres) override {
@@ -92,6 +95,8 @@ class GeoClueLocationManager : public platform::LocationManager, public std::ena
       if (auto self = Self::of(data).lock()) {
         self->timer_ = 0;
         self->disconnect();
+        self->reasons_->tell("no agent", format("Location is unavailable: no location agent answered GeoClue within %ld seconds "
+                                                "(the desktop session runs none?).", {std::lround(self->answerWait_)}));
         self->fail(platform::kLocationErrorDenied, "No location agent answered");
       }
       return G_SOURCE_REMOVE;
@@ -104,6 +109,11 @@ class GeoClueLocationManager : public platform::LocationManager, public std::ena
     if (!simple) {
       bool denied = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED);
       std::string reason = error ? error->message : "GeoClue did not start";
+      if (denied)
+        reasons_->tell("refused", "Location is unavailable: GeoClue refused the app " + desktopId_ + " (" + reason +
+                                      "); the desktop's location agent decides which apps may locate.");
+      else
+        reasons_->tell("failed", "Location is unavailable: GeoClue did not start a client (" + reason + ").");
       fail(denied ? platform::kLocationErrorDenied : 2, reason);
       return;
     }
@@ -145,6 +155,7 @@ class GeoClueLocationManager : public platform::LocationManager, public std::ena
 
   std::string desktopId_;
   double answerWait_;
+  std::shared_ptr<LocationReasons> reasons_;
   GClueAccuracyLevel level_ = GCLUE_ACCURACY_LEVEL_STREET;
   guint threshold_ = 10;
   bool running_ = false;
@@ -184,13 +195,31 @@ bool isActivatable(GDBusConnection* bus) {
 
 }  // namespace
 
+LocationReasons::LocationReasons(std::function<void(const std::string&)> write) : write_(std::move(write)) {
+  if (!write_) write_ = [](const std::string& line) { logLine("%@", {line}); };
+}
+
+void LocationReasons::tell(const std::string& kind, const std::string& line) {
+  if (told_.insert(kind).second) write_(line);
+}
+
 std::shared_ptr<platform::LocationManager> GeoClueLocationServices::createLocationManager() {
-  return std::make_shared<GeoClueLocationManager>(desktopId_, answerWait_);
+  return std::make_shared<GeoClueLocationManager>(desktopId_, answerWait_, reasons_);
 }
 
 bool GeoClueLocationServices::locationServicesEnabled() {
-  auto bus = Ref<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr));
-  return bus && (hasOwner(bus.get()) || isActivatable(bus.get()));
+  GError* error = nullptr;
+  auto bus = Ref<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error));
+  if (!bus) {
+    reasons_->tell("no bus", std::string("Location is unavailable: there is no system bus to find GeoClue on (") +
+                                 (error ? error->message : "no address") + ").");
+    g_clear_error(&error);
+    return false;
+  }
+  if (hasOwner(bus.get()) || isActivatable(bus.get())) return true;
+  reasons_->tell("no geoclue", std::string("Location is unavailable: GeoClue (") + kGeoClueName +
+                                   ") neither runs on the system bus nor can be started there; the geoclue-2.0 package provides it.");
+  return false;
 }
 
 }  // namespace vyr::gtk

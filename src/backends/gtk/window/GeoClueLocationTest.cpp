@@ -35,7 +35,10 @@ class GeoClueLocationTest : public ::testing::Test {
     manager->setDesiredAccuracy(accuracy);
     return manager;
   }
-  GeoClueLocationServices services(double answerWait) { return GeoClueLocationServices(kApp, answerWait); }
+  GeoClueLocationServices services(double answerWait) {
+    return GeoClueLocationServices(kApp, answerWait, [this](const std::string& line) { told.push_back(line); });
+  }
+  std::vector<std::string> told;  // the reasons the services logged
 
   testing::PrivateBus bus;
   std::string socketPath = bus.scratch() + "/nmea.sock";
@@ -65,6 +68,7 @@ TEST_F(GeoClueLocationTest, FixesReachTheManagerWithTheirFieldsAndAMoveIsReporte
   EXPECT_TRUE(std::isnan(recorder->fixes.back().altitude));
   EXPECT_LT(recorder->fixes.back().verticalAccuracy, 0);
   manager->stopUpdatingLocation();
+  EXPECT_TRUE(told.empty()) << told.front();
 }
 
 TEST_F(GeoClueLocationTest, RefusingAgentIsAccessDenied) {
@@ -75,6 +79,8 @@ TEST_F(GeoClueLocationTest, RefusingAgentIsAccessDenied) {
   ASSERT_FALSE(recorder->failures.empty());
   EXPECT_EQ(recorder->failures.front().code, platform::kLocationErrorDenied);
   EXPECT_TRUE(recorder->fixes.empty());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].starts_with("Location is unavailable: GeoClue refused the app org.example.Maps (")) << told[0];
 }
 
 TEST_F(GeoClueLocationTest, WithoutAgentTheBoundedWaitEndsAsAccessDenied) {
@@ -84,13 +90,20 @@ TEST_F(GeoClueLocationTest, WithoutAgentTheBoundedWaitEndsAsAccessDenied) {
   EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
   EXPECT_EQ(recorder->failures.front().code, platform::kLocationErrorDenied);
   EXPECT_TRUE(recorder->fixes.empty());
+  EXPECT_EQ(told, std::vector<std::string>{"Location is unavailable: no location agent answered GeoClue within 1 seconds "
+                                           "(the desktop session runs none?)."});
 }
 
 TEST(GeoClueLocationAbsent, NoServiceOnTheBusIsDisabledAndAStartFailsAtOnce) {
   testing::PrivateBus bus;
   ASSERT_TRUE(bus.ok());
-  GeoClueLocationServices services(kApp, 10);
+  std::vector<std::string> told;
+  GeoClueLocationServices services(kApp, 10, [&](const std::string& line) { told.push_back(line); });
   EXPECT_FALSE(services.locationServicesEnabled());
+  EXPECT_FALSE(services.locationServicesEnabled());
+  EXPECT_EQ(told, std::vector<std::string>{"Location is unavailable: GeoClue (org.freedesktop.GeoClue2) neither runs on the system "
+                                           "bus nor can be started there; the geoclue-2.0 package provides it."})
+      << "once, however often it is asked";
   auto recorder = std::make_shared<Recorder>();
   auto manager = services.createLocationManager();
   manager->setDelegate(recorder);

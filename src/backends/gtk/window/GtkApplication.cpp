@@ -16,7 +16,7 @@ namespace vyr::gtk {
 
 GtkApplication::GtkApplication(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDefaults& defaults,
                                std::function<void(GtkWidget*)> onFirstWindowShown,
-                               std::function<void(const std::string&)> onStartPageFailed)
+                               std::function<void(std::function<void()>)> onStartPageFailed)
     : engine_(engine),
       loop_(loop),
       defaults_(defaults),

@@ -16,7 +16,7 @@ class GtkWebEngine;
 class GtkApplication : public platform::Application {
  public:
   GtkApplication(GtkWebEngine& engine, GtkRunLoop& loop, platform::UserDefaults& defaults,
-                 std::function<void(GtkWidget*)> onFirstWindowShown, std::function<void(const std::string&)> onStartPageFailed);
+                 std::function<void(GtkWidget*)> onFirstWindowShown, std::function<void(std::function<void()>)> onStartPageFailed);
 
   void setCookieAcceptPolicy(int policy) override;
   void setSharedUrlCache(const platform::UrlCacheSettings& cache) override;
@@ -40,7 +40,7 @@ class GtkApplication : public platform::Application {
   bool canHandleRequest(const platform::UrlRequest& request) override;
 
   void setNetworkActivityIndicatorVisible(bool) override {}
-  void startPageFailed(const std::string& why) override { onStartPageFailed_(why); }
+  void startPageFailed(const std::string&, std::function<void()> retry) override { onStartPageFailed_(std::move(retry)); }
   std::optional<std::string> pasteboardString() const override;
   void setPasteboardValue(const std::string& text, const std::string& type) override;
 
@@ -49,7 +49,7 @@ class GtkApplication : public platform::Application {
   GtkRunLoop& loop_;
   platform::UserDefaults& defaults_;
   std::function<void(GtkWidget*)> onFirstWindowShown_;
-  std::function<void(const std::string&)> onStartPageFailed_;
+  std::function<void(std::function<void()>)> onStartPageFailed_;
   platform::UrlCacheSettings cache_;
   platform::KeptStatusBar statusBar_;
 };
