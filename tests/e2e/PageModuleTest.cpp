@@ -44,7 +44,7 @@ TEST_F(HostStory, AModuleWhoseServiceTheAppLacksFailsAtOnceNamingTheFeatureLine)
   </script></head><body></body></html>)");
   start();
   ASSERT_TRUE(waitFor("window.answer !== undefined", 2)) << "the call did not settle";
-  EXPECT_EQ(eval("window.services"), "appversion console device echo");
+  EXPECT_EQ(eval("window.services"), "appversion console device echo localstorage");
   EXPECT_NE(eval("window.answer").find(R"(add <feature name="Compass"><param name="ios-package" value="VYRCompass" /></feature> to config.xml)"),
             std::string::npos)
       << eval("window.answer");
