@@ -29,7 +29,10 @@
 #include "backends/gtk/window/GtkShareSheet.h"
 #include "backends/gtk/window/IioAccelerometer.h"
 #include "backends/gtk/window/LifecycleTracker.h"
+#include "backends/gtk/window/MemoryWarnings.h"
+#include "backends/gtk/window/RealTimeRequests.h"
 #include "backends/gtk/window/SensorProxyCompass.h"
+#include "backends/gtk/window/SessionBus.h"
 #include "platform/Fatal.h"
 #include "backends/gtk/window/SingleInstance.h"
 
@@ -56,9 +59,24 @@ std::string appIdentity(const platform::Bundle& bundle) {
   return home ? home->name : std::string("app");
 }
 
+// What the process's environment was set to before GTK and the engine started, to be logged
+// at launch.
+std::vector<std::string>& environmentNotes() {
+  static std::vector<std::string> notes;
+  return notes;
+}
+
 }  // namespace
 
-bool GtkPlatform::initializeToolkit() { return gtk_init_check(nullptr, nullptr); }
+bool GtkPlatform::initializeToolkit() {
+  static bool settled = [] {
+    for (auto note : {runWithoutUnconfiguredSessionBus(), keepRealTimeRequestsFromTheUnansweringPortal()})
+      if (note) environmentNotes().push_back(*note);
+    return true;
+  }();
+  (void)settled;
+  return gtk_init_check(nullptr, nullptr);
+}
 
 Expected<std::shared_ptr<GtkPlatform>> GtkPlatform::install(const GtkOptions& options) {
   if (!initializeToolkit()) return fail("cannot open the display");
@@ -166,12 +184,8 @@ void GtkPlatform::launch(platform::ApplicationDelegate& delegate) {
     return G_SOURCE_CONTINUE;
   };
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, onSignal, this);
-  memory_ = Ref<GMemoryMonitor>::adopt(g_memory_monitor_dup_default());
-  if (memory_)
-    signals_.connect<void(GMemoryMonitor*, GMemoryMonitorWarningLevel)>(memory_.get(), "low-memory-warning",
-                                                                        [this](GMemoryMonitor*, GMemoryMonitorWarningLevel) {
-                                                                          loop_->enterHost([this] { delegate_->didReceiveMemoryWarning(); });
-                                                                        });
+  for (const auto& note : environmentNotes()) logLine("%@", {note});
+  memory_ = std::make_unique<MemoryWarnings>(*loop_, [this] { loop_->enterHost([this] { delegate_->didReceiveMemoryWarning(); }); });
   if (options_.exitAfterSeconds)
     g_timeout_add(
         static_cast<guint>(*options_.exitAfterSeconds * 1000),

@@ -39,6 +39,7 @@ class GtkDocumentInteraction;
 class GtkContentTypes;
 class GtkWebEngine;
 class LifecycleTracker;
+class MemoryWarnings;
 class DesktopWindow;
 
 struct GtkOptions {
@@ -157,8 +158,8 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<LifecycleTracker> lifecycle_;
   std::unique_ptr<DesktopWindow> window_;
   platform::ApplicationDelegate* delegate_ = nullptr;
-  Ref<GMemoryMonitor> memory_;
-  SignalScope signals_;  // of the memory monitor, the window and the page's view
+  std::unique_ptr<MemoryWarnings> memory_;
+  SignalScope signals_;  // of the window and the page's view
   bool terminating_ = false;
   int status_ = 0;
 };
