@@ -17,6 +17,9 @@ namespace {
 
 constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+// A portal answers the call at once with its request (the user's dialog comes after), once it
+// has started: beyond this it does not answer, and the mail is not taken.
+constexpr int kCallWaitMilliseconds = 10000;
 
 Ref<GDBusConnection> sessionBus() {
   GError* error = nullptr;
@@ -125,7 +128,7 @@ void composeEmailThroughPortal(GtkRunLoop& loop, const platform::MailDraft& draf
   });
   g_dbus_connection_call_with_unix_fd_list(bus.get(), kPortal, kPortalPath, "org.freedesktop.portal.Email", "ComposeEmail",
                                            g_variant_new("(sa{sv})", "", &options), G_VARIANT_TYPE("(o)"),
-                                           G_DBUS_CALL_FLAGS_NONE, 30000, fds.get(), nullptr, reply.callback, reply.data);
+                                           G_DBUS_CALL_FLAGS_NONE, kCallWaitMilliseconds, fds.get(), nullptr, reply.callback, reply.data);
 }
 
 }  // namespace vyr::gtk
