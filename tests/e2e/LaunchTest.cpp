@@ -141,8 +141,16 @@ class LaunchStory : public HostStory {
 };
 
 TEST_F(LaunchStory, WithoutABusOrADisplayThePageLoadsAndNoBusIsStarted) {
-  auto run = launch(std::nullopt);
+  writeApp(R"(<feature name="Sharing"><param name="ios-package" value="Sharing" /></feature>)",
+           R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body>up<script>
+             document.addEventListener('deviceready', function () {
+               veyra.sharing.canShareViaEmail().then(function (can) { console.log('can mail: ' + can); });
+             });
+           </script></body></html>)");
+  auto run = launch(std::nullopt, {}, 2);
   expectLoadedAndNothingLeft(run);
+  EXPECT_NE(run.err.find("mail cannot go through the desktop portal, only to a mailto: handler."), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("can mail: false"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("No session bus is configured (DBUS_SESSION_BUS_ADDRESS is unset): the app runs without one and "
                          "starts none."),
             std::string::npos)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 
 #include "backends/gtk/GLibKit.h"
 #include "backends/gtk/window/GtkMainLoop.h"
@@ -24,6 +25,9 @@ constexpr int kCallWaitMilliseconds = 10000;
 Ref<GDBusConnection> sessionBus() {
   GError* error = nullptr;
   auto bus = Ref<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+  static bool told = false;
+  if (!bus && !std::exchange(told, true))
+    logLine("No session bus (%@): mail cannot go through the desktop portal, only to a mailto: handler.", {error ? error->message : ""});
   g_clear_error(&error);
   return bus;
 }
