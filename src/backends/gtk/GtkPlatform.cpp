@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "backends/gtk/GLibKit.h"
@@ -69,12 +70,11 @@ std::vector<std::string>& environmentNotes() {
 }  // namespace
 
 bool GtkPlatform::initializeToolkit() {
-  static bool settled = [] {
+  static std::once_flag settled;
+  std::call_once(settled, [] {
     for (auto note : {runWithoutUnconfiguredSessionBus(), keepRealTimeRequestsFromTheUnansweringPortal()})
       if (note) environmentNotes().push_back(*note);
-    return true;
-  }();
-  (void)settled;
+  });
   return gtk_init_check(nullptr, nullptr);
 }
 
