@@ -30,7 +30,7 @@
 #include "backends/gtk/window/GtkShareSheet.h"
 #include "backends/gtk/window/IioAccelerometer.h"
 #include "backends/gtk/window/LifecycleTracker.h"
-#include "backends/gtk/window/MemoryWarnings.h"
+#include "backends/gtk/window/PortalFreeGio.h"
 #include "backends/gtk/window/RealTimeRequests.h"
 #include "backends/gtk/window/SensorProxyCompass.h"
 #include "backends/gtk/window/SessionBus.h"
@@ -74,6 +74,7 @@ bool GtkPlatform::initializeToolkit() {
   std::call_once(settled, [] {
     for (auto note : {runWithoutUnconfiguredSessionBus(), keepRealTimeRequestsFromTheUnansweringPortal()})
       if (note) environmentNotes().push_back(*note);
+    useGioWithoutPortals();
   });
   return gtk_init_check(nullptr, nullptr);
 }
@@ -185,7 +186,12 @@ void GtkPlatform::launch(platform::ApplicationDelegate& delegate) {
   };
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, onSignal, this);
   for (const auto& note : environmentNotes()) logLine("%@", {note});
-  memory_ = std::make_unique<MemoryWarnings>(*loop_, [this] { loop_->enterHost([this] { delegate_->didReceiveMemoryWarning(); }); });
+  memory_ = Ref<GMemoryMonitor>::adopt(g_memory_monitor_dup_default());
+  if (memory_)
+    signals_.connect<void(GMemoryMonitor*, GMemoryMonitorWarningLevel)>(memory_.get(), "low-memory-warning",
+                                                                        [this](GMemoryMonitor*, GMemoryMonitorWarningLevel) {
+                                                                          loop_->enterHost([this] { delegate_->didReceiveMemoryWarning(); });
+                                                                        });
   if (options_.exitAfterSeconds)
     g_timeout_add(
         static_cast<guint>(*options_.exitAfterSeconds * 1000),

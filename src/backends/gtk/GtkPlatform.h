@@ -39,7 +39,6 @@ class GtkDocumentInteraction;
 class GtkContentTypes;
 class GtkWebEngine;
 class LifecycleTracker;
-class MemoryWarnings;
 class DesktopWindow;
 
 struct GtkOptions {
@@ -160,8 +159,8 @@ class GtkPlatform : public platform::Platform {
   std::unique_ptr<LifecycleTracker> lifecycle_;
   std::unique_ptr<DesktopWindow> window_;
   platform::ApplicationDelegate* delegate_ = nullptr;
-  std::unique_ptr<MemoryWarnings> memory_;
-  SignalScope signals_;  // of the window and the page's view
+  Ref<GMemoryMonitor> memory_;
+  SignalScope signals_;  // of the memory monitor, the window and the page's view
   bool terminating_ = false;
   int status_ = 0;
 };

@@ -1,8 +1,13 @@
 #include "backends/gtk/window/SessionBus.h"
 
+#include <gio/gio.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string_view>
+
+#include "backends/gtk/GLibKit.h"
 
 namespace vyr::gtk {
 namespace {
@@ -26,6 +31,35 @@ std::optional<std::string> runWithoutUnconfiguredSessionBus() {
   ::setenv("DBUS_SESSION_BUS_ADDRESS", kNoBus, 1);
   return std::string(
       "No session bus is configured (DBUS_SESSION_BUS_ADDRESS is unset): the app runs without one and starts none.");
+}
+
+Ref<GDBusConnection> sessionBusWithin(int milliseconds) {
+  struct Wait {
+    bool done = false;
+    Ref<GDBusConnection> bus;
+  };
+  auto wait = std::make_shared<Wait>();
+  GMainContext* context = g_main_context_new();
+  g_main_context_push_thread_default(context);
+  auto cancellable = Ref<GCancellable>::adopt(g_cancellable_new());
+  using Held = Boxed<std::shared_ptr<Wait>>;
+  g_bus_get(
+      G_BUS_TYPE_SESSION, cancellable.get(),
+      [](GObject*, GAsyncResult* result, gpointer data) {
+        auto& waiting = Held::of(data);
+        waiting->bus = Ref<GDBusConnection>::adopt(g_bus_get_finish(result, nullptr));
+        waiting->done = true;
+        Held::free(data);
+      },
+      Held::make(wait));
+  gint64 deadline = g_get_monotonic_time() + gint64{milliseconds} * 1000;
+  while (!wait->done && g_get_monotonic_time() < deadline)
+    if (!g_main_context_iteration(context, FALSE)) g_usleep(2000);
+  // A connection cancelled in its handshake fails, and GLib keeps that failure for the bus.
+  if (!wait->done) g_cancellable_cancel(cancellable.get());
+  g_main_context_pop_thread_default(context);
+  g_main_context_unref(context);
+  return wait->done ? wait->bus : Ref<GDBusConnection>();
 }
 
 }  // namespace vyr::gtk

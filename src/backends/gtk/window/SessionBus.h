@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "backends/gtk/GLibOwned.h"
+
+typedef struct _GDBusConnection GDBusConnection;
+
 namespace vyr::gtk {
 
 // Whether a session bus is configured: an address in the environment, or the user's bus socket
@@ -15,5 +19,11 @@ bool sessionBusConfigured();
 // starts (they inherit the environment). Before any thread starts and before GIO's first bus
 // use. Gives the line to log once the log is there; none when a bus is configured.
 std::optional<std::string> runWithoutUnconfiguredSessionBus();
+
+// GLib's shared session bus connection, if the bus answers within the bound; none otherwise. A
+// daemon answers at once; one that does not (a stale address, a stopped daemon) would hold the
+// caller in GLib's own connection, which has no bound. Waits on a context of its own, so that
+// nothing else runs inside the wait.
+Ref<GDBusConnection> sessionBusWithin(int milliseconds);
 
 }  // namespace vyr::gtk

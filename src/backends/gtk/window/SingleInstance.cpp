@@ -2,8 +2,6 @@
 
 #include <gio/gio.h>
 
-#include <memory>
-
 #include "backends/gtk/GLibKit.h"
 #include "backends/gtk/window/SessionBus.h"
 #include "platform/Log.h"
@@ -27,47 +25,8 @@ SingleInstance::SingleInstance(const std::string& applicationId, bool newInstanc
 
 namespace {
 
-constexpr gint64 kBusWaitMicroseconds = 3000000;
-
-// Whether the session bus answers a connection within the bound. A daemon answers at once;
-// one that does not (a stale address, a stopped daemon) would hold the launch in GLib's own
-// connection, which has no bound. Once connected, the bus is GLib's shared one, which the
-// registration then uses. The wait runs on a context of its own, so that nothing of the app
-// runs inside it.
-bool sessionBusAnswers() {
-  struct Wait {
-    bool done = false;
-    bool connected = false;
-  };
-  auto wait = std::make_shared<Wait>();
-  GMainContext* context = g_main_context_new();
-  g_main_context_push_thread_default(context);
-  auto cancellable = Ref<GCancellable>::adopt(g_cancellable_new());
-  using Held = Boxed<std::shared_ptr<Wait>>;
-  g_bus_get(
-      G_BUS_TYPE_SESSION, cancellable.get(),
-      [](GObject*, GAsyncResult* result, gpointer data) {
-        auto& waiting = Held::of(data);
-        GDBusConnection* bus = g_bus_get_finish(result, nullptr);
-        waiting->connected = bus != nullptr;
-        waiting->done = true;
-        if (bus) g_object_unref(bus);
-        Held::free(data);
-      },
-      Held::make(wait));
-  gint64 deadline = g_get_monotonic_time() + kBusWaitMicroseconds;
-  while (!wait->done && g_get_monotonic_time() < deadline)
-    if (!g_main_context_iteration(context, FALSE)) g_usleep(2000);
-  if (!wait->done) {
-    // The cancelled connection answers once, on this context: let it, and forget it.
-    g_cancellable_cancel(cancellable.get());
-    while (!wait->done && g_main_context_iteration(context, FALSE)) {
-    }
-  }
-  g_main_context_pop_thread_default(context);
-  g_main_context_unref(context);
-  return wait->connected;
-}
+// The bus daemon answers a connection at once.
+constexpr int kBusWaitMilliseconds = 3000;
 
 }  // namespace
 
@@ -80,7 +39,7 @@ SingleInstance::Role SingleInstance::claim(const std::optional<std::string>& url
     logLine("No session bus to find a running instance; this one runs alone.");
     return Role::Alone;
   }
-  if (!sessionBusAnswers()) {
+  if (!sessionBusWithin(kBusWaitMilliseconds)) {
     logLine("The session bus does not answer: no running instance is found; this one runs alone.");
     return Role::Alone;
   }
