@@ -39,7 +39,9 @@ SingleInstance::Role SingleInstance::claim(const std::optional<std::string>& url
     logLine("No session bus to find a running instance; this one runs alone.");
     return Role::Alone;
   }
-  if (!sessionBusWithin(kBusWaitMilliseconds)) {
+  // Held through the registration, which then takes this same connection of GLib's.
+  auto bus = sessionBusWithin(kBusWaitMilliseconds);
+  if (!bus) {
     logLine("The session bus does not answer: no running instance is found; this one runs alone.");
     return Role::Alone;
   }
