@@ -40,8 +40,8 @@ SingleInstance::Role SingleInstance::claim(const std::optional<std::string>& url
     return Role::Alone;
   }
   // Held through the registration, which then takes this same connection of GLib's.
-  auto bus = sessionBusWithin(kBusWaitMilliseconds);
-  if (!bus) {
+  auto connected = sessionBusWithin(kBusWaitMilliseconds);
+  if (!connected) {
     logLine("The session bus does not answer: no running instance is found; this one runs alone.");
     return Role::Alone;
   }
