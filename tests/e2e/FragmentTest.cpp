@@ -3,6 +3,7 @@
 // without reloading, and the host's page-load tracking sees no new load, also for a link to
 // the fragment already shown.
 #include <algorithm>
+#include <filesystem>
 
 #include "tests/e2e/E2eFixture.h"
 
@@ -58,6 +59,35 @@ TEST_F(HostStory, LinkToTheFragmentShownOnlyScrollsAndTheNextPageLoadsAsUsual) {
   EXPECT_EQ(count("VYRWebViewDelegate: Navigation started when state="), 0);
   EXPECT_EQ(count("Failed to load webpage with error:"), 0);
 }
+
+// A start page with a fragment, a query, or both loads as any start page, and the page sees
+// its own location.
+struct StartPage {
+  std::string src;
+  std::string hash;
+};
+void PrintTo(const StartPage& page, std::ostream* out) { *out << page.src; }
+
+class FragmentStartPage : public HostStory, public ::testing::WithParamInterface<StartPage> {};
+
+TEST_P(FragmentStartPage, LoadsAndThePageSeesItsHash) {
+  const std::string page = R"(<!DOCTYPE html><html><head><script src="PREFIXveyra.js"></script></head><body>
+    <script>window.hashAtLoad = location.hash;</script></body></html>)";
+  auto withPrefix = [&](const std::string& prefix) { return std::string(page).replace(page.find("PREFIX"), 6, prefix); };
+  writeApp("<content src=\"" + GetParam().src + "\" />", withPrefix(""));
+  std::filesystem::create_directories(appDir / "www" / "sub");
+  writeFile("www/sub/page.html", withPrefix("../"));
+  start();
+  EXPECT_EQ(eval("window.hashAtLoad"), GetParam().hash);
+  auto lines = logLines();
+  std::string shown = "Finished load of: file://" + (appDir / "www" / GetParam().src).string();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), shown), lines.end()) << ::testing::PrintToString(lines);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Resetting plugins due to page load."), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FragmentStartPage,
+                         ::testing::Values(StartPage{"index.html#top", "#top"}, StartPage{"index.html#/a/b?c=d", "#/a/b?c=d"},
+                                           StartPage{"index.html?x=1#y", "#y"}, StartPage{"sub/page.html#z", "#z"}));
 
 }  // namespace
 }  // namespace vyr::e2e

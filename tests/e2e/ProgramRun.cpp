@@ -22,11 +22,28 @@ std::string readAll(const std::filesystem::path& path) {
 
 }  // namespace
 
-ProgramRun runProgram(const std::vector<std::string>& words, const std::filesystem::path& scratch, double seconds) {
+std::vector<std::string> changedEnvironment(const EnvironmentChanges& changes) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry; ++entry) {
+    std::string text = *entry;
+    if (!changes.contains(text.substr(0, text.find('=')))) entries.push_back(std::move(text));
+  }
+  for (const auto& [name, value] : changes)
+    if (value) entries.push_back(name + "=" + *value);
+  return entries;
+}
+
+ProgramRun runProgram(const std::vector<std::string>& words, const std::filesystem::path& scratch, double seconds,
+                      const EnvironmentChanges& environment) {
   static int runs = 0;
   std::filesystem::create_directories(scratch);
   std::string stem = (scratch / ("run" + std::to_string(++runs))).string();
   std::string outPath = stem + ".out", errPath = stem + ".err";
+  // Made before the fork: the child only execs.
+  std::vector<std::string> entries = changedEnvironment(environment);
+  std::vector<char*> envp;
+  for (auto& entry : entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) {
     int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -37,7 +54,7 @@ ProgramRun runProgram(const std::vector<std::string>& words, const std::filesyst
     std::vector<char*> argv;
     for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
+    ::execvpe(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ProgramRun run;

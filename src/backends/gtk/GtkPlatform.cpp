@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "backends/gtk/GLibKit.h"
@@ -29,7 +30,10 @@
 #include "backends/gtk/window/GtkShareSheet.h"
 #include "backends/gtk/window/IioAccelerometer.h"
 #include "backends/gtk/window/LifecycleTracker.h"
+#include "backends/gtk/window/PortalFreeGio.h"
+#include "backends/gtk/window/RealTimeRequests.h"
 #include "backends/gtk/window/SensorProxyCompass.h"
+#include "backends/gtk/window/SessionBus.h"
 #include "platform/Fatal.h"
 #include "backends/gtk/window/SingleInstance.h"
 
@@ -63,9 +67,24 @@ std::string appVersion(const platform::Bundle& bundle) {
   return "";
 }
 
+// What the process's environment was set to before GTK and the engine started, to be logged
+// at launch.
+std::vector<std::string>& environmentNotes() {
+  static std::vector<std::string> notes;
+  return notes;
+}
+
 }  // namespace
 
-bool GtkPlatform::initializeToolkit() { return gtk_init_check(nullptr, nullptr); }
+bool GtkPlatform::initializeToolkit() {
+  static std::once_flag settled;
+  std::call_once(settled, [] {
+    for (auto note : {runWithoutUnconfiguredSessionBus(), keepRealTimeRequestsFromTheUnansweringPortal()})
+      if (note) environmentNotes().push_back(*note);
+    useGioWithoutPortals();
+  });
+  return gtk_init_check(nullptr, nullptr);
+}
 
 Expected<std::shared_ptr<GtkPlatform>> GtkPlatform::install(const GtkOptions& options) {
   if (!initializeToolkit()) return fail("cannot open the display");
@@ -183,6 +202,7 @@ void GtkPlatform::launch(platform::ApplicationDelegate& delegate) {
     return G_SOURCE_CONTINUE;
   };
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, onSignal, this);
+  for (const auto& note : environmentNotes()) logLine("%@", {note});
   memory_ = Ref<GMemoryMonitor>::adopt(g_memory_monitor_dup_default());
   if (memory_)
     signals_.connect<void(GMemoryMonitor*, GMemoryMonitorWarningLevel)>(memory_.get(), "low-memory-warning",

@@ -76,7 +76,9 @@ class GtkPlatform : public platform::Platform {
  public:
   // Fails with the reason when GTK cannot open the display.
   static Expected<std::shared_ptr<GtkPlatform>> install(const GtkOptions& options);
-  // Opens the display for GTK; false when it cannot. `install` does it first.
+  // Opens the display for GTK; false when it cannot. `install` does it first. Before that, once,
+  // settles what the environment gives GIO and the engine (no bus autolaunch, real-time
+  // requests): call it before any thread starts.
   [[nodiscard]] static bool initializeToolkit();
   explicit GtkPlatform(const GtkOptions& options);
   ~GtkPlatform() override;

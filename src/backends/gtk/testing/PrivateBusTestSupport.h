@@ -91,6 +91,20 @@ class PrivateBus {
     g_clear_error(&error);
     if (pid > 0) pids_.push_back(pid);
   }
+  // Owns `name` and answers nothing sent to this connection, as a service that hangs does.
+  void ownSilently(const std::string& name) {
+    g_dbus_connection_add_filter(
+        connection_,
+        [](GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer) -> GDBusMessage* {
+          if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) return message;
+          g_object_unref(message);
+          return nullptr;
+        },
+        nullptr, nullptr);
+    GVariant* reply = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+                           g_variant_new("(su)", name.c_str(), 4u), true);
+    if (reply) g_variant_unref(reply);
+  }
   // Whether some connection owns the name within the time.
   bool waitForName(const std::string& name, double seconds = 10) {
     return waitUntil([&] {

@@ -504,7 +504,9 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitNavigati
     webkit_policy_decision_ignore(decision);
     return true;
   }
-  const char* shown = webkit_web_view_get_uri(webKitView());
+  // Within the document shown: one must have been committed. Before that the view's URI is the
+  // one asked for, and a start page with a fragment would look like a move within itself.
+  const char* shown = current_ ? webkit_web_view_get_uri(webKitView()) : nullptr;
   bool fragmentOnly = url->fragment() && shown && withoutFragment(shown) == withoutFragment(uri);
   // WebKit's questions do not say which frame navigates. What the backend loads itself is the
   // page's, and so is the first page and a link handed to another app (no frame loads those);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 
 #include "backends/gtk/GLibKit.h"
 #include "backends/gtk/window/GtkMainLoop.h"
@@ -17,10 +18,16 @@ namespace {
 
 constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+// A portal answers the call at once with its request (the user's dialog comes after), once it
+// has started: beyond this it does not answer, and the mail is not taken.
+constexpr int kCallWaitMilliseconds = 10000;
 
 Ref<GDBusConnection> sessionBus() {
   GError* error = nullptr;
   auto bus = Ref<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+  static bool told = false;
+  if (!bus && !std::exchange(told, true))
+    logLine("No session bus (%@): mail cannot go through the desktop portal, only to a mailto: handler.", {error ? error->message : ""});
   g_clear_error(&error);
   return bus;
 }
@@ -125,7 +132,7 @@ void composeEmailThroughPortal(GtkRunLoop& loop, const platform::MailDraft& draf
   });
   g_dbus_connection_call_with_unix_fd_list(bus.get(), kPortal, kPortalPath, "org.freedesktop.portal.Email", "ComposeEmail",
                                            g_variant_new("(sa{sv})", "", &options), G_VARIANT_TYPE("(o)"),
-                                           G_DBUS_CALL_FLAGS_NONE, 30000, fds.get(), nullptr, reply.callback, reply.data);
+                                           G_DBUS_CALL_FLAGS_NONE, kCallWaitMilliseconds, fds.get(), nullptr, reply.callback, reply.data);
 }
 
 }  // namespace vyr::gtk

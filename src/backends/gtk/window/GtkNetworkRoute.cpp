@@ -5,14 +5,19 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "backends/gtk/GLibKit.h"
+#include "backends/gtk/window/SystemBusProbe.h"
+#include "platform/Log.h"
 
 namespace vyr::gtk {
 namespace {
 
 using platform::reachability::kIsWWAN;
 using platform::reachability::kReachable;
+
+constexpr int kNetworkManagerWaitMilliseconds = 2000;
 
 class ChangeNotifier {
  public:
@@ -84,9 +89,30 @@ class NetworkMonitorWatcher : public platform::ReachabilityWatcher, public Chang
   SignalScope handlers_;
 };
 
+// NetworkManager took its name and answers nothing: whether there is a route is not known (GIO's
+// monitor would ask the same service, and wait for it as long).
+class SilentRouteWatcher : public platform::ReachabilityWatcher {
+ public:
+  std::optional<std::uint32_t> flags() override { return std::nullopt; }
+  bool startNotifier(std::function<void()>) override { return false; }
+  void stopNotifier() override {}
+};
+
 }  // namespace
 
 std::shared_ptr<platform::ReachabilityWatcher> GtkReachabilityServices::reachabilityForInternetConnection() {
+  // libnm's client waits 25 s for a service that does not answer; this asks first, briefly.
+  switch (probeSystemService(NM_DBUS_SERVICE, NM_DBUS_PATH, NM_DBUS_INTERFACE, kNetworkManagerWaitMilliseconds)) {
+    case ServiceAnswer::Absent:
+      return std::make_shared<NetworkMonitorWatcher>();
+    case ServiceAnswer::Silent: {
+      static bool told = false;
+      if (!std::exchange(told, true)) logLine("NetworkManager does not answer on the system bus: the connection type is unknown.");
+      return std::make_shared<SilentRouteWatcher>();
+    }
+    case ServiceAnswer::Answered:
+      break;
+  }
   GError* error = nullptr;
   auto client = Ref<NMClient>::adopt(nm_client_new(nullptr, &error));
   g_clear_error(&error);

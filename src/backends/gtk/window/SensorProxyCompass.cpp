@@ -5,11 +5,14 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "backends/gtk/GLibKit.h"
 #include "backends/gtk/window/GtkMainLoop.h"
+#include "backends/gtk/window/SystemBusProbe.h"
 #include "base/Expected.h"
 #include "platform/Location.h"
+#include "platform/Log.h"
 
 namespace vyr::gtk {
 namespace {
@@ -27,9 +30,17 @@ double angleBetween(double a, double b) {
 
 class SensorProxyCompass : public platform::HeadingSource {
  public:
-  SensorProxyCompass()
-      : proxy_(Ref<GDBusProxy>::adopt(g_dbus_proxy_new_for_bus_sync(G_BUS_TYPE_SYSTEM, G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START, nullptr,
-                                                                    kProxyName, kCompassPath, kCompassInterface, nullptr, nullptr))) {}
+  SensorProxyCompass() {
+    // The proxy's own first call would wait 25 s for a service that does not answer.
+    ServiceAnswer answer = probeSystemService(kProxyName, kCompassPath, kCompassInterface, kCallWaitMilliseconds);
+    if (answer == ServiceAnswer::Silent) {
+      static bool told = false;
+      if (!std::exchange(told, true)) logLine("iio-sensor-proxy does not answer on the system bus: no heading.");
+    }
+    if (answer != ServiceAnswer::Answered) return;
+    proxy_ = Ref<GDBusProxy>::adopt(g_dbus_proxy_new_for_bus_sync(G_BUS_TYPE_SYSTEM, G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START, nullptr,
+                                                                 kProxyName, kCompassPath, kCompassInterface, nullptr, nullptr));
+  }
   ~SensorProxyCompass() override { stopUpdatingHeading(); }
 
   bool headingAvailable() override {

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include "backends/gtk/GLibKit.h"
+#include "backends/gtk/window/SessionBus.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {
@@ -22,18 +23,26 @@ SingleInstance::SingleInstance(const std::string& applicationId, bool newInstanc
   });
 }
 
+namespace {
+
+// The bus daemon answers a connection at once.
+constexpr int kBusWaitMilliseconds = 3000;
+
+}  // namespace
+
 SingleInstance::Role SingleInstance::claim(const std::optional<std::string>& url) {
   if (g_application_get_flags(app_.get()) & G_APPLICATION_NON_UNIQUE) {
     logLine("Running as a new instance of %@.", {g_application_get_application_id(app_.get())});
     return Role::Alone;
   }
-  // GLib would start a bus of its own for the display when none is there, and leave it running.
-  const char* runtime = g_get_user_runtime_dir();
-  gchar* userBus = g_build_filename(runtime ? runtime : "", "bus", nullptr);
-  bool busKnown = g_getenv("DBUS_SESSION_BUS_ADDRESS") || g_file_test(userBus, G_FILE_TEST_EXISTS);
-  g_free(userBus);
-  if (!busKnown) {
+  if (!sessionBusConfigured()) {
     logLine("No session bus to find a running instance; this one runs alone.");
+    return Role::Alone;
+  }
+  // Held through the registration, which then takes this same connection of GLib's.
+  auto connected = sessionBusWithin(kBusWaitMilliseconds);
+  if (!connected) {
+    logLine("The session bus does not answer: no running instance is found; this one runs alone.");
     return Role::Alone;
   }
   GError* error = nullptr;

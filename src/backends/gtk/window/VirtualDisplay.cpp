@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,9 +48,14 @@ Expected<std::unique_ptr<VirtualDisplay>> VirtualDisplay::start(int width, int h
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return fail("cannot make a pipe");
   std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  pid_t parent = ::getpid();
   pid_t pid = ::fork();
   if (pid < 0) return fail("cannot start a process");
   if (pid == 0) {
+    // The display ends with the program however the program ends (a signal it cannot handle
+    // included); a program gone before this line was reached ends it too.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(1);
     // Xvfb picks a free display number itself and writes it to the descriptor given. Without
     // -noreset it resets whenever its last client leaves, and a client arriving then fails.
     ::dup2(fds[1], 3);
