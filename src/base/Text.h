@@ -35,5 +35,8 @@ std::size_t utf16Length(std::string_view utf8, std::size_t atMost = static_cast<
 // The text for a log line: whole up to `limit` bytes, otherwise its first `limit` bytes (cut
 // at a character boundary), an ellipsis and its length, as in "abc... (1048576 bytes)".
 std::string boundedForLog(std::string_view text, std::size_t limit = 200);
+// FNV-1a of the text as 16 hexadecimal digits: the same text gives the same digits on every
+// run and build, for names derived from a text too long or too free to be a name itself.
+std::string stableHash(std::string_view text);
 
 }  // namespace vyr

@@ -1,8 +1,7 @@
 #include "platform/Bundle.h"
 
-#include <cstdio>
-
 #include "base/PropertyList.h"
+#include "base/Text.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 
@@ -21,22 +20,9 @@ Bundle::Bundle(std::filesystem::path root) : root_(std::filesystem::absolute(roo
   logLine("Info.plist parse error line %ld col %ld: %@", {why.line, why.column, why.reason});
 }
 
-namespace {
-
-// FNV-1a as 16 hexadecimal digits: the same text gives the same name on every run and build.
-std::string hashOf(std::string_view text) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (unsigned char c : text) hash = (hash ^ c) * 0x100000001b3ULL;
-  char digits[17];
-  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
-  return digits;
-}
-
-}  // namespace
-
 Expected<Bundle::HomeName> Bundle::homeName() const {
   const Value* id = objectForInfoDictionaryKey("CFBundleIdentifier");
-  if (!id) return HomeName{"app-" + hashOf(root_.string()), true};
+  if (!id) return HomeName{"app-" + stableHash(root_.string()), true};
   std::string text = id->isString() ? id->asString() : std::string();
   bool unusable = !id->isString() || text.empty() || text == "." || text.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos ||
                   text.find("..") != std::string::npos;
@@ -44,7 +30,7 @@ Expected<Bundle::HomeName> Bundle::homeName() const {
     return fail("the CFBundleIdentifier of " + (root_ / "Info.plist").string() +
                            " cannot name the app's home folder: it must be a non-empty name without \"/\", \"\\\", \"..\" or NUL");
   if (text.size() > kMaxHomeName) {
-    std::string hash = hashOf(text);
+    std::string hash = stableHash(text);
     return HomeName{text.substr(0, kMaxHomeName - hash.size() - 1) + "-" + hash, false, true};
   }
   return HomeName{text, false};

@@ -1,15 +1,11 @@
 // The veyra program's command line: help on standard output with status 0, the version, a
 // wrong command line with status 2 and a line saying what is wrong, and a checking run
 // (--exit-after-load) whose status tells whether the app's start page came up.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <regex>
 
 #include "tests/e2e/E2eFixture.h"
+#include "tests/e2e/LoopbackServer.h"
 #include "tests/e2e/ProgramRun.h"
 
 namespace vyr::e2e {
@@ -103,7 +99,9 @@ TEST_F(HostStory, ABrokenAppFolderIsOneLineAboutItsFile) {
     EXPECT_EQ(run.status, c.status) << c.words[0] << " " << c.words[1] << "\n" << run.err;
     EXPECT_EQ(run.err, "veyra: " + c.err + "\n") << c.words[0] << " " << c.words[1];
     EXPECT_EQ(run.err.find("Assertion"), std::string::npos);
-    if (source) EXPECT_EQ(run.err.find(source), std::string::npos) << "a folder of the build machine";
+    if (source) {
+      EXPECT_EQ(run.err.find(source), std::string::npos) << "a folder of the build machine";
+    }
   }
 }
 
@@ -125,21 +123,8 @@ TEST_F(HostStory, CreateQuotesTheFolderInItsHintAndNamesDiffer) {
   EXPECT_EQ(identifier(plain), "org.example.myapp");
 }
 
-// A loopback port nothing listens on (one the system just gave out and took back).
-int closedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 TEST_F(HostStory, ACheckingRunFailsWhenTheStartPageDoesNot) {
-  std::string unreachable = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
+  std::string unreachable = "http://127.0.0.1:" + std::to_string(unusedLoopbackPort()) + "/";
   struct Case {
     const char* name;
     std::string config;

@@ -9,6 +9,9 @@
 
 namespace vyr::e2e {
 
+// A loopback port nothing listens on: one the system just gave out and took back.
+int unusedLoopbackPort();
+
 class LoopbackServer {
  public:
   LoopbackServer();

@@ -15,21 +15,10 @@
 #include <thread>
 
 #include "base/Json.h"
+#include "tests/e2e/LoopbackServer.h"
 
 namespace vyr::e2e {
 namespace {
-
-int freePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 int connectTo(int port, double seconds) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -106,7 +95,7 @@ bool processGone(pid_t pid) {
   return close != std::string::npos && close + 2 < line.size() && (line[close + 2] == 'Z' || line[close + 2] == 'X');
 }
 
-WebDriverServer::WebDriverServer(const std::filesystem::path& output, Start start) : port_(freePort()) {
+WebDriverServer::WebDriverServer(const std::filesystem::path& output, Start start) : port_(unusedLoopbackPort()) {
   std::string portNumber = std::to_string(port_);
   std::string portArgument = "--port=" + portNumber;
   pid_ = ::fork();

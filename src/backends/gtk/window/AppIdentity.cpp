@@ -1,9 +1,9 @@
 #include "backends/gtk/window/AppIdentity.h"
 
 #include <cctype>
-#include <cstdio>
 #include <vector>
 
+#include "base/Text.h"
 #include "base/XmlParser.h"
 
 namespace vyr::gtk {
@@ -12,15 +12,6 @@ namespace {
 // The engine names files after the program's name, which is this id: a long one (a valid
 // bus name, 200 characters) stopped it. Longer ids keep their start and a hash of the whole.
 constexpr std::size_t kMaxApplicationId = 64;
-
-// FNV-1a, as an element of an id: "_" and 16 hexadecimal digits.
-std::string hashElement(std::string_view text) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (unsigned char c : text) hash = (hash ^ c) * 0x100000001b3ULL;
-  char digits[18];
-  std::snprintf(digits, sizeof digits, "_%016llx", static_cast<unsigned long long>(hash));
-  return digits;
-}
 
 const std::string* infoText(const platform::Bundle& bundle, std::string_view key) {
   const Value* v = bundle.objectForInfoDictionaryKey(key);
@@ -119,7 +110,8 @@ std::string applicationIdFor(std::string_view bundleIdentifier) {
   std::string id;
   for (const auto& e : elements) id += (id.empty() ? "" : ".") + e;
   if (id.size() > kMaxApplicationId) {
-    std::string hash = hashElement(id);
+    // As an element of an id: "_" and the digits.
+    std::string hash = "_" + stableHash(id);
     id.resize(kMaxApplicationId - hash.size() - 1);
     while (!id.empty() && id.back() == '.') id.pop_back();
     id += "." + hash;
