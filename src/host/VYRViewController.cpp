@@ -292,7 +292,8 @@ std::function<void()> VYRViewController::startPageRetry() {
   return [self] {
     auto me = self.lock();
     if (!me || !me->webView) return;
-    me->loadFromString = false;
+    // The page that says the start page failed may still wait for its navigation to be
+    // allowed: what lets it through stays until it is used.
     me->requestStartPage(me->appUrl());
   };
 }

@@ -126,6 +126,22 @@ TEST_F(StartPageFailureTest, TheRetryLoadsTheStartPageOnceItIsThereAndFailsAgain
   EXPECT_FALSE(vc->loadFromString) << "the start page is a file, not a text";
 }
 
+// A retry asked for before the page saying the start page failed has even been allowed (a
+// change saved at once, in development) lets that page through, then loads the start page.
+TEST_F(StartPageFailureTest, ARetryBeforeTheFailurePageIsAllowedStillLoadsTheStartPage) {
+  app.config(R"(<content src="later.html"/>)");
+  install();
+  vc = VYRViewController::create();
+  vc->viewDidLoad();
+  ASSERT_TRUE(sim->app().startPageRetry);
+  app.file("www/later.html", "<html>here now</html>");
+  std::exchange(sim->app().startPageRetry, nullptr)();
+  sim->loop().drain();
+  std::string page = Url::fileUrlWithPath((app.path() / "www" / "later.html").string()).absoluteString();
+  EXPECT_TRUE(logged("Finished load of: about:blank"));
+  EXPECT_TRUE(logged("Finished load of: " + page));
+}
+
 TEST_F(ContainerTest, ADevelopmentServerReplacesTheStartPageAndIsAllowedForThatRun) {
   app.config(R"(<access origin="https://example.org/*"/>)");
   sim::SimOptions options;
