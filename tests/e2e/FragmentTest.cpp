@@ -79,9 +79,13 @@ TEST_P(FragmentStartPage, LoadsAndThePageSeesItsHash) {
   writeFile("www/sub/page.html", withPrefix("../"));
   start();
   EXPECT_EQ(eval("window.hashAtLoad"), GetParam().hash);
-  auto lines = logLines();
+  // The page may run its script before the host has logged its load.
   std::string shown = "Finished load of: file://" + (appDir / "www" / GetParam().src).string();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), shown), lines.end()) << ::testing::PrintToString(lines);
+  ASSERT_TRUE(waitUntil([&] {
+    auto seen = logLines();
+    return std::find(seen.begin(), seen.end(), shown) != seen.end();
+  }, 5)) << ::testing::PrintToString(logLines());
+  auto lines = logLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Resetting plugins due to page load."), 1);
 }
 

@@ -61,7 +61,10 @@ struct Helper {
   Helper(const std::vector<std::string>& words, const EnvironmentChanges& changes) {
     int fds[2];
     if (::pipe(fds) != 0) return;
-    std::vector<std::string> entries = changedEnvironment(changes);
+    // The desktop's programs run without the sanitizer's runtime this test program may preload.
+    EnvironmentChanges all = changes;
+    all.try_emplace("LD_PRELOAD", std::nullopt);
+    std::vector<std::string> entries = changedEnvironment(all);
     std::vector<char*> argv, envp;
     for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);

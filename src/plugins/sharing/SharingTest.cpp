@@ -161,7 +161,7 @@ TEST_F(SharingTest, RemoteSourcesPassTheWhitelistAtEveryRedirect) {
   const Row rows[] = {
       {"share", {nullptr, nullptr, sources, nullptr}},
       {"shareViaEmail", {nullptr, nullptr, nullptr, nullptr, nullptr, sources}},
-      {"saveToPhotoAlbum", {sources}},
+      {"saveToPhotoAlbum", Array{Value(sources)}},
       {"shareViaWhatsApp", {nullptr, nullptr, Array{direct}}},
       {"shareViaWhatsApp", {nullptr, nullptr, Array{redirect}}},
   };
