@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/UrlRequest.h"
-#include "platform/WebView.h"
+namespace vyr::platform {
+struct UrlRequest;
+enum class NavigationType;
+}  // namespace vyr::platform
 
 namespace vyr {
 

@@ -7,6 +7,7 @@
 #include "app/ScenarioUserEvents.h"
 #include "app/ScenarioWords.h"
 #include "host/VYRInvokedUrlCommand.h"
+#include "platform/UrlRequest.h"
 
 namespace vyr {
 
