@@ -1,7 +1,8 @@
 #pragma once
-// The scenario events of the application's life, the keyboard, the status bar and opened URLs
-// (see docs/scenarios.md): one writer (used by a session recording) and one reader (used by the
-// player) for those with words; the others are their verb alone.
+// The scenario events of the application's life, the keyboard, the status bar, opened URLs and
+// the other programs on the device (see docs/scenarios.md): one writer (used by a session
+// recording) and one reader (used by the player) for those with words; the others are their
+// verb alone.
 #include <optional>
 #include <string>
 
@@ -17,6 +18,8 @@ inline constexpr const char* kTerminate = "app.terminate";
 inline constexpr const char* kMemoryWarning = "app.memory-warning";
 inline constexpr const char* kKeyboardHide = "keyboard.hide";
 inline constexpr const char* kStatusBarTap = "statusbar.tap";
+// other-app.install SCHEME: a program that opens SCHEME URLs is on the device.
+inline constexpr const char* kOtherAppInstall = "other-app.install";
 
 // keyboard.show HEIGHT (points, above 0)
 std::string writeKeyboardShow(double height);

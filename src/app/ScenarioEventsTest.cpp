@@ -13,6 +13,7 @@
 #include "app/ScenarioPickerEvents.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioSharingEvents.h"
+#include "app/ScenarioUserEvents.h"
 #include "backends/sim/SimAppFolder.h"
 #include "backends/sim/SimPlatform.h"
 
@@ -86,6 +87,21 @@ TEST(ScenarioEvents, AppAndBridgeEventsReadBackAsWritten) {
   ASSERT_TRUE(answer) << answer.error();
   EXPECT_EQ(std::tuple(answer->callbackId, answer->status, answer->keepCallback, answer->messageJson),
             std::tuple("Geo7", 1, true, R"({"latitude":1,"note":"a b"})"));
+}
+
+TEST(ScenarioEvents, UserEventsReadBackAsWritten) {
+  using scenario::NavigationGesture;
+  for (auto gesture : {NavigationGesture::None, NavigationGesture::New, NavigationGesture::Latest})
+    for (auto type : {platform::NavigationType::LinkClicked, platform::NavigationType::FormResubmitted, platform::NavigationType::Other})
+      for (bool frame : {false, true}) {
+        auto read = scenario::readNavigation(restOf(scenario::writeNavigation({*Url::parse("mailto:a@example.org"), type, frame, gesture})));
+        ASSERT_TRUE(read) << read.error();
+        EXPECT_EQ(std::tuple(read->url.absoluteString(), read->type, read->frame, read->gesture),
+                  std::tuple("mailto:a@example.org", type, frame, gesture));
+      }
+  EXPECT_EQ(scenario::writeNavigation({*Url::parse("tel:1"), platform::NavigationType::LinkClicked, false, NavigationGesture::Latest}),
+            "navigate tel:1 link gesture");
+  EXPECT_EQ(*scenario::readAlertPress(restOf(scenario::writeAlertPress(2))), 2);
 }
 
 TEST(ScenarioEvents, SharingOutcomesReadBackAsWritten) {
@@ -180,6 +196,11 @@ TEST(ScenarioEvents, MalformedLinesAreRefusedWithTheReason) {
       {"mail.finish lost", "mail.finish needs cancelled, saved, sent or failed"},
       {"message.finish saved", "message.finish needs cancelled, sent or failed"},
       {"message.account maybe", "message.account needs yes or no"},
+      {"navigate ::", "not a URL"},
+      {"navigate tel:1 jump", "unknown navigation word 'jump'"},
+      {"navigate tel:1 user gesture", "navigate takes one of user and gesture"},
+      {"alert.press -1", "alert.press needs a button INDEX"},
+      {"alert.press first", "alert.press needs a button INDEX"},
   };
   for (const auto& c : cases) {
     auto space = c.line.find(' ');
@@ -197,6 +218,8 @@ TEST(ScenarioEvents, MalformedLinesAreRefusedWithTheReason) {
     else if (verb == "device.describe") refused(readDeviceDescription(rest));
     else if (verb == "keyboard.show") refused(scenario::readKeyboardShow(rest));
     else if (verb == "app.open-url") refused(scenario::readOpenUrl(rest));
+    else if (verb == "navigate") refused(scenario::readNavigation(rest));
+    else if (verb == "alert.press") refused(scenario::readAlertPress(rest));
     else if (verb == "page.queue") refused(readQueuedCommand(rest));
     else if (verb == "page.answer") refused(readAnswer(rest));
     else if (verb == "picker.pick") refused(readPickerChoice(rest, folder));

@@ -11,6 +11,7 @@
 #include "app/ScenarioDeviceEvents.h"
 #include "app/ScenarioPickerEvents.h"
 #include "app/ScenarioSharingEvents.h"
+#include "app/ScenarioUserEvents.h"
 #include "backends/sim/SimPlatform.h"
 #include "base/Json.h"
 #include "base/Text.h"
@@ -44,6 +45,7 @@ class Player {
     if (!launched_ && launchLater_ && verb == "clock.advance") return advance(rest);
     if (!launched_ && launchLater_ && isDeviceSetupEvent(verb)) return deviceEvent(verb, rest);
     if (!launched_ && launchLater_ && isSharingSetupEvent(verb)) return sharingEvent(verb, rest);
+    if (!launched_ && launchLater_ && verb == scenario::kOtherAppInstall) return installOtherApp(rest);
     if (!launched_) VYR_TRY(launch());
     if (verb == scenario::kLaunch) return {};
     if (verb == "page.answer") return answer(rest);
@@ -75,22 +77,19 @@ class Player {
         w.reportFinish();
       });
     if (verb == "load.fail") return loadFailure(rest);
-    if (verb == "other-app.install") {
-      if (rest.empty()) return fail("other-app.install needs a scheme");
-      sim_->app().otherAppSchemes.insert(toLower(rest));
-      return settled();
-    }
+    if (verb == scenario::kOtherAppInstall) return installOtherApp(rest);
     if (verb == "notify") {
       NotificationCenter::defaultCenter().post(rest);
       return settled();
     }
     if (verb == "clock.advance") return advance(rest);
-    if (verb == "page.tap") {
+    if (verb == scenario::kPageTap) {
       if (auto w = webView()) w->userGesture();
       return settled();
     }
     if (verb == "alert.press") {
-      if (rest.empty() || !sim_->dialogs().pressButton(textLongLongValue(rest))) return fail("alert.press needs an alert with button INDEX");
+      VYR_TRY_ASSIGN(long index, scenario::readAlertPress(rest));
+      if (!sim_->dialogs().pressButton(index)) return fail("alert.press needs an alert with button INDEX");
       return settled();
     }
     if (verb == "run") return settled();
@@ -110,6 +109,12 @@ class Player {
  private:
   Expected<void> advance(const std::string& seconds) {
     sim_->loop().advance(textDoubleValue(seconds));
+    return settled();
+  }
+
+  Expected<void> installOtherApp(const std::string& scheme) {
+    if (scheme.empty()) return fail("other-app.install needs a scheme");
+    sim_->app().otherAppSchemes.insert(toLower(scheme));
     return settled();
   }
 
@@ -203,34 +208,18 @@ class Player {
     return settled();
   }
 
-  // navigate URL [link|form|back|reload|resubmit|other] [frame]
   Expected<void> navigate(const std::string& text) {
     auto w = webView();
     if (!w) return fail("no web view");
-    std::istringstream words(text);
-    std::string target, word;
-    words >> target;
-    auto url = Url::parse(target);
-    if (!url) return fail("not a URL: " + target);
-    static const std::map<std::string, platform::NavigationType> kTypes{
-        {"link", platform::NavigationType::LinkClicked},   {"form", platform::NavigationType::FormSubmitted},
-        {"back", platform::NavigationType::BackForward},   {"reload", platform::NavigationType::Reload},
-        {"resubmit", platform::NavigationType::FormResubmitted}, {"other", platform::NavigationType::Other}};
-    auto type = platform::NavigationType::LinkClicked;
-    bool frame = false;
-    bool user = false;
-    while (words >> word) {
-      if (word == "frame") frame = true;
-      else if (word == "user") user = true;
-      else if (auto it = kTypes.find(word); it != kTypes.end()) type = it->second;
-      else return fail("unknown navigation word '" + word + "'");
-    }
+    VYR_TRY_ASSIGN(auto navigation, scenario::readNavigation(text));
     auto request = std::make_shared<platform::UrlRequest>();
-    request->url = *url;
-    request->mainDocumentUrl = *url;
-    if (user) w->userNavigates(request, type, !frame);
-    else w->navigate(request, type, !frame);
-    out_ << (frame ? "frame navigation: " : "navigation: ") << (w->navigationAnswers().back() ? "allowed" : "refused") << '\n';
+    request->url = navigation.url;
+    request->mainDocumentUrl = navigation.url;
+    if (navigation.gesture == scenario::NavigationGesture::Latest) request->userGesture = w->latestUserGesture();
+    if (navigation.gesture == scenario::NavigationGesture::New) w->userNavigates(request, navigation.type, !navigation.frame);
+    else w->navigate(request, navigation.type, !navigation.frame);
+    out_ << (navigation.frame ? "frame navigation: " : "navigation: ") << (w->navigationAnswers().back() ? "allowed" : "refused")
+         << '\n';
     return settled();
   }
 

@@ -136,8 +136,9 @@ bool VYRCommandQueue::execute(const VYRInvokedUrlCommand& command) {
     logLine("ERROR: Classname and/or methodName not found for command.");
     return false;
   }
-  if (auto observer = bridgeObserver()) observer->commandWillRun(command);
   auto vc = _viewController.lock();
+  if (auto observer = bridgeObserver())
+    observer->commandWillRun(command, vc && vc->webView ? vc->webView->latestUserGesture() : std::nullopt);
   auto delegate = vc ? vc->commandDelegate() : nullptr;
   auto plugin = delegate ? delegate->getCommandInstance(command.className()) : nullptr;
   if (!plugin) {

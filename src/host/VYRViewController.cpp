@@ -7,6 +7,7 @@
 #include "base/PropertyList.h"
 #include "base/Text.h"
 #include "host/AppFileConfinement.h"
+#include "host/BridgeObserver.h"
 #include "host/VYRCommandDelegateImpl.h"
 #include "host/VYRCommandQueue.h"
 #include "host/VYRConfigParser.h"
@@ -619,7 +620,7 @@ bool VYRViewController::decideNavigation(const platform::UrlRequestPtr& request,
     return true;
   }
   // A web view that does not show telephone numbers passes them on, as other programs' URLs.
-  if (scheme == "tel") return (webView && webView->showsScheme(scheme)) || passOn(*request);
+  if (scheme == "tel") return (webView && webView->showsScheme(scheme)) || passOn(*request, type);
   if (scheme == "about") return false;
   if (scheme == "data") return true;
   // The whitelist hears the scheme in lower case, as the web view loads it: "HTTP:" is governed
@@ -627,14 +628,17 @@ bool VYRViewController::decideNavigation(const platform::UrlRequestPtr& request,
   if (whitelist && whitelist->schemeIsAllowed(toLower(scheme))) {
     if (!whitelist->URLIsAllowed(url)) return false;
     // Allowed, but another program's (unlimited access allows every scheme).
-    if (webView && !webView->showsScheme(scheme)) return passOn(*request);
+    if (webView && !webView->showsScheme(scheme)) return passOn(*request, type);
     return true;
   }
-  return passOn(*request);
+  return passOn(*request, type);
 }
 
-bool VYRViewController::passOn(const platform::UrlRequest& request) {
-  if (os().application().canOpenUrl(request.url)) handOverToOtherApp(request.url, request.userGesture);
+bool VYRViewController::passOn(const platform::UrlRequest& request, platform::NavigationType type) {
+  if (os().application().canOpenUrl(request.url)) {
+    if (auto observer = bridgeObserver()) observer->navigationHandedOver(request, type);
+    handOverToOtherApp(request.url, request.userGesture);
+  }
   else NotificationCenter::defaultCenter().post(notifications::kPluginHandleOpenURL, request.url);
   return false;
 }

@@ -189,7 +189,7 @@ class VYRViewController : public platform::WebViewDelegate,
   bool decideNavigation(const platform::UrlRequestPtr& request, platform::NavigationType type);
   // A navigation to a URL the web view does not show: to the program that opens it, or to the
   // page (handleOpenURL) when none does. Refused either way.
-  bool passOn(const platform::UrlRequest& request);
+  bool passOn(const platform::UrlRequest& request, platform::NavigationType type);
   void releaseUserAgentLock();
   std::optional<Url> urlWithErrorQuery(const Url& errorPage, const std::string& message) const;
   // The error page with the message, or the message alone where the app has none.

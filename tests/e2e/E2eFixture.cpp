@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 
@@ -46,6 +47,25 @@ class RecordingLog : public platform::Log {
 
 void setScratch(const std::filesystem::path& scratch) { gScratch = scratch; }
 const std::filesystem::path& scratch() { return gScratch; }
+
+std::filesystem::path installTestSchemeHandlers() {
+  namespace fs = std::filesystem;
+  fs::path handled = scratch() / "handled.txt";
+  fs::path program = scratch() / "test-handler.sh";
+  std::ofstream(program) << "#!/bin/sh\necho \"$1\" >> '" << handled.string() << "'\n";
+  fs::permissions(program, fs::perms::owner_all);
+  fs::path applications = fs::path(std::getenv("XDG_DATA_HOME")) / "applications";
+  fs::create_directories(applications);
+  std::ofstream(applications / "veyra-test-handler.desktop") << "[Desktop Entry]\nType=Application\nName=Veyra test handler\n"
+                                                              << "Exec=" << program.string() << " %u\n"
+                                                              << "MimeType=x-scheme-handler/veyratest;x-scheme-handler/tel;\n"
+                                                              << "NoDisplay=true\n";
+  fs::path config = std::getenv("XDG_CONFIG_HOME");
+  std::ofstream(config / "mimeapps.list") << "[Default Applications]\n"
+                                          << "x-scheme-handler/veyratest=veyra-test-handler.desktop\n"
+                                          << "x-scheme-handler/tel=veyra-test-handler.desktop\n";
+  return handled;
+}
 
 const VYRPlugin::ActionTable& EchoService::actions() const {
   static const ActionTable table = makeActions<EchoService>({{"echo", &EchoService::echo}});

@@ -24,6 +24,9 @@ inline constexpr int kHeight = 844;
 void setScratch(const std::filesystem::path& scratch);
 // The scratch folder of this test program (HOME and the XDG folders live inside).
 const std::filesystem::path& scratch();
+// Desktop entries for the schemes "veyratest" and "tel" in the scratch XDG folders, whose
+// program writes each URL it gets on a line of a file; the file's path.
+std::filesystem::path installTestSchemeHandlers();
 
 // Answers "echo" with its first argument at once.
 class EchoService : public VYRPlugin {

@@ -21,26 +21,6 @@ std::string read(const fs::path& path) {
   return s.str();
 }
 
-// Desktop entries for the schemes "veyratest" and "tel" whose program writes the URL it gets
-// to a file; the file's path.
-fs::path installHandlers() {
-  fs::path handled = scratch() / "handled.txt";
-  fs::path program = scratch() / "test-handler.sh";
-  std::ofstream(program) << "#!/bin/sh\necho \"$1\" >> '" << handled.string() << "'\n";
-  fs::permissions(program, fs::perms::owner_all);
-  fs::path applications = fs::path(std::getenv("XDG_DATA_HOME")) / "applications";
-  fs::create_directories(applications);
-  std::ofstream(applications / "veyra-test-handler.desktop") << "[Desktop Entry]\nType=Application\nName=Veyra test handler\n"
-                                                              << "Exec=" << program.string() << " %u\n"
-                                                              << "MimeType=x-scheme-handler/veyratest;x-scheme-handler/tel;\n"
-                                                              << "NoDisplay=true\n";
-  fs::path config = std::getenv("XDG_CONFIG_HOME");
-  std::ofstream(config / "mimeapps.list") << "[Default Applications]\n"
-                                          << "x-scheme-handler/veyratest=veyra-test-handler.desktop\n"
-                                          << "x-scheme-handler/tel=veyra-test-handler.desktop\n";
-  return handled;
-}
-
 constexpr const char* kPage = R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body>
   <a id="served" href="veyratest://hello/there">served</a>
   <a id="unserved" href="nothingserves://lost/url">unserved</a>
@@ -51,7 +31,7 @@ constexpr const char* kPage = R"(<!DOCTYPE html><html><head><script src="veyra.j
   </script></body></html>)";
 
 TEST_F(HostStory, LinkWithADesktopHandlerReachesThatHandler) {
-  fs::path handled = installHandlers();
+  fs::path handled = installTestSchemeHandlers();
   writeApp("", kPage);
   start();
   std::string page = eval("location.href");
@@ -64,7 +44,7 @@ TEST_F(HostStory, LinkWithADesktopHandlerReachesThatHandler) {
 }
 
 TEST_F(HostStory, LinkThatNothingServesReachesHandleOpenUrl) {
-  installHandlers();
+  installTestSchemeHandlers();
   writeApp("", kPage);
   start();
   std::string page = eval("location.href");
@@ -78,7 +58,7 @@ TEST_F(HostStory, LinkThatNothingServesReachesHandleOpenUrl) {
 // The host allows telephone links; a desktop's engine cannot load them, so the desktop's handler
 // for the scheme gets the number and the page stays.
 TEST_F(HostStory, TelephoneLinkGoesToTheDesktopHandler) {
-  fs::path handled = installHandlers();
+  fs::path handled = installTestSchemeHandlers();
   writeApp("", kPage);
   start();
   std::string page = eval("location.href");
@@ -94,7 +74,7 @@ TEST_F(HostStory, TelephoneLinkGoesToTheDesktopHandler) {
 // a click of the user starts one, once, however many frames the click's handler points at the
 // scheme; a mail link keeps no file to attach.
 TEST_F(HostStory, OnlyTheUsersClickStartsAnotherProgramAndOnlyOnce) {
-  fs::path handled = installHandlers();
+  fs::path handled = installTestSchemeHandlers();
   writeApp(R"(<access origin="*"/>)", R"(<!DOCTYPE html><html><head><script src="veyra.js"></script></head><body>
     <a id="phone" href="tel:+15551234">call</a>
     <button id="burst" onclick="for (var i = 0; i < 50; i++) { var f = document.createElement('iframe');

@@ -1,8 +1,10 @@
 // A session recorded in the real engine replays on the simulated platform: the page asks the
 // device, the app's version, the network and GeoClue's position (fed by an NMEA socket on a
 // private system bus), goes to the background and back, asks again and takes a picture with
-// the camera (GStreamer's test source); `veyra sim --check` on the recording passes, and
-// against the app with its name changed fails naming the command whose answer changed.
+// the camera (GStreamer's test source); the user follows a link to another program, allows its
+// scheme, and clicks a button that opens the program again; `veyra sim --check` on the
+// recording passes, and against the app with its name changed fails naming the command whose
+// answer changed.
 #include <gtk/gtk.h>
 
 #include <cstdlib>
@@ -41,7 +43,8 @@ TEST_F(SessionRecordingStory, ARecordedSessionReplaysWithCheckAndAChangedAnswerI
   ASSERT_TRUE(gtk::testing::waitUntil([&] { return agent.registered; }, 10));
   writeApp(R"(<feature name="Geolocation"><param name="ios-package" value="VYRLocation"/></feature>
   <feature name="NetworkStatus"><param name="ios-package" value="VYRConnection"/></feature>
-  <feature name="Camera"><param name="ios-package" value="VYRCamera"/></feature>)",
+  <feature name="Camera"><param name="ios-package" value="VYRCamera"/></feature>
+  <feature name="AppLauncher"><param name="ios-package" value="AppLauncher"/></feature>)",
            R"(<!DOCTYPE html><html><head><script src="veyra.js"></script><script>
     window.steps = [];
     document.addEventListener('deviceready', function () {
@@ -57,6 +60,9 @@ TEST_F(SessionRecordingStory, ARecordedSessionReplaysWithCheckAndAChangedAnswerI
       }).then(function (p) { steps.push('position ' + p.latitude.toFixed(4)); },
               function (e) { steps.push('failed ' + JSON.stringify(e)); });
     });
+    function openAgain() {
+      veyra.appLauncher.open('veyratest://opened').then(function (opened) { steps.push('opened ' + opened); });
+    }
     document.addEventListener('resume', function () {
       veyra.appVersion.getPackageName().then(function (id) {
         steps.push('resumed ' + id);
@@ -64,7 +70,11 @@ TEST_F(SessionRecordingStory, ARecordedSessionReplaysWithCheckAndAChangedAnswerI
                    'Camera', 'takePicture', [90, 1, 1, 160, 120, 0, 0, false, false, false, null, 0]);
       });
     });
-  </script></head><body></body></html>)");
+  </script></head><body>
+    <a id="link" href="veyratest://linked">link</a>
+    <button id="open" onclick="openAgain();">open</button>
+  </body></html>)");
+  std::filesystem::path handled = installTestSchemeHandlers();
   auto scenario = appDir.parent_path() / (appDir.filename().string() + ".scenario");
   recordTo = scenario;
   setenv("VYR_CAMERA_PIPELINE", "videotestsrc pattern=red ! capsfilter caps=video/x-raw,width=320,height=240", 1);
@@ -89,12 +99,19 @@ TEST_F(SessionRecordingStory, ARecordedSessionReplaysWithCheckAndAChangedAnswerI
   gtk_button_clicked(GTK_BUTTON(shutter));
   ASSERT_TRUE(waitFor("window.steps.length >= 6", 15)) << eval("window.steps.join()");
   EXPECT_EQ(eval("window.steps[5].replace(/file:.*\\//, '')"), "picture vyr_photo_001.jpg") << eval("window.steps[5]");
+  userClicks("link");
+  EXPECT_EQ(answerAlert(1), "Let this app open veyratest: links with another program?");
+  userClicks("open");
+  ASSERT_TRUE(waitFor("window.steps.length >= 7", 10)) << eval("window.steps.join()");
+  EXPECT_EQ(eval("window.steps[6]"), "opened true");
+  ASSERT_TRUE(waitUntil([&] { return fileText(handled).find("veyratest://opened") != std::string::npos; }, 5)) << fileText(handled);
   finish();
 
   std::string recorded = fileText(scenario);
   for (const std::string& line : std::vector<std::string>{"\nlaunch\n", "\napp.background\n", "\napp.foreground\n", "\ngps.fix 48.1173 11.5167 ",
                            "\npicker.pick type=image original=" + appDir.filename().string() + ".scenario.files/1.jpg",
-                           "\npage.queue ", "AppVersion getAppName []\n", "\npage.answer "})
+                           "\npage.queue ", "AppVersion getAppName []\n", "\npage.answer ", "\nother-app.install veyratest\n",
+                           "\npage.tap\n", "\nnavigate veyratest://linked link gesture\n", "\nalert.press 1\n"})
     EXPECT_NE(recorded.find(line), std::string::npos) << line << " is not in\n" << recorded;
   EXPECT_EQ(recorded.rfind("# Recorded by veyra run --record. Left out:", 0), 0u);
 

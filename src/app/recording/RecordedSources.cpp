@@ -5,6 +5,7 @@
 #include "app/ScenarioDeviceEvents.h"
 #include "app/ScenarioPickerEvents.h"
 #include "app/ScenarioSharingEvents.h"
+#include "app/ScenarioUserEvents.h"
 #include "app/recording/SessionRecorder.h"
 
 namespace vyr {
@@ -335,6 +336,46 @@ void RecordedComposers::presentMessage(platform::MessageDraft draft, std::functi
     recorder->event(writeMessageOutcome(result));
     if (outcome) outcome(result);
   });
+}
+
+// ---- alerts
+
+struct RecordedAlerts::Shown : platform::AlertDelegate, std::enable_shared_from_this<Shown> {
+  using Map = std::map<const platform::Alert*, std::shared_ptr<Shown>>;
+
+  // The copy was answered: the host's delegate hears it of the host's alert.
+  void alertView(const platform::Alert&, long clickedButtonAtIndex) override {
+    if (!dismissedByHost) recorder->event(scenario::writeAlertPress(clickedButtonAtIndex));
+    auto self = shared_from_this();  // the map lets it go now
+    if (auto map = shown.lock()) map->erase(original.get());
+    if (auto delegate = original->delegate.lock()) delegate->alertView(*original, clickedButtonAtIndex);
+  }
+
+  std::shared_ptr<const platform::Alert> original;  // the host's
+  std::shared_ptr<const platform::Alert> copy;      // the one shown
+  std::shared_ptr<SessionRecorder> recorder;
+  std::weak_ptr<Map> shown;
+  bool dismissedByHost = false;
+};
+
+void RecordedAlerts::showAlert(std::shared_ptr<const platform::Alert> alert) {
+  auto shown = std::make_shared<Shown>();
+  auto copy = std::make_shared<platform::Alert>(*alert);
+  copy->delegate = shown;
+  shown->original = alert;
+  shown->copy = copy;
+  shown->recorder = recorder_;
+  shown->shown = shown_;
+  (*shown_)[alert.get()] = shown;
+  inner_.showAlert(std::move(copy));
+}
+
+void RecordedAlerts::dismissAlert(const platform::Alert& alert, long buttonIndex, bool animated) {
+  auto it = shown_->find(&alert);
+  if (it == shown_->end()) return;
+  auto shown = it->second;
+  shown->dismissedByHost = true;
+  inner_.dismissAlert(*shown->copy, buttonIndex, animated);
 }
 
 }  // namespace vyr

@@ -1,7 +1,9 @@
 #pragma once
 // The platform's event sources as a recording sees them: each wraps the backend's own and
 // writes what it reports (fixes and failures, the location decision, headings, acceleration
-// samples, the network route, what the user did in a picker) before passing it on unchanged.
+// samples, the network route, what the user did in a picker or an alert) before passing it on
+// unchanged.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,6 +133,26 @@ class RecordedComposers : public platform::Composers {
  private:
   platform::Composers& inner_;
   std::shared_ptr<SessionRecorder> recorder_;
+};
+
+// The buttons the user pressed in alerts. Each alert is shown as a copy whose delegate writes
+// the press before the host's own delegate hears it of the host's alert; a dismissal by the
+// host finds the copy by the host's alert and is not the user's, so it is not written.
+class RecordedAlerts : public platform::Alerts {
+ public:
+  RecordedAlerts(platform::Alerts& inner, std::shared_ptr<SessionRecorder> recorder)
+      : inner_(inner), recorder_(std::move(recorder)) {}
+  void showAlert(std::shared_ptr<const platform::Alert> alert) override;
+  void dismissAlert(const platform::Alert& alert, long buttonIndex, bool animated) override;
+
+  struct Shown;
+
+ private:
+  platform::Alerts& inner_;
+  std::shared_ptr<SessionRecorder> recorder_;
+  // By the host's alert; an entry goes once its alert is answered.
+  std::shared_ptr<std::map<const platform::Alert*, std::shared_ptr<Shown>>> shown_ =
+      std::make_shared<std::map<const platform::Alert*, std::shared_ptr<Shown>>>();
 };
 
 }  // namespace vyr

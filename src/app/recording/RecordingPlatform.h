@@ -3,6 +3,7 @@
 // so that what they report is written to the session's scenario (see RecordedSources.h).
 #include <memory>
 
+#include "app/recording/RecordedApplication.h"
 #include "app/recording/RecordedSources.h"
 #include "platform/Platform.h"
 
@@ -18,7 +19,7 @@ class RecordingPlatform : public platform::Platform {
   platform::Clock& clock() override { return inner_->clock(); }
   platform::Log& log() override { return inner_->log(); }
   platform::Device& device() override { return inner_->device(); }
-  platform::Application& application() override { return inner_->application(); }
+  platform::Application& application() override { return application_; }
   platform::Bundle& bundle() override { return inner_->bundle(); }
   platform::HomeFolders& homeFolders() override { return inner_->homeFolders(); }
   const std::vector<std::filesystem::path>& unsafeAllowedFolders() const override { return inner_->unsafeAllowedFolders(); }
@@ -29,7 +30,7 @@ class RecordingPlatform : public platform::Platform {
   platform::PhotoLibrary& photoLibrary() override { return inner_->photoLibrary(); }
   platform::ImageSources& imageSources() override { return inner_->imageSources(); }
   platform::Screens& screens() override { return screens_; }
-  platform::Alerts& alerts() override { return inner_->alerts(); }
+  platform::Alerts& alerts() override { return alerts_; }
   platform::Popovers& popovers() override { return screens_; }
   platform::LocationServices& locationServices() override { return location_; }
   platform::HeadingServices& headingServices() override { return heading_; }
@@ -43,6 +44,7 @@ class RecordingPlatform : public platform::Platform {
 
  private:
   std::shared_ptr<platform::Platform> inner_;
+  RecordedApplication application_;
   RecordedLocationServices location_;
   RecordedHeadingServices heading_;
   RecordedMotionServices motion_;
@@ -50,6 +52,7 @@ class RecordingPlatform : public platform::Platform {
   RecordedScreens screens_;
   RecordedShareSheet shareSheet_;
   RecordedComposers composers_;
+  RecordedAlerts alerts_;
 };
 
 }  // namespace vyr

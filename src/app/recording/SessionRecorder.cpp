@@ -4,16 +4,19 @@
 #include <cmath>
 
 #include "app/ScenarioBridgeEvents.h"
+#include "app/ScenarioUserEvents.h"
 #include "app/ScenarioWords.h"
 #include "host/VYRInvokedUrlCommand.h"
+#include "platform/UrlRequest.h"
 
 namespace vyr {
 
 const char* SessionRecorder::leftOutNote() {
   return "# Recorded by veyra run --record. Left out: what the user typed or did in the page (a text\n"
-         "# field's contents are here only where the page passed them to a service), the page's own\n"
-         "# loads and requests, the web storage and files of the app, and the device's files other than\n"
-         "# those a picker handed over (kept beside this file).\n";
+         "# field's contents are here only where the page passed them to a service; a page.tap says only\n"
+         "# that the user clicked or typed before a command or a link handed to another program), the\n"
+         "# page's own loads and requests, the web storage, files and kept answers of the app, and the\n"
+         "# device's files other than those a picker handed over (kept beside this file).\n";
 }
 
 Expected<std::shared_ptr<SessionRecorder>> SessionRecorder::create(const std::filesystem::path& file, const platform::Clock& clock) {
@@ -25,11 +28,28 @@ Expected<std::shared_ptr<SessionRecorder>> SessionRecorder::create(const std::fi
 }
 
 SessionRecorder::SessionRecorder(const std::filesystem::path& file, std::ofstream out, const platform::Clock& clock)
-    : file_(file), out_(std::move(out)), clock_(clock), start_(clock.now()) {}
+    : file_(file), out_(std::move(out)), clock_(clock), start_(clock.now()), setUpEnd_(out_.tellp()) {}
 
 void SessionRecorder::event(const std::string& line) {
   std::lock_guard guard(lock_);
   writeLine(line);
+}
+
+void SessionRecorder::setUp(const std::string& line) {
+  std::lock_guard guard(lock_);
+  if (!setUpLines_.insert(line).second) return;
+  // Later lines move down to make room; a set-up fact is learnt a few times a session at most.
+  std::string later;
+  if (out_.tellp() > setUpEnd_) {
+    std::ifstream in(file_, std::ios::binary);
+    in.seekg(setUpEnd_);
+    later.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  out_.seekp(setUpEnd_);
+  out_ << line << '\n';
+  setUpEnd_ = out_.tellp();
+  out_ << later;
+  out_.flush();
 }
 
 void SessionRecorder::stateSince(const std::string& line) {
@@ -66,10 +86,24 @@ std::string SessionRecorder::keepFile(const Bytes& bytes, const std::string& ext
   return folderName + "/" + name;
 }
 
-void SessionRecorder::commandWillRun(const VYRInvokedUrlCommand& command) {
+void SessionRecorder::tapIfNew(std::optional<std::uint64_t> gesture) {
+  if (!gesture || (gestureWritten_ && *gesture <= *gestureWritten_)) return;
+  writeLine(scenario::kPageTap);
+  gestureWritten_ = gesture;
+}
+
+void SessionRecorder::commandWillRun(const VYRInvokedUrlCommand& command, std::optional<std::uint64_t> latestUserGesture) {
   std::lock_guard guard(lock_);
+  tapIfNew(latestUserGesture);
   writeLine(writeQueuedCommand({command.callbackId(), command.className(), command.methodName(), command.arguments()}));
   writeLine("page.signal tandle");
+}
+
+void SessionRecorder::navigationHandedOver(const platform::UrlRequest& request, platform::NavigationType type) {
+  std::lock_guard guard(lock_);
+  tapIfNew(request.userGesture);
+  writeLine(scenario::writeNavigation({request.url, type, request.mainDocumentUrl != std::optional<Url>(request.url),
+                                       request.userGesture ? scenario::NavigationGesture::Latest : scenario::NavigationGesture::None}));
 }
 
 void SessionRecorder::answerSent(const std::string& callbackId, int status, const std::string& messageJson, bool keepCallback) {

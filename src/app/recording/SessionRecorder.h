@@ -7,6 +7,8 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "base/Expected.h"
@@ -25,6 +27,9 @@ class SessionRecorder : public BridgeObserver {
   double sessionTime() const { return clock_.now() - start_; }
   // One event line at the present time.
   void event(const std::string& line);
+  // A fact of the device the session began with, however late it is learnt (a program that
+  // opens a scheme): written among the set-up lines at the top, once.
+  void setUp(const std::string& line);
   // A state the device has had since some moment after the last line (the acceleration a
   // sample reports): written before the clock moves on to the present, so that a replay's
   // samples on the way read it.
@@ -32,7 +37,10 @@ class SessionRecorder : public BridgeObserver {
   // Keeps the bytes in NAME.files/ beside the scenario; the name relative to the scenario's folder.
   std::string keepFile(const Bytes& bytes, const std::string& extension);
 
-  void commandWillRun(const VYRInvokedUrlCommand& command) override;
+  // A gesture of the user since the last one written is written as a page.tap before what may
+  // use it: the command, or the navigation that carries it.
+  void commandWillRun(const VYRInvokedUrlCommand& command, std::optional<std::uint64_t> latestUserGesture) override;
+  void navigationHandedOver(const platform::UrlRequest& request, platform::NavigationType type) override;
   void answerSent(const std::string& callbackId, int status, const std::string& messageJson, bool keepCallback) override;
 
   // What a recording leaves out, named at its top.
@@ -42,6 +50,7 @@ class SessionRecorder : public BridgeObserver {
   SessionRecorder(const std::filesystem::path& file, std::ofstream out, const platform::Clock& clock);
   void writeLine(const std::string& line);  // the lock held
   void advanceToNow();                       // the lock held
+  void tapIfNew(std::optional<std::uint64_t> gesture);  // the lock held
 
   std::mutex lock_;
   std::filesystem::path file_;
@@ -50,6 +59,9 @@ class SessionRecorder : public BridgeObserver {
   double start_;
   long long written_ = 0;  // the session time the lines so far have advanced to, in microseconds
   int filesKept_ = 0;
+  std::streamoff setUpEnd_ = 0;  // where the set-up lines end in the file
+  std::set<std::string> setUpLines_;
+  std::optional<std::uint64_t> gestureWritten_;  // the latest gesture a page.tap stands for
 };
 
 }  // namespace vyr

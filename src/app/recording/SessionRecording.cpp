@@ -13,13 +13,13 @@ Expected<std::unique_ptr<SessionRecording>> SessionRecording::start(const std::f
                                                                     std::shared_ptr<platform::Platform> backend,
                                                                     platform::ApplicationDelegate& events) {
   VYR_TRY_ASSIGN(auto recorder, SessionRecorder::create(file, backend->clock()));
-  recorder->event(writeDeviceDescription(backend->device()));
+  recorder->setUp(writeDeviceDescription(backend->device()));
   auto watcher = backend->reachabilityServices().reachabilityForInternetConnection();
   std::string route = writeNetworkRoute(watcher ? watcher->flags() : std::nullopt);
-  recorder->event(route);
-  recorder->event(writeLocationAuthorization(backend->locationServices().authorizationStatus()));
-  recorder->event(writeMailAccount(backend->composers().canSendMail()));
-  recorder->event(writeMessageAccount(backend->composers().canSendText()));
+  recorder->setUp(route);
+  recorder->setUp(writeLocationAuthorization(backend->locationServices().authorizationStatus()));
+  recorder->setUp(writeMailAccount(backend->composers().canSendMail()));
+  recorder->setUp(writeMessageAccount(backend->composers().canSendText()));
   std::unique_ptr<SessionRecording> recording(new SessionRecording());
   recording->backend_ = backend;
   recording->recorder_ = recorder;

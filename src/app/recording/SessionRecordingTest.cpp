@@ -11,6 +11,8 @@
 #include "app/AppDelegate.h"
 #include "app/BuiltInServices.h"
 #include "app/ScenarioRunner.h"
+#include "app/recording/RecordedSources.h"
+#include "app/recording/SessionRecorder.h"
 #include "backends/sim/SimAppFolder.h"
 #include "backends/sim/SimPlatform.h"
 #include "base/Json.h"
@@ -30,7 +32,8 @@ class RecordingOnTheSimulator : public ::testing::Test {
       <feature name="Accelerometer"><param name="ios-package" value="VYRAccelerometer"/></feature>
       <feature name="NetworkStatus"><param name="ios-package" value="VYRConnection"/></feature>
       <feature name="Sharing"><param name="ios-package" value="Sharing"/></feature>
-      <feature name="Camera"><param name="ios-package" value="VYRCamera"/></feature>)");
+      <feature name="Camera"><param name="ios-package" value="VYRCamera"/></feature>
+      <feature name="AppLauncher"><param name="ios-package" value="AppLauncher"/></feature>)");
     app.file("www/index.html", "<html></html>");
     file = app.path() / "session.scenario";
   }
@@ -44,6 +47,18 @@ class RecordingOnTheSimulator : public ::testing::Test {
     request->mainDocumentUrl = request->url;
     web->navigate(request, platform::NavigationType::Other);
     sim->loop().drain();
+  }
+  // The user follows a link to another program's URL.
+  void follow(const char* link) {
+    auto request = std::make_shared<platform::UrlRequest>();
+    request->url = *Url::parse(link);
+    request->mainDocumentUrl = request->url;
+    sim->lastWebView()->userNavigates(request, platform::NavigationType::LinkClicked);
+    sim->loop().drain();
+  }
+  Expected<void> replay(std::ostringstream& transcript) {
+    std::ifstream scenario(file);
+    return runScenario(app.path(), scenario, transcript, {.folder = app.path(), .check = true});
   }
   std::string recorded() const {
     std::ifstream in(file);
@@ -115,6 +130,75 @@ TEST_F(RecordingOnTheSimulator, EverySourceIsRecordedAsThePlayerFeedsItBack) {
   EXPECT_NE(transcript.str().find("page callback: Acc1 status=1"), std::string::npos) << transcript.str();
   EXPECT_NE(transcript.str().find("page callback: Cam1 status=1 message=\"file://"), std::string::npos) << transcript.str();
   EXPECT_EQ(testing::readBytes(app.path() / "session.scenario.files/1.jpg"), testing::pickedPhoto("landscape-down.jpg").originalImage);
+}
+
+// What the user does that services depend on: a click before a command that starts another
+// program, the answers to the questions asked then, a link to another program followed. The
+// programs the device has are its set-up, though the session learns of them on the way.
+TEST_F(RecordingOnTheSimulator, TheUsersGesturesAndAnswersToAlertsReplayAsRecorded) {
+  sim = sim::SimPlatform::install({.appDir = app.path()});
+  sim->app().otherAppSchemes = {"tel", "mailto"};
+  {
+    auto delegate = std::make_shared<AppDelegate>();
+    ApplicationEvents events(delegate);
+    auto recording = SessionRecording::start(file, sim, events);
+    ASSERT_TRUE(recording) << recording.error();
+    (*recording)->applicationEvents().didFinishLaunching();
+    sim->loop().drain();
+    sim->lastWebView()->userGesture();
+    ask("Call1", "AppLauncher", "start", R"(["tel:+4930123"])");
+    ASSERT_EQ(sim->dialogs().visible().size(), 1u);
+    ASSERT_TRUE(sim->dialogs().pressButton(1));  // Open
+    sim->loop().drain();
+    ask("Call2", "AppLauncher", "start", R"(["tel:+4930456"])");  // no new click: refused
+    follow("mailto:someone@example.org");
+    ASSERT_TRUE(sim->dialogs().pressButton(0));  // Don't Allow
+    sim->loop().drain();
+    sim->lastWebView()->userGesture();
+    ask("Mail1", "AppLauncher", "start", R"(["mailto:someone@example.org"])");  // refused as answered
+    sim->lastWebView()->userGesture();
+    ask("Call3", "AppLauncher", "start", R"(["tel:+4930789"])");  // allowed as answered
+  }
+  EXPECT_EQ(sim->app().openedInOtherApps.size(), 2u);
+  std::string text = recorded();
+  for (const char* line : {"\nother-app.install tel\n", "\nother-app.install mailto\n", "\npage.tap\npage.queue Call1 ",
+                           "\nalert.press 1\n", "\nalert.press 0\n", "\nnavigate mailto:someone@example.org link gesture\n",
+                           "\npage.answer Call1 1 0 true\n", "\npage.answer Call2 9 0 false\n", "\npage.answer Mail1 9 0 false\n",
+                           "\npage.answer Call3 1 0 true\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " is not in\n" << text;
+  EXPECT_LT(text.find("other-app.install mailto"), text.find("\nlaunch\n")) << text;
+
+  std::ostringstream transcript;
+  auto replayed = replay(transcript);
+  EXPECT_TRUE(replayed) << replayed.error() << "\n" << text << "\n" << transcript.str();
+  EXPECT_NE(transcript.str().find("other app: tel:+4930789"), std::string::npos) << transcript.str();
+}
+
+// The host's delegate hears of the alert it showed, not of the copy on the display; an alert the
+// host takes away is found by the host's alert and is no answer of the user.
+TEST_F(RecordingOnTheSimulator, AnAlertTheHostTakesAwayIsNoPressOfTheUser) {
+  sim = sim::SimPlatform::install({.appDir = app.path()});
+  auto recorder = SessionRecorder::create(file, sim->simClock());
+  ASSERT_TRUE(recorder) << recorder.error();
+  RecordedAlerts alerts(sim->dialogs(), *recorder);
+  struct Heard : platform::AlertDelegate {
+    void alertView(const platform::Alert& alert, long index) override { answers.emplace_back(&alert, index); }
+    std::vector<std::pair<const platform::Alert*, long>> answers;
+  };
+  auto heard = std::make_shared<Heard>();
+  auto first = std::make_shared<platform::Alert>(platform::Alert{"App", "First?", "No", {"Yes"}, heard});
+  auto second = std::make_shared<platform::Alert>(platform::Alert{"App", "Second?", "No", {"Yes"}, heard});
+  alerts.showAlert(first);
+  alerts.showAlert(second);
+  alerts.dismissAlert(*first, 0, false);
+  alerts.dismissAlert(*first, 1, false);  // no longer up
+  ASSERT_TRUE(sim->dialogs().pressButton(1));
+  using Answers = std::vector<std::pair<const platform::Alert*, long>>;
+  EXPECT_EQ(heard->answers, (Answers{{first.get(), 0}, {second.get(), 1}}));
+  EXPECT_TRUE(sim->dialogs().visible().empty());
+  std::string text = recorded();
+  EXPECT_NE(text.find("\nalert.press 1\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("alert.press 0"), std::string::npos) << text;
 }
 
 }  // namespace
