@@ -11,7 +11,7 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev
   xvfb xauth openbox nodejs imagemagick dbus
   libvips-tools
-  libnm-dev libgeoclue-2-dev geoclue-2.0 python3-dbusmock dbus
+  libnm-dev libgeoclue-2-dev geoclue-2.0 python3-dbusmock
   locales lintian
   xdg-desktop-portal xdg-desktop-portal-gtk desktop-file-utils
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
