@@ -1,4 +1,4 @@
-#include "backends/gtk/window/CameraExif.h"
+#include "backends/gtk/pictures/CameraExif.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,5 @@
 // The camera's Exif, read back by libexif as any picture reader would.
-#include "backends/gtk/window/CameraExif.h"
+#include "backends/gtk/pictures/CameraExif.h"
 
 #include <gtest/gtest.h>
 #include <libexif/exif-data.h>

@@ -1,4 +1,4 @@
-#include "backends/gtk/window/ExifCaptureDate.h"
+#include "backends/gtk/pictures/ExifCaptureDate.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "backends/gtk/window/GtkCameraCapture.h"
+#include "backends/gtk/pictures/GtkCameraCapture.h"
 
 #include <gst/gst.h>
 #include <gst/video/video.h>
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "backends/gtk/GLibKit.h"
-#include "backends/gtk/window/CameraExif.h"
-#include "backends/gtk/window/GtkCameras.h"
+#include "backends/gtk/pictures/CameraExif.h"
+#include "backends/gtk/pictures/GtkCameras.h"
 #include "base/Expected.h"
 #include "platform/Log.h"
 #include "platform/UrlRequest.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "backends/gtk/GtkForward.h"
-#include "backends/gtk/window/GtkImageChooser.h"
+#include "backends/gtk/pictures/GtkImageChooser.h"
 #include "platform/ImagePicker.h"
 
 namespace vyr::gtk {

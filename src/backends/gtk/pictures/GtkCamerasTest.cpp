@@ -1,4 +1,4 @@
-#include "backends/gtk/window/GtkCameras.h"
+#include "backends/gtk/pictures/GtkCameras.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "backends/gtk/window/GtkImageChooser.h"
+#include "backends/gtk/pictures/GtkImageChooser.h"
 
 #include <gtk/gtk.h>
 

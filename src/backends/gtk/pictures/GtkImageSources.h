@@ -2,7 +2,7 @@
 // What this machine has of a phone's pictures: pictures to choose from its files (the library
 // and the saved-photos album are both the file chooser) and the cameras GStreamer finds (no
 // permission guards them here: authorised). The photo library is GtkPhotoLibrary.h.
-#include "backends/gtk/window/GtkCameras.h"
+#include "backends/gtk/pictures/GtkCameras.h"
 #include "platform/ImagePicker.h"
 
 namespace vyr::gtk {

@@ -1,10 +1,10 @@
-#include "backends/gtk/window/GtkPhotoLibrary.h"
+#include "backends/gtk/pictures/GtkPhotoLibrary.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "backends/gtk/GLibOwned.h"
 #include "backends/gtk/window/GtkMainLoop.h"
-#include "backends/gtk/window/GtkPicturesFolder.h"
+#include "backends/gtk/pictures/GtkPicturesFolder.h"
 #include "base/Format.h"
 #include "media/PictureCodec.h"
 #include "platform/Log.h"

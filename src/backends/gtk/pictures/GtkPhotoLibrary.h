@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "backends/gtk/window/LibraryFolder.h"
+#include "backends/gtk/pictures/LibraryFolder.h"
 #include "platform/PhotoLibrary.h"
 
 namespace vyr::gtk {

@@ -11,9 +11,9 @@
 
 #include "backends/gtk/testing/DesktopAppsTestSupport.h"
 #include "backends/gtk/testing/PrivateBusTestSupport.h"
-#include "backends/gtk/window/ExifCaptureDate.h"
+#include "backends/gtk/pictures/ExifCaptureDate.h"
 #include "backends/gtk/window/GtkMainLoop.h"
-#include "backends/gtk/window/GtkPhotoLibrary.h"
+#include "backends/gtk/pictures/GtkPhotoLibrary.h"
 
 namespace vyr::gtk {
 namespace {

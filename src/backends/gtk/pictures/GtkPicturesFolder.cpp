@@ -1,4 +1,4 @@
-#include "backends/gtk/window/GtkPicturesFolder.h"
+#include "backends/gtk/pictures/GtkPicturesFolder.h"
 
 #include <fcntl.h>
 #include <glib.h>

@@ -1,4 +1,4 @@
-#include "backends/gtk/window/LibraryFolder.h"
+#include "backends/gtk/pictures/LibraryFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "backends/gtk/window/LibraryPictureHeader.h"
+#include "backends/gtk/pictures/LibraryPictureHeader.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {

@@ -1,4 +1,4 @@
-#include "backends/gtk/window/LibraryPictureHeader.h"
+#include "backends/gtk/pictures/LibraryPictureHeader.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <libheif/heif.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "backends/gtk/window/ExifCaptureDate.h"
+#include "backends/gtk/pictures/ExifCaptureDate.h"
 #include "base/Value.h"
 
 namespace vyr::gtk {

@@ -1,4 +1,4 @@
-#include "backends/gtk/window/GeoClueLocation.h"
+#include "backends/gtk/sensors/GeoClueLocation.h"
 
 #include <geoclue.h>
 

@@ -1,4 +1,4 @@
-#include "backends/gtk/window/GtkDevice.h"
+#include "backends/gtk/sensors/GtkDevice.h"
 
 #include <sys/utsname.h>
 

@@ -1,4 +1,4 @@
-#include "backends/gtk/window/GtkNetworkRoute.h"
+#include "backends/gtk/sensors/GtkNetworkRoute.h"
 
 #include <NetworkManager.h>
 #include <gio/gio.h>
@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "backends/gtk/GLibKit.h"
-#include "backends/gtk/window/SystemBusProbe.h"
+#include "backends/gtk/sensors/SystemBusProbe.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {

@@ -1,4 +1,4 @@
-#include "backends/gtk/window/GtkNetworkRoute.h"
+#include "backends/gtk/sensors/GtkNetworkRoute.h"
 
 #include "backends/gtk/testing/PrivateBusTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "backends/gtk/window/IioAccelerometer.h"
+#include "backends/gtk/sensors/IioAccelerometer.h"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "backends/gtk/window/SensorProxyCompass.h"
+#include "backends/gtk/sensors/SensorProxyCompass.h"
 
 #include <gio/gio.h>
 
@@ -9,7 +9,7 @@
 
 #include "backends/gtk/GLibKit.h"
 #include "backends/gtk/window/GtkMainLoop.h"
-#include "backends/gtk/window/SystemBusProbe.h"
+#include "backends/gtk/sensors/SystemBusProbe.h"
 #include "base/Expected.h"
 #include "platform/Location.h"
 #include "platform/Log.h"

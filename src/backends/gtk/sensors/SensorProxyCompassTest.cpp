@@ -1,4 +1,4 @@
-#include "backends/gtk/window/SensorProxyCompass.h"
+#include "backends/gtk/sensors/SensorProxyCompass.h"
 
 #include "backends/gtk/testing/PrivateBusTestSupport.h"
 #include "platform/Location.h"

@@ -1,4 +1,4 @@
-#include "backends/gtk/window/SystemBusProbe.h"
+#include "backends/gtk/sensors/SystemBusProbe.h"
 
 #include <gio/gio.h>
 

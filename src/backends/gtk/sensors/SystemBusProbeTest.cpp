@@ -1,11 +1,11 @@
 // Services on the system bus that are missing, that answer, and that took their name and answer
 // nothing: the first question is answered within its bound, and the features built on such a
 // service say they have nothing rather than wait for it.
-#include "backends/gtk/window/SystemBusProbe.h"
+#include "backends/gtk/sensors/SystemBusProbe.h"
 
 #include "backends/gtk/testing/PrivateBusTestSupport.h"
-#include "backends/gtk/window/GtkNetworkRoute.h"
-#include "backends/gtk/window/SensorProxyCompass.h"
+#include "backends/gtk/sensors/GtkNetworkRoute.h"
+#include "backends/gtk/sensors/SensorProxyCompass.h"
 
 namespace vyr::gtk {
 namespace {

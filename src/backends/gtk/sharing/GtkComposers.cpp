@@ -1,7 +1,7 @@
-#include "backends/gtk/window/GtkComposers.h"
+#include "backends/gtk/sharing/GtkComposers.h"
 
-#include "backends/gtk/window/GtkDesktopHandlers.h"
-#include "backends/gtk/window/GtkMailPortal.h"
+#include "backends/gtk/sharing/GtkDesktopHandlers.h"
+#include "backends/gtk/sharing/GtkMailPortal.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "base/Url.h"
 

@@ -1,4 +1,4 @@
-#include "backends/gtk/window/GtkContentTypes.h"
+#include "backends/gtk/sharing/GtkContentTypes.h"
 
 #include <gio/gio.h>
 

@@ -1,4 +1,4 @@
-#include "backends/gtk/window/GtkDesktopHandlers.h"
+#include "backends/gtk/sharing/GtkDesktopHandlers.h"
 
 #include <gio/gio.h>
 

@@ -1,9 +1,9 @@
-#include "backends/gtk/window/GtkDocumentMenus.h"
+#include "backends/gtk/sharing/GtkDocumentMenus.h"
 
 #include <gtk/gtk.h>
 
 #include "backends/gtk/GLibKit.h"
-#include "backends/gtk/window/GtkDesktopHandlers.h"
+#include "backends/gtk/sharing/GtkDesktopHandlers.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "backends/gtk/window/GtkScreens.h"
 #include "platform/Log.h"

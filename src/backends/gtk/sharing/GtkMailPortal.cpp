@@ -1,4 +1,4 @@
-#include "backends/gtk/window/GtkMailPortal.h"
+#include "backends/gtk/sharing/GtkMailPortal.h"
 
 #include <fcntl.h>
 #include <gio/gio.h>

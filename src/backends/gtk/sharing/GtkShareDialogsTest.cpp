@@ -3,11 +3,11 @@
 
 #include "backends/gtk/testing/DesktopAppsTestSupport.h"
 #include "backends/gtk/testing/PrivateBusTestSupport.h"
-#include "backends/gtk/window/GtkComposers.h"
-#include "backends/gtk/window/GtkDocumentMenus.h"
-#include "backends/gtk/window/GtkMailPortal.h"
+#include "backends/gtk/sharing/GtkComposers.h"
+#include "backends/gtk/sharing/GtkDocumentMenus.h"
+#include "backends/gtk/sharing/GtkMailPortal.h"
 #include "backends/gtk/window/GtkMainLoop.h"
-#include "backends/gtk/window/GtkShareSheet.h"
+#include "backends/gtk/sharing/GtkShareSheet.h"
 #include "backends/gtk/window/VirtualDisplay.h"
 #include "base/Url.h"
 

@@ -1,4 +1,4 @@
-#include "backends/gtk/window/GtkShareSheet.h"
+#include "backends/gtk/sharing/GtkShareSheet.h"
 
 #include <gtk/gtk.h>
 
@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "backends/gtk/GLibKit.h"
-#include "backends/gtk/window/GtkComposers.h"
-#include "backends/gtk/window/GtkDocumentMenus.h"
+#include "backends/gtk/sharing/GtkComposers.h"
+#include "backends/gtk/sharing/GtkDocumentMenus.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "backends/gtk/window/GtkScreens.h"
 #include "platform/Log.h"
