@@ -26,6 +26,14 @@ function(vyr_layer_sees target scope layer)
   endforeach()
   # Installed, the kit's headers keep their layer folders under one include folder.
   target_include_directories(${target} ${scope} ${roots} $<INSTALL_INTERFACE:include/veyra>)
+  vyr_layer_rule(${layer} SEES ${ARG_SEES})
+endfunction()
+
+# States for the layering test alone that `layer` may include the layers after SEES: for the
+# folders of one library, which share its include path, and for what a layer sees of them.
+# Statements about one layer add up.
+function(vyr_layer_rule layer)
+  cmake_parse_arguments(ARG "" "" "SEES" ${ARGN})
   list(JOIN ARG_SEES " " seen)
   set_property(GLOBAL APPEND PROPERTY VYR_LAYER_RULES "${layer}: ${seen}")
 endfunction()

@@ -1,3 +1,7 @@
+// The view controller's making: its configuration and settings, the view and web view it
+// makes and connects, the user agent, its services (plugins) and what it reads of the bundle.
+// The start page and the reports of its loads, the navigation decisions, and the
+// application's events are the neighbouring VYRViewController*.cpp files.
 #include "host/VYRViewController.h"
 
 #include <algorithm>
@@ -7,7 +11,6 @@
 #include "base/PropertyList.h"
 #include "base/Text.h"
 #include "host/AppFileConfinement.h"
-#include "host/BridgeObserver.h"
 #include "host/VYRCommandDelegateImpl.h"
 #include "host/VYRCommandQueue.h"
 #include "host/VYRConfigParser.h"
@@ -27,15 +30,7 @@
 namespace vyr {
 namespace {
 
-// Ends of the web content process less than this apart belong to one spell.
-constexpr int kProcessEndSpellSeconds = 10;
-
 platform::Platform& os() { return platform::current(); }
-
-// The same file or resource, whatever the query and fragment.
-bool sameResource(const Url& a, const Url& b) {
-  return toLower(a.scheme()) == toLower(b.scheme()) && a.host() == b.host() && a.port() == b.port() && a.path() == b.path();
-}
 
 }  // namespace
 
@@ -188,19 +183,6 @@ void VYRViewController::viewDidLoad() {
   requestStartPage(appUrl());
 }
 
-void VYRViewController::requestStartPage(const std::optional<Url>& startUrl) {
-  std::weak_ptr<VYRViewController> self = weak_from_this();
-  VYRUserAgentUtil::acquireLock([self, startUrl](std::int64_t token) {
-    auto me = self.lock();
-    if (!me) {
-      std::int64_t t = token;
-      VYRUserAgentUtil::releaseLock(t);
-      return;
-    }
-    me->loadStartPage(token, startUrl);
-  });
-}
-
 void VYRViewController::startWebStorage(WebStorageLaunch launch) {
   // No engine here keeps web data in backed-up storage on its own, so the service serves
   // "cloud" as well as "local".
@@ -257,48 +239,6 @@ void VYRViewController::startStartupPlugins() {
   }
 }
 
-void VYRViewController::loadStartPage(std::int64_t lockToken, const std::optional<Url>& startUrl) {
-  _userAgentLockToken = lockToken;
-  VYRUserAgentUtil::setUserAgent(userAgent(), lockToken);
-  if (startUrl) {
-    auto request = std::make_shared<platform::UrlRequest>();
-    request->url = *startUrl;
-    request->mainDocumentUrl = *startUrl;
-    request->cachePolicy = platform::kUseProtocolCachePolicy;
-    request->timeoutInterval = 20;
-    webView->loadRequest(request);
-    return;
-  }
-  std::string message = format("ERROR: Start Page at '%@/%@' was not found.", {wwwFolderName, startPage});
-  logLine("%@", {message});
-  os().application().startPageFailed(message, startPageRetry());
-  if (auto error = errorUrl()) {
-    if (auto url = urlWithErrorQuery(*error, message)) {
-      // A file page needs no pass: file navigations are allowed before the pass is looked
-      // at, so it would stay unused and let the next navigation anywhere through.
-      if (url->isFileUrl()) loadFromString = false;
-      logLine("%@", {url->absoluteString()});
-      auto request = std::make_shared<platform::UrlRequest>();
-      request->url = *url;
-      request->mainDocumentUrl = *url;
-      webView->loadRequest(request);
-      return;
-    }
-  }
-  webView->loadHtmlString(format("<html><body> %@ </body></html>", {escapeMarkup(message)}), std::nullopt);
-}
-
-std::function<void()> VYRViewController::startPageRetry() {
-  std::weak_ptr<VYRViewController> self = weak_from_this();
-  return [self] {
-    auto me = self.lock();
-    if (!me || !me->webView) return;
-    // The page that says the start page failed may still wait for its navigation to be
-    // allowed: what lets it through stays until it is used.
-    me->requestStartPage(me->appUrl());
-  };
-}
-
 void VYRViewController::createTandleView() {
   auto container = view();
   webView = newVeyraViewWithFrame(container->bounds());
@@ -309,46 +249,6 @@ void VYRViewController::createTandleView() {
 
 std::shared_ptr<platform::WebView> VYRViewController::newVeyraViewWithFrame(platform::Rect frame) {
   return os().application().createWebView(frame);
-}
-
-std::optional<Url> VYRViewController::appUrl() {
-  if (startPage.find("://") != std::string::npos) return Url::parse(startPage);
-  if (wwwFolderName.find("://") != std::string::npos) return Url::parse(wwwFolderName + "/" + startPage);
-  std::optional<std::string> path;
-  if (!configurationMissing_)
-    if (auto page = Url::parse(startPage)) path = _commandDelegate->pathForResource(page->path());
-  if (!path) {
-    loadFromString = true;
-    return std::nullopt;
-  }
-  Url file = Url::fileUrlWithPath(*path);
-  auto extra = startPage.find_first_of("?#");
-  if (extra == std::string::npos) return file;
-  return Url::parse(startPage.substr(extra), file);
-}
-
-std::optional<Url> VYRViewController::errorUrl() {
-  const Value* setting = settingForKey("ErrorUrl");
-  if (!setting || !setting->isString()) return std::nullopt;
-  const std::string& text = setting->asString();
-  if (text.find("://") != std::string::npos) return Url::parse(text);
-  auto page = Url::parse(text);
-  if (!page) return std::nullopt;
-  auto path = _commandDelegate->pathForResource(page->path());
-  if (!path) return std::nullopt;
-  return Url::fileUrlWithPath(*path);
-}
-
-std::optional<Url> VYRViewController::urlWithErrorQuery(const Url& errorPage, const std::string& message) const {
-  // The platform's escaping keeps "#", "[" and "]", which would cut the message off as a
-  // fragment or make no URL at all, and "&", "=" and "+", which a page's query reader takes
-  // for the end of the value or a blank: the message is escaped as a query component.
-  std::string escaped;
-  for (char c : addPercentEscapes(message)) {
-    if (std::string_view("#[]&=+").find(c) != std::string_view::npos) escaped += format("%%%02X", {static_cast<int>(c)});
-    else escaped += c;
-  }
-  return Url::parse("?error=" + escaped, errorPage);
 }
 
 const Value* VYRViewController::settingForKey(const std::string& name) const { return settings.find(toLower(name)); }
@@ -409,114 +309,6 @@ std::shared_ptr<VYRPlugin> VYRViewController::getCommandInstance(const std::stri
   return plugin;
 }
 
-void VYRViewController::onAppWillResignActive() { _commandDelegate->evalJs("veyra.fireDocumentEvent('resign');", false); }
-
-void VYRViewController::onAppDidEnterBackground() {
-  _commandDelegate->evalJs("veyra.fireDocumentEvent('pause', null, true);", false);
-}
-
-void VYRViewController::onAppWillEnterForeground() {
-  _commandDelegate->evalJs("veyra.fireDocumentEvent('resume');");
-  auto& app = os().application();
-  if (auto text = app.pasteboardString()) app.setPasteboardValue(*text, "public.text");
-}
-
-void VYRViewController::onAppDidBecomeActive() { _commandDelegate->evalJs("veyra.fireDocumentEvent('active');"); }
-
-void VYRViewController::onAppWillTerminate() {
-  namespace fs = std::filesystem;
-  fs::path tmp = os().homeFolders().tmp();
-  // Remove the folder's own entries only: a symbolic link is removed, never followed, and a
-  // failure costs that entry one log line while the others are still removed.
-  std::error_code ec;
-  fs::directory_iterator it(tmp, ec), end;
-  if (ec) return;
-  std::vector<fs::path> entries;
-  for (; it != end; it.increment(ec)) {
-    if (ec) break;
-    entries.push_back(it->path());
-  }
-  for (const auto& path : entries) {
-    std::error_code removeError;
-    fs::remove_all(path, removeError);
-    if (removeError) logLine("Failed to delete: %@ (error: %@)", {path.string(), removeError.message()});
-  }
-}
-
-void VYRViewController::didStartLoad() {
-  logLine("Resetting plugins due to page load.");
-  _commandQueue->resetRequestId();
-  NotificationCenter::defaultCenter().post(notifications::kPluginReset, webView, webView.get());
-}
-
-void VYRViewController::didFinishLoad() {
-  auto request = webView ? webView->currentRequest() : nullptr;
-  logLine("Finished load of: %@", {request ? FormatArg(request->url.absoluteString()) : FormatArg(nullptr)});
-  releaseUserAgentLock();
-  pageFinished_ = true;
-  errorPageRequested_.reset();
-  os().application().setNetworkActivityIndicatorVisible(false);
-  NotificationCenter::defaultCenter().post(notifications::kPageDidLoad, webView, webView.get());
-}
-
-void VYRViewController::didFailLoad(const platform::Error& error) {
-  releaseUserAgentLock();
-  std::string message = format("Failed to load webpage with error: %@", {error.localizedDescription});
-  logLine("%@", {message});
-  // A page that moves on while it loads leaves its own load cancelled; that is no failure.
-  bool startPageFailed = !pageFinished_ && error.code != platform::kUrlErrorCancelled;
-  if (startPageFailed) os().application().startPageFailed(message, startPageRetry());
-  auto errorPage = errorUrl();
-  if (!webView) return;
-  if (!errorPage) {
-    if (startPageFailed) NotificationCenter::defaultCenter().post(notifications::kStartPageDidFail, webView, webView.get());
-    return;
-  }
-  // Once per failed navigation: the failures that the error page's own navigation or load
-  // bring would show it again, and again, for ever.
-  if (errorPageRequested_) return;
-  showErrorPage(message);
-}
-
-void VYRViewController::showErrorPage(const std::string& message) {
-  auto errorPage = errorUrl();
-  auto url = errorPage ? urlWithErrorQuery(*errorPage, message) : std::nullopt;
-  if (!url) {
-    webView->loadHtmlString(format("<html><body> %@ </body></html>", {escapeMarkup(message)}), std::nullopt);
-    return;
-  }
-  logLine("%@", {url->absoluteString()});
-  errorPageRequested_ = url;
-  auto request = std::make_shared<platform::UrlRequest>();
-  request->url = *url;
-  request->mainDocumentUrl = *url;
-  webView->loadRequest(request);
-}
-
-void VYRViewController::webContentProcessDidEnd() {
-  platform::assertMainThread();
-  if (!webView) return;
-  double now = os().clock().now();
-  processEndsInSpell_ = processEndsInSpell_ > 0 && now - lastProcessEnd_ < kProcessEndSpellSeconds ? processEndsInSpell_ + 1 : 1;
-  lastProcessEnd_ = now;
-  auto startUrl = appUrl();
-  if (processEndsInSpell_ == 1 && startUrl) {
-    logLine("The web process ended; loading the start page again: %@", {startUrl->absoluteString()});
-    auto request = std::make_shared<platform::UrlRequest>();
-    request->url = *startUrl;
-    request->mainDocumentUrl = *startUrl;
-    request->cachePolicy = platform::kUseProtocolCachePolicy;
-    request->timeoutInterval = 20;
-    webView->loadRequest(request);
-    return;
-  }
-  if (processEndsInSpell_ > 2) return;
-  std::string message = format("ERROR: The web process ended again within %@ seconds.", {kProcessEndSpellSeconds});
-  logLine("%@", {message});
-  errorPageRequested_.reset();
-  showErrorPage(message);
-}
-
 void VYRViewController::releaseUserAgentLock() { VYRUserAgentUtil::releaseLock(_userAgentLockToken); }
 
 int VYRViewController::mapIosOrientationToJsOrientation(int orientation) {
@@ -548,31 +340,6 @@ int VYRViewController::supportedInterfaceOrientations() {
   return mask;
 }
 
-void VYRViewController::didReceiveMemoryWarning() {
-  bool pending = false;
-  for (const auto& [className, plugin] : pluginObjects) {
-    if (plugin->hasPendingOperation) {
-      logLine("Plugin '%@' has a pending operation, memory purge is delayed for didReceiveMemoryWarning.", {className});
-      pending = true;
-    }
-  }
-  if (!pending) purgeViewOnMemoryWarning();
-}
-
-void VYRViewController::purgeViewOnMemoryWarning() {
-  // As the platform's own handling: a view that is not shown is released, to be made anew
-  // (with a new web view) when it is needed again.
-  if (viewShown_ || !view_) return;
-  view_.reset();
-  viewDidUnload();
-}
-
-void VYRViewController::viewDidUnload() {
-  platform::assertMainThread();
-  viewShown_ = false;
-  detachWebView();
-}
-
 void VYRViewController::detachWebView() {
   if (webView) {
     webView->setDelegate({});
@@ -581,101 +348,6 @@ void VYRViewController::detachWebView() {
   webView.reset();
   releaseUserAgentLock();
 }
-
-bool VYRViewController::shouldStartLoad(const platform::UrlRequestPtr& request, platform::NavigationType type) {
-  platform::assertMainThread();
-  bool allowed = decideNavigation(request, type);
-  // A page load of another page than the error page ends the error page's turn.
-  const Url& url = request->url;
-  if (allowed && errorPageRequested_ && request->mainDocumentUrl == url && !sameResource(url, *errorPageRequested_))
-    errorPageRequested_.reset();
-  return allowed;
-}
-
-bool VYRViewController::decideNavigation(const platform::UrlRequestPtr& request, platform::NavigationType type) {
-  const Url& url = request->url;
-  const std::string& scheme = url.scheme();
-  if (scheme == "tandle") {
-    _commandQueue->fetchCommandsFromJs();
-    _commandQueue->executePending();
-    return false;
-  }
-  if (const auto& fragment = url.fragment(); fragment && (fragment->starts_with("%01") || fragment->starts_with("%02"))) {
-    std::string rest = fragment->substr(3);
-    if (rest.empty()) {
-      _commandQueue->fetchCommandsFromJs();
-    } else if (auto batch = removePercentEscapes(rest)) {
-      _commandQueue->enqueueCommandBatch(*batch);
-    } else {
-      logLine("ERROR: command batch in URL fragment is not valid percent-escaped UTF-8; dropped.");
-    }
-    _commandDelegate->flushCommandQueueWithDelayedJs();
-    return false;
-  }
-  for (const auto& [className, plugin] : pluginObjects)
-    if (plugin->shouldOverrideLoadWithRequest(request, type)) return false;
-  if (url.isFileUrl()) return !refusesFile(url);
-  if (loadFromString) {
-    loadFromString = false;
-    return true;
-  }
-  // A web view that does not show telephone numbers passes them on, as other programs' URLs.
-  if (scheme == "tel") return (webView && webView->showsScheme(scheme)) || passOn(*request, type);
-  if (scheme == "about") return false;
-  if (scheme == "data") return true;
-  // The whitelist hears the scheme in lower case, as the web view loads it: "HTTP:" is governed
-  // like "http:" and never passed on to another app past a refusal.
-  if (whitelist && whitelist->schemeIsAllowed(toLower(scheme))) {
-    if (!whitelist->URLIsAllowed(url)) return false;
-    // Allowed, but another program's (unlimited access allows every scheme).
-    if (webView && !webView->showsScheme(scheme)) return passOn(*request, type);
-    return true;
-  }
-  return passOn(*request, type);
-}
-
-bool VYRViewController::passOn(const platform::UrlRequest& request, platform::NavigationType type) {
-  if (os().application().canOpenUrl(request.url)) {
-    if (auto observer = bridgeObserver()) observer->navigationHandedOver(request, type);
-    handOverToOtherApp(request.url, request.userGesture);
-  }
-  else NotificationCenter::defaultCenter().post(notifications::kPluginHandleOpenURL, request.url);
-  return false;
-}
-
-void VYRViewController::handOverToOtherApp(const Url& url, std::optional<std::uint64_t> gesture, std::function<void(bool)> done) {
-  otherApps_.handOver(url, gesture, std::move(done));
-}
-
-void VYRViewController::processOpenUrl(const Url& url) { processOpenUrl(url, false); }
-
-void VYRViewController::processOpenUrl(const Url& url, bool pageLoaded) {
-  if (!webView) return;
-  if (!pageLoaded) {
-    std::string state = webView->evaluateScript("document.readyState");
-    if (state != "loaded" && state != "complete") {
-      openURL = url;
-      return;
-    }
-  }
-  webView->evaluateScript(format("if (typeof handleOpenURL === 'function') { handleOpenURL(%@);}",
-                                 {scriptStringLiteral(url.absoluteString())}));
-}
-
-void VYRViewController::onPageDidLoad(const Notification&) {
-  if (!openURL) return;
-  Url url = *openURL;
-  processOpenUrl(url, true);
-  openURL.reset();
-}
-
-bool VYRViewController::refusesFile(const Url& url) const {
-  if (!whitelist || !fileConfinement || !fileConfinement->refuses(url)) return false;
-  logLine("%@", {whitelist->errorStringForURL(url)});
-  return true;
-}
-
-bool VYRViewController::URLisAllowed(const Url& url) const { return !whitelist || whitelist->URLIsAllowed(url); }
 
 void VYRViewController::javascriptAlert(const std::string& text) {
   _commandDelegate->evalJs(format("alert(%@);", {scriptStringLiteral(text)}));

@@ -1,6 +1,8 @@
 #pragma once
 // The container: owns the web view, the bridge objects, the configuration and the services;
-// starts the app, relays life-cycle events, decides navigations.
+// starts the app, relays life-cycle events, decides navigations. Its making is
+// VYRViewController.cpp; the page shown (PageLoads), the navigations (Navigation) and the
+// application's events (AppEvents) are VYRViewController<Job>.cpp beside it.
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "backends/gtk/window/GtkPicturesFolder.h"
+#include "backends/gtk/pictures/GtkPicturesFolder.h"
 #include "tests/e2e/E2eFixture.h"
 
 namespace vyr::e2e {

@@ -115,9 +115,16 @@ TEST(LayeringTest, NamesFileAndLineOfEachCrossing) {
   write("host/testing/Fixture.h", "#include \"backends/sim/SimPlatform.h\"\n");
   write("host/Fixture.h", "#include \"backends/sim/SimPlatform.h\"\n#include \"nowhere/Thing.h\"\n");
   write("stray/Thing.h", "#pragma once\n");
-  std::istringstream rules("base: \nhost: base\napp: base host\nbackends/sim: base\n");
+  // Folders of one layer with rules of their own; a layer's statements add up.
+  write("backends/gtk/Platform.cpp", "#include \"backends/gtk/sensors/Compass.h\"\n");
+  write("backends/gtk/sensors/Compass.h", "#include \"backends/gtk/Kit.h\"\n#include \"backends/gtk/sharing/Sheet.h\"\n");
+  std::istringstream rules(
+      "base: \nhost: base\napp: base host\nbackends/sim: base\nbackends/gtk: base\nbackends/gtk: backends/gtk/sensors\n"
+      "backends/gtk/sensors: backends/gtk\nbackends/gtk/sharing: backends/gtk\n");
   EXPECT_EQ(crossings(src, readRules(rules)),
             (std::vector<std::string>{
+                "src/backends/gtk/sensors/Compass.h:2: backends/gtk/sensors may not include backends/gtk/sharing "
+                "(\"backends/gtk/sharing/Sheet.h\")",
                 "src/host/Fixture.h:1: host may not include backends/sim (\"backends/sim/SimPlatform.h\")",
                 "src/host/Fixture.h:2: includes \"nowhere/Thing.h\", which belongs to no layer",
                 "src/host/Queue.cpp:4: host may not include app (\"app/Main.h\")",

@@ -1,17 +1,18 @@
 #pragma once
-// The web view of the GTK platform: a WebKitWebView behind the seam.
+// The web view of the GTK platform: a WebKitWebView behind the seam. The view itself is
+// GtkWebView.cpp; each of its other jobs has a file of its own beside it, GtkWebView<Job>.cpp.
 //
-// - Navigation questions go to the delegate from WebKit's policy decisions. A fragment-only
-//   navigation is the exception: the web process waits for that decision and cannot run
-//   script meanwhile, so it is refused at once, put to the delegate after the event, and
-//   performed again when the delegate allows it.
+// - Navigation questions go to the delegate from WebKit's policy decisions (Navigation). A
+//   fragment-only navigation is the exception: the web process waits for that decision and
+//   cannot run script meanwhile, so it is refused at once, put to the delegate after the
+//   event, and performed again when the delegate allows it.
 // - Reports of top-level loads map onto start, finish and failure; WebKit's cancellation is
-//   reported with the platform's code for it.
+//   reported with the platform's code for it (Loads).
 // - "Evaluate now" waits for the engine's answer in a nested wait (see GtkRunLoop);
 //   evaluations that only feed a batch are gathered and carried to the engine together, each
-//   still in its own try/catch and in order: at the end of the page's message or answer that
-//   led to them, so an answer leaves without waiting for another turn of the loop, and
-//   otherwise once per main-loop turn.
+//   still in its own try/catch and in order (Scripts): at the end of the page's message or
+//   answer that led to them, so an answer leaves without waiting for another turn of the loop
+//   (Messages), and otherwise once per main-loop turn.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -4,7 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "backends/gtk/GLibKit.h"
-#include "backends/gtk/window/GtkDesktopHandlers.h"
+#include "backends/gtk/sharing/GtkDesktopHandlers.h"
 #include "backends/gtk/window/GtkLaunchCover.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "backends/gtk/window/GtkViews.h"

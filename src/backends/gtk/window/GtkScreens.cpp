@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "backends/gtk/GLibKit.h"
-#include "backends/gtk/window/GtkCameraCapture.h"
-#include "backends/gtk/window/GtkImageChooser.h"
+#include "backends/gtk/pictures/GtkCameraCapture.h"
+#include "backends/gtk/pictures/GtkImageChooser.h"
 #include "backends/gtk/window/GtkMainLoop.h"
 #include "backends/gtk/window/GtkTableView.h"
 #include "platform/ImagePicker.h"
