@@ -13,7 +13,8 @@ namespace vyr::platform {
 // The libraries opened so, by their sonames. A package of the program depends on them as on
 // the libraries it links.
 inline constexpr const char* kCurlLibrary = "libcurl.so.4";
-inline constexpr std::array kLibrariesOpenedOnUse{kCurlLibrary};
+inline constexpr const char* kHeifLibrary = "libheif.so.1";
+inline constexpr std::array kLibrariesOpenedOnUse{kCurlLibrary, kHeifLibrary};
 
 class SharedLibrary {
  public:
