@@ -4,7 +4,8 @@
 // host evaluating and waiting, a script message answered at once with the same payload or
 // replied to, an XHR to a scheme handler), the UI process's peak memory over the 64 KiB rows,
 // its growth over many results, the web process's peak over the same rows, and the time from
-// process start to the first page loaded, step by step, beside a bare engine program's.
+// process start to the first page loaded, step by step, beside a bare engine program's (and
+// the host's with its web processes' sandbox off, which the bare program runs without).
 // Prints the figures, their ratios to the bare engine, and each target with whether it holds;
 // needs Xvfb when there is no display.
 #include <fcntl.h>
@@ -307,8 +308,9 @@ struct Launch {
 };
 
 // Runs `argv` (the program first) in the home under `home` until its "Finished load of:" line,
-// watching its log lines and its web processes on the way.
-Launch launch(const std::vector<std::string>& argv, const fs::path& home) {
+// watching its log lines and its web processes on the way; `unsandboxed` turns the engine's
+// sandbox off with the engine's own switch.
+Launch launch(const std::vector<std::string>& argv, const fs::path& home, bool unsandboxed = false) {
   Launch seen;
   int fds[2];
   if (::pipe(fds) != 0) return seen;
@@ -317,6 +319,7 @@ Launch launch(const std::vector<std::string>& argv, const fs::path& home) {
   pid_t pid = ::fork();
   if (pid == 0) {
     useHome(home);
+    if (unsandboxed) ::setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
     ::dup2(fds[1], 2);
     ::close(fds[0]);
     std::vector<char*> args;
@@ -348,8 +351,8 @@ Launch launch(const std::vector<std::string>& argv, const fs::path& home) {
   return seen;
 }
 
-Launch veyraLaunch(const fs::path& app, const fs::path& home) {
-  return launch({VYR_VEYRA_BINARY, "run", app.string(), "--exit-after-load"}, home);
+Launch veyraLaunch(const fs::path& app, const fs::path& home, bool unsandboxed = false) {
+  return launch({VYR_VEYRA_BINARY, "run", app.string(), "--exit-after-load"}, home, unsandboxed);
 }
 
 Launch bareLaunch(const fs::path& app, const fs::path& home) {
@@ -403,13 +406,16 @@ int main() {
   // Start-up first, in fresh processes, each launch of the host in turn with the bare engine's,
   // so that a busy moment of the machine meets both: a first launch in a fresh home each, then
   // later launches in the last of those homes.
-  std::vector<Launch> firsts, laters, bareFirsts, bareLaters;
+  std::vector<Launch> firsts, laters, unsandboxedLaters, bareFirsts, bareLaters;
   for (int i = 0; i < kFirstLaunches; ++i) {
     firsts.push_back(veyraLaunch(app, scratch / ("launch-" + std::to_string(i))));
     bareFirsts.push_back(bareLaunch(app, scratch / ("bare-launch-" + std::to_string(i))));
   }
   for (int i = 0; i < kLaterLaunches; ++i) {
     laters.push_back(veyraLaunch(app, scratch / ("launch-" + std::to_string(kFirstLaunches - 1))));
+    // The host's launch again with its web processes' sandbox off: the share of the sandbox
+    // (which the bare engine runs without), shown beside the targets, not in them.
+    unsandboxedLaters.push_back(veyraLaunch(app, scratch / ("launch-" + std::to_string(kFirstLaunches - 1)), true));
     bareLaters.push_back(bareLaunch(app, scratch / ("bare-launch-" + std::to_string(kFirstLaunches - 1))));
   }
 
@@ -566,6 +572,9 @@ int main() {
   row("  page loaded", at(laters, &Launch::loaded), "ms");
   row("  bare engine: web process up", at(bareLaters, &Launch::webProcess), "ms");
   row("  bare engine: page loaded", at(bareLaters, &Launch::loaded), "ms");
+  row("  host with its sandbox off: web process up", at(unsandboxedLaters, &Launch::webProcess), "ms");
+  row("  host with its sandbox off: page loaded", at(unsandboxedLaters, &Launch::loaded), "ms");
+  ratio("  host with its sandbox off / bare engine's", loadRatio(unsandboxedLaters, bareLaters));
   std::printf("targets\n");
   target("leak: growth over 20,000 x 64 KiB", growth64, "<=", 5, "MiB");
   target("leak: growth over 1,000,000 x 16 B", growth16, "<=", 5, "MiB");
