@@ -3,7 +3,9 @@
 // 16-byte and 64 KiB payloads both ways; beside the bare engine's costs in the same run (the
 // host evaluating and waiting, a script message answered at once with the same payload or
 // replied to, an XHR to a scheme handler), the UI process's peak memory over the 64 KiB rows,
-// its growth over many results, and the time from process start to the first page loaded.
+// its growth over many results, the web process's peak over the same rows, and the time from
+// process start to the first page loaded, step by step, beside a bare engine program's (and
+// the host's with its web processes' sandbox off, which the bare program runs without).
 // Prints the figures, their ratios to the bare engine, and each target with whether it holds;
 // needs Xvfb when there is no display.
 #include <fcntl.h>
@@ -48,6 +50,9 @@ namespace fs = std::filesystem;
 using namespace vyr;
 
 constexpr int kCalls = 2000;
+// Launches of each kind, each of the host's beside one of the bare engine's.
+constexpr int kFirstLaunches = 5;
+constexpr int kLaterLaunches = 7;
 // A row lasts at least this long, so that it does not move in steps of the clock or the turn.
 constexpr int kMinRunMs = 200;
 // Concurrent 64 KiB against the bare engine's concurrent 64 KiB messages, before the bridge
@@ -266,37 +271,92 @@ void useHome(const fs::path& root) {
   ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
 }
 
-// Milliseconds from starting `veyra run APP --exit-after-load` in the home under `home` to its
-// "Finished load of:" line.
-double startUpMs(const fs::path& app, const fs::path& home) {
+// The processes below `pid` (its children's children too), by its threads' children lists.
+std::vector<pid_t> descendants(pid_t pid) {
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "task", ec)) {
+    std::ifstream children(task.path() / "children");
+    pid_t child = 0;
+    while (children >> child) {
+      found.push_back(child);
+      auto below = descendants(child);
+      found.insert(found.end(), below.begin(), below.end());
+    }
+  }
+  return found;
+}
+
+// The web processes the engine started for `pid` (under its sandbox's launcher or directly).
+std::vector<pid_t> webProcesses(pid_t pid) {
+  std::vector<pid_t> web;
+  for (pid_t child : descendants(pid)) {
+    std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+    std::string name;
+    // The kernel keeps 15 characters of "WebKitWebProcess".
+    if (std::getline(comm, name) && name.rfind("WebKitWebProces", 0) == 0) web.push_back(child);
+  }
+  return web;
+}
+
+// One launch's milestones, in milliseconds from process start; -1 where it was not seen.
+struct Launch {
+  double platformUp = -1;   // the host's first log line
+  double navigating = -1;   // the first page load begins: the web view exists
+  double webProcess = -1;   // a web process of the launch exists
+  double loaded = -1;       // "Finished load of:"
+};
+
+// Runs `argv` (the program first) in the home under `home` until its "Finished load of:" line,
+// watching its log lines and its web processes on the way; `unsandboxed` turns the engine's
+// sandbox off with the engine's own switch.
+Launch launch(const std::vector<std::string>& argv, const fs::path& home, bool unsandboxed = false) {
+  Launch seen;
   int fds[2];
-  if (::pipe(fds) != 0) return -1;
+  if (::pipe(fds) != 0) return seen;
   auto start = std::chrono::steady_clock::now();
+  auto now = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
   pid_t pid = ::fork();
   if (pid == 0) {
     useHome(home);
+    if (unsandboxed) ::setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
     ::dup2(fds[1], 2);
     ::close(fds[0]);
-    ::execl(VYR_VEYRA_BINARY, "veyra", "run", app.c_str(), "--exit-after-load", static_cast<char*>(nullptr));
+    std::vector<char*> args;
+    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
     ::_exit(127);
   }
   ::close(fds[1]);
-  std::string seen;
-  double ms = -1;
+  std::string log;
   char buffer[4096];
   pollfd p{fds[0], POLLIN, 0};
-  while (ms < 0 && ::poll(&p, 1, 20000) > 0) {
-    ssize_t got = ::read(fds[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    seen.append(buffer, static_cast<std::size_t>(got));
-    if (seen.find("Finished load of:") != std::string::npos)
-      ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  while (seen.loaded < 0 && now() < 20000) {
+    // Short waits, so that the web process is seen within a few milliseconds of its start.
+    if (::poll(&p, 1, 3) > 0) {
+      ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+      if (got <= 0) break;
+      log.append(buffer, static_cast<std::size_t>(got));
+      if (seen.platformUp < 0 && log.find("Veyra native platform version") != std::string::npos) seen.platformUp = now();
+      if (seen.navigating < 0 && log.find("Resetting plugins due to page load.") != std::string::npos) seen.navigating = now();
+      if (log.find("Finished load of:") != std::string::npos) seen.loaded = now();
+    }
+    if (seen.webProcess < 0 && !webProcesses(pid).empty()) seen.webProcess = now();
   }
   while (::read(fds[0], buffer, sizeof buffer) > 0) {
   }
   ::close(fds[0]);
   ::waitpid(pid, nullptr, 0);
-  return ms;
+  return seen;
+}
+
+Launch veyraLaunch(const fs::path& app, const fs::path& home, bool unsandboxed = false) {
+  return launch({VYR_VEYRA_BINARY, "run", app.string(), "--exit-after-load"}, home, unsandboxed);
+}
+
+Launch bareLaunch(const fs::path& app, const fs::path& home) {
+  return launch({VYR_BARE_ENGINE_BINARY, "file://" + (app / "www" / "index.html").string()}, home);
 }
 
 double median(std::vector<double> values) {
@@ -343,11 +403,21 @@ int main() {
   fs::path app = scratch / "app";
   writeApp(app);
 
-  // Start-up first, in fresh processes: a first launch in a fresh home each, then later
-  // launches in the last of those homes.
-  std::vector<double> firsts, laters;
-  for (int i = 0; i < 3; ++i) firsts.push_back(startUpMs(app, scratch / ("launch-" + std::to_string(i))));
-  for (int i = 0; i < 5; ++i) laters.push_back(startUpMs(app, scratch / "launch-2"));
+  // Start-up first, in fresh processes, each launch of the host in turn with the bare engine's,
+  // so that a busy moment of the machine meets both: a first launch in a fresh home each, then
+  // later launches in the last of those homes.
+  std::vector<Launch> firsts, laters, unsandboxedLaters, bareFirsts, bareLaters;
+  for (int i = 0; i < kFirstLaunches; ++i) {
+    firsts.push_back(veyraLaunch(app, scratch / ("launch-" + std::to_string(i))));
+    bareFirsts.push_back(bareLaunch(app, scratch / ("bare-launch-" + std::to_string(i))));
+  }
+  for (int i = 0; i < kLaterLaunches; ++i) {
+    laters.push_back(veyraLaunch(app, scratch / ("launch-" + std::to_string(kFirstLaunches - 1))));
+    // The host's launch again with its web processes' sandbox off: the share of the sandbox
+    // (which the bare engine runs without), shown beside the targets, not in them.
+    unsandboxedLaters.push_back(veyraLaunch(app, scratch / ("launch-" + std::to_string(kFirstLaunches - 1)), true));
+    bareLaters.push_back(bareLaunch(app, scratch / ("bare-launch-" + std::to_string(kFirstLaunches - 1))));
+  }
 
   gtk::GtkOptions options;
   options.appDir = app;
@@ -388,20 +458,26 @@ int main() {
   // from what is held (the allocator gives its free pages back first): the bridge's rows are
   // the host's workload; the bare rows run the benchmark's own handlers, which hold each
   // message's text and answer at once, and peak higher than the bridge.
+  // The web process's peak is taken the same way, over the same rows: the bridge's page work
+  // against the bare engine's.
   long before64 = bench::statusKilobytes("VmRSS");
-  long peakSeq64 = 0, peakPing64 = 0, peakCon64 = 0, peakPingCon64 = 0;
-  auto peakOf = [](long& peak, auto&& row) {
+  long peakSeq64 = 0, peakPing64 = 0, peakCon64 = 0, peakPingCon64 = 0, webPeak64 = 0, webPeakBare64 = 0;
+  std::vector<std::string> webs;
+  for (pid_t web : webProcesses(::getpid())) webs.push_back(std::to_string(web));
+  auto peakOf = [&](long& peak, long& webPeak, auto&& row) {
     ::malloc_trim(0);
     bench::resetPeak();
+    for (const auto& web : webs) bench::resetPeak(web);
     double value = row();
     peak = std::max(peak, bench::statusKilobytes("VmHWM"));
+    for (const auto& web : webs) webPeak = std::max(webPeak, bench::statusKilobytes("VmHWM", web));
     return value;
   };
   for (int i = 0; i < 3; ++i) {
-    seq64s.push_back(peakOf(peakSeq64, [&] { return bench.bridge(65536, false, kCalls, 0); }));
-    ping64s.push_back(peakOf(peakPing64, [&] { return bench.ping(65536, false); }));
-    con64s.push_back(peakOf(peakCon64, [&] { return bench.bridge(65536, true, kCalls, 0); }));
-    pingCon64s.push_back(peakOf(peakPingCon64, [&] { return bench.ping(65536, true); }));
+    seq64s.push_back(peakOf(peakSeq64, webPeak64, [&] { return bench.bridge(65536, false, kCalls, 0); }));
+    ping64s.push_back(peakOf(peakPing64, webPeakBare64, [&] { return bench.ping(65536, false); }));
+    con64s.push_back(peakOf(peakCon64, webPeak64, [&] { return bench.bridge(65536, true, kCalls, 0); }));
+    pingCon64s.push_back(peakOf(peakPingCon64, webPeakBare64, [&] { return bench.ping(65536, true); }));
     burst64.push_back(con64s.back() / pingCon64s.back());
   }
   long peak64 = std::max(peakSeq64, peakCon64);
@@ -473,15 +549,42 @@ int main() {
   row("  concurrent", mebibytes(peakPingCon64), "MiB");
   std::printf("  %-50s %10.1f MiB\n", "growth over 20,000 results of 64 KiB (trend)", growth64);
   std::printf("  %-50s %10.1f MiB\n", "growth over 1,000,000 results of 16 B (trend)", growth16);
-  std::printf("start-up, process start to first page loaded\n");
-  row("first launch in a fresh home, median of 3", median(firsts), "ms");
-  row("later launch, median of 5", median(laters), "ms");
+  std::printf("memory of the web process, same rows\n");
+  row("peak over the bridge's 64 KiB rows", mebibytes(webPeak64), "MiB");
+  row("peak over the bare engine's 64 KiB rows", mebibytes(webPeakBare64), "MiB");
+  std::printf("start-up, ms from process start (medians; %d first launches in fresh homes, %d later ones)\n",
+              kFirstLaunches, kLaterLaunches);
+  auto at = [](const std::vector<Launch>& runs, double Launch::*step) {
+    std::vector<double> values;
+    for (const auto& run : runs) values.push_back(run.*step);
+    return median(values);
+  };
+  auto loadRatio = [](const std::vector<Launch>& host, const std::vector<Launch>& bare) {
+    std::vector<double> out;
+    for (std::size_t i = 0; i < host.size(); ++i) out.push_back(host[i].loaded / bare[i].loaded);
+    return median(out);
+  };
+  row("first launch: page loaded", at(firsts, &Launch::loaded), "ms");
+  row("  bare engine: page loaded", at(bareFirsts, &Launch::loaded), "ms");
+  row("later launch: platform up (first log line)", at(laters, &Launch::platformUp), "ms");
+  row("  first page load begins (web view made)", at(laters, &Launch::navigating), "ms");
+  row("  web process up", at(laters, &Launch::webProcess), "ms");
+  row("  page loaded", at(laters, &Launch::loaded), "ms");
+  row("  bare engine: web process up", at(bareLaters, &Launch::webProcess), "ms");
+  row("  bare engine: page loaded", at(bareLaters, &Launch::loaded), "ms");
+  row("  host with its sandbox off: web process up", at(unsandboxedLaters, &Launch::webProcess), "ms");
+  row("  host with its sandbox off: page loaded", at(unsandboxedLaters, &Launch::loaded), "ms");
+  ratio("  host with its sandbox off / bare engine's", loadRatio(unsandboxedLaters, bareLaters));
   std::printf("targets\n");
   target("leak: growth over 20,000 x 64 KiB", growth64, "<=", 5, "MiB");
   target("leak: growth over 1,000,000 x 16 B", growth16, "<=", 5, "MiB");
   target("memory: peak over the bridge's 64 KiB rows", mebibytes(peak64), "<=", 360, "MiB");
   target("latency: sequential 16 B / evaluation round trip", median(latency), ">=", 1.0, "x");
   target("throughput: concurrent 64 KiB / message answered", median(burst64), ">=", 1.3 * kConcurrent64BeforeRatio, "x");
-  target("start-up: first launch / later launch", median(firsts) / median(laters), "<=", 1.1, "x");
+  target("latency: sequential 16 B / message replied to", ratios(seq16s, reply16s), ">=", 0.95, "x");
+  target("memory: web process peak, bridge / bare engine", static_cast<double>(webPeak64) / webPeakBare64, "<=", 1.1, "x");
+  target("start-up: first launch / bare engine's", loadRatio(firsts, bareFirsts), "<=", 1.05, "x");
+  target("start-up: later launch / bare engine's", loadRatio(laters, bareLaters), "<=", 1.05, "x");
+  target("start-up: first launch / later launch", at(firsts, &Launch::loaded) / at(laters, &Launch::loaded), "<=", 1.1, "x");
   return 0;
 }

@@ -14,8 +14,8 @@ set(kit_layers base platform host backends/sim media plugins app)
 set(kit_targets vyr_base vyr_platform vyr_host vyr_sim vyr_media vyr_plugins vyr_app vyr_program)
 # The libraries the static layers link, found again by the package (prefix, then modules).
 set(kit_pkg_modules "EXPAT expat" "SIMDJSON simdjson" "URIPARSER liburiparser" "PCRE2 libpcre2-8" "ICU icu-uc"
-                    "CURL libcurl" "SQLITE sqlite3" "TURBOJPEG libturbojpeg" "LIBPNG libpng" "ZLIB zlib" "CAIRO cairo" "LIBEXIF libexif"
-                    "LIBWEBP libwebp libwebpdemux" "LIBHEIF libheif")
+                    "SQLITE sqlite3" "TURBOJPEG libturbojpeg" "LIBPNG libpng" "ZLIB zlib" "CAIRO cairo" "LIBEXIF libexif"
+                    "LIBWEBP libwebp libwebpdemux")
 if(VYR_GTK)
   list(APPEND kit_targets vyr_gtk veyrawebextension)
   list(APPEND kit_pkg_modules "WEBKIT webkit2gtk-4.1 gtk+-3.0 gio-2.0 gio-unix-2.0" "DESKTOP_SERVICES libnm libgeoclue-2.0"

@@ -15,6 +15,7 @@
 #include "app/CapturedRun.h"
 #include "app/PackageFiles.h"
 #include "base/PropertyList.h"
+#include "platform/SharedLibrary.h"
 
 namespace vyr {
 namespace fs = std::filesystem;
@@ -25,11 +26,20 @@ const std::string* text(const Value& info, const char* key) {
   return value && value->isString() ? &value->asString() : nullptr;
 }
 
-// The Debian packages holding the shared libraries these programs name as needed (their own
-// dependencies are those packages' business), found as the dynamic linker finds them.
+// The Debian packages holding the shared libraries these programs name as needed, and those
+// the host opens on use (their own dependencies are those packages' business), found as the
+// dynamic linker finds them.
 std::vector<std::string> libraryPackages(const std::vector<fs::path>& programs) {
   static const std::regex needed(R"(\(NEEDED\)\s+Shared library: \[(\S+)\])"), found(R"(^\s*(\S+) => (/\S+))");
   std::vector<std::string> paths;
+  // Merged /usr: the package may have registered the other spelling.
+  auto add = [&](const std::string& path) {
+    paths.push_back(path);
+    paths.push_back(path.starts_with("/usr/") ? path.substr(4) : "/usr" + path);
+  };
+  for (const char* soname : platform::kLibrariesOpenedOnUse)
+    if (auto library = platform::SharedLibrary::open(soname))
+      if (auto file = library->file()) add(file->string());
   for (const auto& program : programs) {
     std::set<std::string> names;
     std::istringstream dynamic(capture({"readelf", "-d", program.string()}).out);
@@ -39,10 +49,7 @@ std::vector<std::string> libraryPackages(const std::vector<fs::path>& programs) 
     for (std::string line; std::getline(linked, line);) {
       std::smatch m;
       if (!std::regex_search(line, m, found) || !names.count(m[1].str())) continue;
-      std::string path = m[2].str();
-      paths.push_back(path);
-      // Merged /usr: the package may have registered the other spelling.
-      paths.push_back(path.starts_with("/usr/") ? path.substr(4) : "/usr" + path);
+      add(m[2].str());
     }
   }
   if (paths.empty()) return {};

@@ -1,5 +1,6 @@
 // The WebP and HEIF fixtures (tests/fixtures/photo-formats): decoded by their bytes, upright
 // with their tag applied once, and the hostile ones refused with a reason.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "media/PictureCodec.h"
 #include "media/testing/TestPictures.h"
+#include "platform/SharedLibrary.h"
 
 namespace vyr::media {
 namespace {
@@ -53,6 +55,22 @@ TEST(PictureFormatsTest, EachFileDecodesByItsBytesAndShowsTheUprightScene) {
     EXPECT_TRUE(test::red(topLeft) > 170 && test::green(topLeft) < 90) << row.file;
     EXPECT_TRUE(test::red(bottomRight) > 170 && test::green(bottomRight) > 170 && test::blue(bottomRight) < 100) << row.file;
   }
+}
+
+// libheif is opened by the first file that may be HEIF, not by other pictures (nor at start).
+TEST(PictureFormatsTest, TheHeifLibraryIsOpenedByAHeifFileAlone) {
+  auto heifOpen = [] {
+    void* handle = ::dlopen(platform::kHeifLibrary, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle) ::dlclose(handle);
+    return handle != nullptr;
+  };
+  ASSERT_FALSE(heifOpen());
+  for (const char* file : {"wide.webp", "../photos/wide.png", "../photos/landscape-up.jpg"}) {
+    EXPECT_TRUE(probePicture(bytesOf(file))) << file;
+    EXPECT_FALSE(heifOpen()) << file;
+  }
+  EXPECT_TRUE(probePicture(bytesOf("landscape.heic")));
+  EXPECT_TRUE(heifOpen());
 }
 
 TEST(PictureFormatsTest, LosslessWebpGivesThePixelsOfItsSource) {

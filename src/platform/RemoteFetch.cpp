@@ -3,9 +3,11 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <optional>
 
 #include "base/Format.h"
 #include "base/Text.h"
+#include "platform/SharedLibrary.h"
 #include "platform/ThreadChecks.h"
 
 namespace vyr::platform {
@@ -30,9 +32,34 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
   return n;
 }
 
-// libcurl wants its global set-up once, before any thread uses it: at program start, on the
-// main thread (the TLS library keeps per-thread state from it, which a worker would strand).
-const bool kCurlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+// libcurl's functions, from the library opened at the first fetch: most runs fetch nothing,
+// and the library with its TLS, LDAP and SSH libraries costs every start-up some milliseconds.
+struct Curl {
+  decltype(&curl_global_init) globalInit;
+  decltype(&curl_easy_init) easyInit;
+  decltype(&curl_easy_cleanup) easyCleanup;
+  decltype(&curl_easy_setopt) easySetopt;
+  decltype(&curl_easy_perform) easyPerform;
+  decltype(&curl_easy_getinfo) easyGetinfo;
+  decltype(&curl_easy_strerror) easyStrerror;
+};
+
+// Null when the library is missing or does not start. Its global set-up runs once, before any
+// transfer: every fetch waits here for the first one's, and nothing else in the process uses
+// the library.
+const Curl* curl() {
+  static const std::optional<Curl> loaded = []() -> std::optional<Curl> {
+    auto library = SharedLibrary::open(kCurlLibrary);
+    Curl c{};
+    if (!library || !library->bind(c.globalInit, "curl_global_init") || !library->bind(c.easyInit, "curl_easy_init") ||
+        !library->bind(c.easyCleanup, "curl_easy_cleanup") || !library->bind(c.easySetopt, "curl_easy_setopt") ||
+        !library->bind(c.easyPerform, "curl_easy_perform") || !library->bind(c.easyGetinfo, "curl_easy_getinfo") ||
+        !library->bind(c.easyStrerror, "curl_easy_strerror") || c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+      return std::nullopt;
+    return c;
+  }();
+  return loaded ? &*loaded : nullptr;
+}
 
 bool isHttpUrl(const std::string& url) {
   auto colon = url.find(':');
@@ -46,38 +73,41 @@ bool isHttpUrl(const std::string& url) {
 FetchResult fetchRemote(const std::string& url, const FetchJudge& mayFetch, const FetchLimits& limits) {
   // A fetch can take a minute: the main thread would freeze the app that long.
   if (onMainThread()) return {std::nullopt, "fetch refused on the main thread"};
-  if (!kCurlReady) return {std::nullopt, "the network library did not start"};
-  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
-  if (!curl) return {std::nullopt, "no transfer handle"};
+  const Curl* library = curl();
+  if (!library) return {std::nullopt, "the network library did not start"};
+  std::unique_ptr<CURL, void (*)(CURL*)> transfer(library->easyInit(), library->easyCleanup);
+  if (!transfer) return {std::nullopt, "no transfer handle"};
   Sink sink;
   sink.cap = limits.maxBytes;
-  CURL* h = curl.get();
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  CURL* h = transfer.get();
+  auto setopt = library->easySetopt;
+  auto describe = library->easyStrerror;
+  setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   // Redirects are followed here, not by the library, so that the judge sees every target
   // before anything is sent to it.
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, limits.totalTimeoutSeconds);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
-  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // worker threads: no alarm signals
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
+  setopt(h, CURLOPT_TIMEOUT, limits.totalTimeoutSeconds);
+  setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+  setopt(h, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+  setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+  setopt(h, CURLOPT_NOSIGNAL, 1L);  // worker threads: no alarm signals
+  setopt(h, CURLOPT_WRITEFUNCTION, collect);
+  setopt(h, CURLOPT_WRITEDATA, &sink);
   std::string current = url;
   for (long redirects = 0;; ++redirects) {
-    if (!isHttpUrl(current)) return {std::nullopt, curl_easy_strerror(CURLE_UNSUPPORTED_PROTOCOL)};
+    if (!isHttpUrl(current)) return {std::nullopt, describe(CURLE_UNSUPPORTED_PROTOCOL)};
     if (!mayFetch(current)) return {std::nullopt, "refused by the whitelist"};
     sink.bytes.clear();
-    curl_easy_setopt(h, CURLOPT_URL, current.c_str());
-    CURLcode code = curl_easy_perform(h);
+    setopt(h, CURLOPT_URL, current.c_str());
+    CURLcode code = library->easyPerform(h);
     if (sink.overCap) return {std::nullopt, format("more than %lu bytes", {static_cast<unsigned long>(limits.maxBytes)})};
-    if (code != CURLE_OK) return {std::nullopt, curl_easy_strerror(code)};
+    if (code != CURLE_OK) return {std::nullopt, describe(code)};
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    library->easyGetinfo(h, CURLINFO_RESPONSE_CODE, &status);
     char* next = nullptr;
-    if (status >= 300 && status <= 399 && curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) {
-      if (redirects == limits.maxRedirects) return {std::nullopt, curl_easy_strerror(CURLE_TOO_MANY_REDIRECTS)};
+    if (status >= 300 && status <= 399 && library->easyGetinfo(h, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) {
+      if (redirects == limits.maxRedirects) return {std::nullopt, describe(CURLE_TOO_MANY_REDIRECTS)};
       current = next;
       continue;
     }

@@ -24,6 +24,10 @@ deb=out/org.example.app_1.0.0_$(dpkg --print-architecture).deb
 [ "$(dpkg-deb --field "$deb" Version)" = 1.0.0 ] || failed "version"
 [ "$(dpkg-deb --field "$deb" Maintainer)" = "App Developer <developer@example.org>" ] || failed "maintainer: $(dpkg-deb --field "$deb" Maintainer)"
 dpkg-deb --field "$deb" Depends | grep -q 'libwebkit2gtk-4.1-0' || failed "no dependency on WebKitGTK: $(dpkg-deb --field "$deb" Depends)"
+# The libraries the host opens on first use are no less its dependencies.
+for package in libcurl4 libheif1; do
+  dpkg-deb --field "$deb" Depends | grep -qw "$package" || failed "no dependency on $package: $(dpkg-deb --field "$deb" Depends)"
+done
 contents=$(dpkg-deb --contents "$deb")
 for path in ./usr/bin/org.example.app ./usr/share/applications/org.example.app.desktop ./usr/share/pixmaps/org.example.app.png \
             ./usr/lib/org.example.app/bin/veyra ./usr/lib/org.example.app/lib/veyra/libveyrawebextension.so \

@@ -87,6 +87,8 @@ bool GtkPlatform::initializeToolkit() {
 }
 
 Expected<std::shared_ptr<GtkPlatform>> GtkPlatform::install(const GtkOptions& options) {
+  // The sandbox's trial runs while the toolkit starts, which takes longer.
+  WebProcessSandbox::askEarly();
   if (!initializeToolkit()) return fail("cannot open the display");
   // The identifier names the app's home, which the host empties in part at exit: it must be
   // one folder's name.

@@ -1,7 +1,6 @@
 #include "backends/gtk/pictures/LibraryPictureHeader.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <libheif/heif.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,32 +8,34 @@
 
 #include "backends/gtk/pictures/ExifCaptureDate.h"
 #include "base/Value.h"
+#include "media/HeifLibrary.h"
 
 namespace vyr::gtk {
 namespace {
 
 // HEIF files are read with their own library, which reads the boxes and decodes nothing: the
 // toolkit's loader for them decodes the whole picture just to tell its size.
-Expected<LibraryPictureHeader> heifHeader(const std::filesystem::path& file, std::span<const std::uint8_t> start) {
-  heif_brand2 brand = heif_read_main_brand(start.data(), static_cast<int>(start.size()));
+Expected<LibraryPictureHeader> heifHeader(const media::HeifLibrary& heif, const std::filesystem::path& file,
+                                         std::span<const std::uint8_t> start) {
+  heif_brand2 brand = heif.readMainBrand(start.data(), static_cast<int>(start.size()));
   if (brand == heif_fourcc('a', 'v', 'i', 'f') || brand == heif_fourcc('a', 'v', 'i', 's'))
     return fail("an AVIF picture, which the library does not take");
-  std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
+  std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif.contextAlloc(), heif.contextFree);
   heif_image_handle* primary = nullptr;
-  if (!context || heif_context_read_from_file(context.get(), file.c_str(), nullptr).code != heif_error_Ok ||
-      heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
+  if (!context || heif.contextReadFromFile(context.get(), file.c_str(), nullptr).code != heif_error_Ok ||
+      heif.contextGetPrimaryImageHandle(context.get(), &primary).code != heif_error_Ok)
     return fail("not a readable HEIF picture");
-  std::unique_ptr<const heif_image_handle, void (*)(const heif_image_handle*)> handle(primary, heif_image_handle_release);
+  std::unique_ptr<const heif_image_handle, void (*)(const heif_image_handle*)> handle(primary, heif.imageHandleRelease);
   bool hevc = brand == heif_fourcc('h', 'e', 'i', 'c') || brand == heif_fourcc('h', 'e', 'i', 'x');
   // The size once its rotation is applied, as it decodes.
   LibraryPictureHeader header{hevc ? "image/heic" : "image/heif", hevc ? "HEIC" : "HEIF",
-                              heif_image_handle_get_width(primary), heif_image_handle_get_height(primary), std::nullopt, 1};
+                              heif.imageHandleGetWidth(primary), heif.imageHandleGetHeight(primary), std::nullopt, 1};
   heif_item_id exif = 0;
-  if (heif_image_handle_get_list_of_metadata_block_IDs(primary, "Exif", &exif, 1) == 1) {
+  if (heif.imageHandleGetListOfMetadataBlockIds(primary, "Exif", &exif, 1) == 1) {
     // The block begins with the offset of its TIFF structure; a date sits in its first 64 KB.
-    Bytes block(heif_image_handle_get_metadata_size(primary, exif));
+    Bytes block(heif.imageHandleGetMetadataSize(primary, exif));
     if (block.size() >= 4 && block.size() <= 64 * 1024 &&
-        heif_image_handle_get_metadata(primary, exif, block.data()).code == heif_error_Ok) {
+        heif.imageHandleGetMetadata(primary, exif, block.data()).code == heif_error_Ok) {
       std::size_t offset = std::size_t{block[0]} << 24 | block[1] << 16 | block[2] << 8 | block[3];
       if (offset <= block.size() - 4) header.taken = exifBlockCaptureTime(std::span(block).subspan(4 + offset));
     }
@@ -96,12 +97,14 @@ Expected<LibraryPictureHeader> pixbufHeader(const std::filesystem::path& file, s
 
 Expected<LibraryPictureHeader> readLibraryPictureHeader(const std::filesystem::path& file,
                                                         std::span<const std::uint8_t> start) {
-  auto kind = start.size() >= 12 ? heif_check_filetype(start.data(), static_cast<int>(std::min<std::size_t>(start.size(), 1 << 16)))
-                                 : heif_filetype_no;
-  bool heif = kind == heif_filetype_yes_supported || kind == heif_filetype_yes_unsupported;
+  // Only a file that begins as the format's family does is worth opening the library for.
+  const media::HeifLibrary* heif = media::beginsWithFileTypeBox(start) ? media::heifLibrary() : nullptr;
+  auto kind = heif ? heif->checkFiletype(start.data(), static_cast<int>(std::min<std::size_t>(start.size(), 1 << 16)))
+                   : heif_filetype_no;
+  bool isHeif = kind == heif_filetype_yes_supported || kind == heif_filetype_yes_unsupported;
   static constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   bool png = start.size() >= sizeof kPngSignature && std::equal(std::begin(kPngSignature), std::end(kPngSignature), start.begin());
-  if (heif) return heifHeader(file, start);
+  if (isHeif) return heifHeader(*heif, file, start);
   return png ? pngHeader(start) : pixbufHeader(file, start);
 }
 

@@ -148,7 +148,7 @@ void answerClaimed(WebKitURISchemeRequest* request, gpointer data) {
 
 GtkWebEngine::GtkWebEngine(const platform::HomeFolders& home, const SandboxFolders& sandbox,
                            const GtkUrlLoading& loading, bool inspector)
-    : home_(home), sandbox_(sandbox), loading_(loading), sandboxRuns_(WebProcessSandbox::canRun()),
+    : home_(home), sandbox_(sandbox), loading_(loading), sandboxRuns_(WebProcessSandbox::earlyAnswer()),
       broker_(loading, [this](pid_t pid) { webProcessStarted(pid); }),
       socketRules_(loading, home.webCaches() / "socket-rules"), extensionDirectory_(findExtensionDirectory()),
       inspector_(inspector) {

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "platform/Log.h"
 
@@ -19,33 +20,59 @@ std::string namespaceOf(const std::string& process, const char* kind) {
   return std::filesystem::read_symlink("/proc/" + process + "/ns/" + kind, ec).string();
 }
 
+// The question the launch asked early, until an engine takes its answer.
+std::future<Expected<void>>& earlyQuestion() {
+  static std::future<Expected<void>> asked;
+  return asked;
+}
+
 }  // namespace
 
-Expected<void> WebProcessSandbox::canRun() {
+Expected<void> WebProcessSandbox::canRun() { return askInBackground().get(); }
+
+std::future<Expected<void>> WebProcessSandbox::askInBackground() {
+  auto answered = [](Expected<void> answer) {
+    std::promise<Expected<void>> given;
+    given.set_value(std::move(answer));
+    return given.get_future();
+  };
   // The engine's own switch: with it set, the engine starts no sandbox whatever it is told.
   if (const char* off = std::getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"); off && *off)
-    return fail("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS is set");
-  gchar* program = g_find_program_in_path(kBubblewrap);
-  if (!program) return fail("bubblewrap (bwrap) is not installed");
-  // The namespaces the engine asks for, tried once with a program that does nothing.
-  const gchar* argv[] = {program, "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "--dev", "/dev",
-                         "--proc", "/proc", "--tmpfs", "/tmp", "true", nullptr};
-  gchar* errors = nullptr;
-  gint status = 0;
-  GError* error = nullptr;
-  bool ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr,
-                          nullptr, &errors, &status, &error);
-  Expected<void> runs;
-  if (!ran) {
-    runs = fail(std::string("bwrap cannot be started: ") + error->message);
-  } else if (!g_spawn_check_wait_status(status, nullptr)) {
-    std::string said = errors ? g_strstrip(errors) : "";
-    runs = fail("bwrap cannot make the namespaces" + (said.empty() ? std::string() : ": " + said));
-  }
-  if (error) g_error_free(error);
-  g_free(errors);
-  g_free(program);
-  return runs;
+    return answered(fail("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS is set"));
+  std::unique_ptr<gchar, decltype(&g_free)> program(g_find_program_in_path(kBubblewrap), g_free);
+  if (!program) return answered(fail("bubblewrap (bwrap) is not installed"));
+  // The child gets a copy of this moment's environment: the toolkit may change the process's
+  // own while the trial runs.
+  std::unique_ptr<gchar*, decltype(&g_strfreev)> environment(g_get_environ(), g_strfreev);
+  return std::async(std::launch::async, [program = std::move(program), environment = std::move(environment)] {
+    // The namespaces the engine asks for, tried once with a program that does nothing.
+    const gchar* argv[] = {program.get(), "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "--dev", "/dev",
+                           "--proc", "/proc", "--tmpfs", "/tmp", "true", nullptr};
+    gchar* errors = nullptr;
+    gint status = 0;
+    GError* error = nullptr;
+    bool ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), environment.get(), G_SPAWN_STDOUT_TO_DEV_NULL, nullptr,
+                            nullptr, nullptr, &errors, &status, &error);
+    Expected<void> runs;
+    if (!ran) {
+      runs = fail(std::string("bwrap cannot be started: ") + error->message);
+    } else if (!g_spawn_check_wait_status(status, nullptr)) {
+      std::string said = errors ? g_strstrip(errors) : "";
+      runs = fail("bwrap cannot make the namespaces" + (said.empty() ? std::string() : ": " + said));
+    }
+    if (error) g_error_free(error);
+    g_free(errors);
+    return runs;
+  });
+}
+
+void WebProcessSandbox::askEarly() {
+  if (!earlyQuestion().valid()) earlyQuestion() = askInBackground();
+}
+
+Expected<void> WebProcessSandbox::earlyAnswer() {
+  if (!earlyQuestion().valid()) return canRun();
+  return earlyQuestion().get();
 }
 
 void WebProcessSandbox::apply(WebKitWebContext* context, const SandboxFolders& folders) {

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ class WebProcessSandbox {
  public:
   // Whether the sandbox can run here; when not, what failed.
   static Expected<void> canRun();
+  // The same question, answered on a thread of its own: the trial spawns a process and waits
+  // for it. The environment is read on the calling thread, which may change it afterwards.
+  static std::future<Expected<void>> askInBackground();
+  // The process's launch asks early, before the toolkit starts, so that the two overlap; the
+  // next engine made takes that answer (or asks now, when no one asked before it).
+  static void askEarly();
+  static Expected<void> earlyAnswer();
   // Turns the sandbox on for the context with the folders, where it can run (canRun said so).
   // Call before the context starts its first web process.
   static void apply(WebKitWebContext* context, const SandboxFolders& folders);

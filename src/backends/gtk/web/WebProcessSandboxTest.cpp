@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -75,6 +76,24 @@ TEST(WebProcessSandbox, AProcessInNamespacesOfItsOwnIsConfined) {
   ASSERT_GT(inside, 0);
   auto confined = WebProcessSandbox::confines(inside);
   EXPECT_TRUE(confined) << confined.error();
+}
+
+// The early question reads the engine's switch when it is asked, not when it is answered, and
+// its answer is taken once: the next engine asks again.
+TEST(WebProcessSandbox, TheEarlyAnswerIsTheDirectOneAsOfTheAskingAndIsTakenOnce) {
+  ::unsetenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS");
+  auto direct = WebProcessSandbox::canRun();
+  WebProcessSandbox::askEarly();
+  ::setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+  auto early = WebProcessSandbox::earlyAnswer();
+  EXPECT_EQ(static_cast<bool>(early), static_cast<bool>(direct));
+  if (!direct) {
+    EXPECT_EQ(early.error(), direct.error());
+  }
+  auto next = WebProcessSandbox::earlyAnswer();
+  ASSERT_FALSE(next);
+  EXPECT_EQ(next.error(), "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS is set");
+  ::unsetenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS");
 }
 
 TEST(WebProcessSandbox, AProcessThatIsGoneCannotBeInspected) {
