@@ -152,7 +152,10 @@ TEST_F(LaunchStory, WithoutABusOrADisplayThePageLoadsAndNoBusIsStarted) {
            </script></body></html>)");
   auto run = launch(std::nullopt, {}, 2);
   expectLoadedAndNothingLeft(run);
-  EXPECT_NE(run.err.find("mail cannot go through the desktop portal, only to a mailto: handler."), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("No session bus (none is configured): mail cannot go through the desktop portal, only to a mailto: "
+                         "handler."),
+            std::string::npos)
+      << run.err;
   EXPECT_NE(run.err.find("can mail: false"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("No session bus is configured (DBUS_SESSION_BUS_ADDRESS is unset): the app runs without one and "
                          "starts none."),

@@ -11,6 +11,7 @@
 
 #include "backends/gtk/GLibKit.h"
 #include "backends/gtk/window/GtkMainLoop.h"
+#include "backends/gtk/window/SessionBus.h"
 #include "platform/Log.h"
 
 namespace vyr::gtk {
@@ -26,8 +27,11 @@ Ref<GDBusConnection> sessionBus() {
   GError* error = nullptr;
   auto bus = Ref<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
   static bool told = false;
-  if (!bus && !std::exchange(told, true))
-    logLine("No session bus (%@): mail cannot go through the desktop portal, only to a mailto: handler.", {error ? error->message : ""});
+  if (!bus && !std::exchange(told, true)) {
+    // GIO's words for the address that switches the bus off would only puzzle a reader.
+    std::string why = sessionBusConfigured() ? (error ? error->message : "") : "none is configured";
+    logLine("No session bus (%@): mail cannot go through the desktop portal, only to a mailto: handler.", {why});
+  }
   g_clear_error(&error);
   return bus;
 }
