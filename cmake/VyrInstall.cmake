@@ -18,7 +18,7 @@ set(kit_pkg_modules "EXPAT expat" "SIMDJSON simdjson" "URIPARSER liburiparser" "
                     "LIBWEBP libwebp libwebpdemux")
 if(VYR_GTK)
   list(APPEND kit_targets vyr_gtk veyrawebextension)
-  list(APPEND kit_pkg_modules "WEBKIT webkit2gtk-4.1 gtk+-3.0 gio-2.0 gio-unix-2.0" "DESKTOP_SERVICES libnm libgeoclue-2.0"
+  list(APPEND kit_pkg_modules "WEBKIT webkit2gtk-4.1 gtk+-3.0 gio-2.0 gio-unix-2.0"
                               "GSTREAMER gstreamer-1.0 gstreamer-video-1.0")
   set_target_properties(veyrawebextension PROPERTIES EXPORT_NAME webextension)
 endif()

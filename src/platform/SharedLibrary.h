@@ -14,7 +14,9 @@ namespace vyr::platform {
 // the libraries it links.
 inline constexpr const char* kCurlLibrary = "libcurl.so.4";
 inline constexpr const char* kHeifLibrary = "libheif.so.1";
-inline constexpr std::array kLibrariesOpenedOnUse{kCurlLibrary, kHeifLibrary};
+inline constexpr const char* kNetworkManagerLibrary = "libnm.so.0";
+inline constexpr const char* kGeoClueLibrary = "libgeoclue-2.so.0";
+inline constexpr std::array kLibrariesOpenedOnUse{kCurlLibrary, kHeifLibrary, kNetworkManagerLibrary, kGeoClueLibrary};
 
 class SharedLibrary {
  public:

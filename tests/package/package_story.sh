@@ -25,7 +25,7 @@ deb=out/org.example.app_1.0.0_$(dpkg --print-architecture).deb
 [ "$(dpkg-deb --field "$deb" Maintainer)" = "App Developer <developer@example.org>" ] || failed "maintainer: $(dpkg-deb --field "$deb" Maintainer)"
 dpkg-deb --field "$deb" Depends | grep -q 'libwebkit2gtk-4.1-0' || failed "no dependency on WebKitGTK: $(dpkg-deb --field "$deb" Depends)"
 # The libraries the host opens on first use are no less its dependencies.
-for package in libcurl4 libheif1; do
+for package in libcurl4 libheif1 libnm0 libgeoclue-2-0; do
   dpkg-deb --field "$deb" Depends | grep -qw "$package" || failed "no dependency on $package: $(dpkg-deb --field "$deb" Depends)"
 done
 contents=$(dpkg-deb --contents "$deb")

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "backends/gtk/GLibKit.h"
+#include "backends/gtk/sensors/GeoClueLibrary.h"
 #include "base/Format.h"
 #include "platform/Log.h"
 #include "platform/RunLoop.h"
@@ -17,17 +18,17 @@ namespace {
 constexpr int kNameWaitMilliseconds = 1000;
 constexpr const char* kGeoClueName = "org.freedesktop.GeoClue2";
 
-platform::Location locationFrom(GClueLocation* fix) {
+platform::Location locationFrom(const GeoClueLibrary& geoClue, GClueLocation* fix) {
   platform::Location location;
-  location.latitude = gclue_location_get_latitude(fix);
-  location.longitude = gclue_location_get_longitude(fix);
-  location.horizontalAccuracy = gclue_location_get_accuracy(fix);
+  location.latitude = geoClue.locationGetLatitude(fix);
+  location.longitude = geoClue.locationGetLongitude(fix);
+  location.horizontalAccuracy = geoClue.locationGetAccuracy(fix);
   // GeoClue's unknown altitude is the most negative double.
-  double altitude = gclue_location_get_altitude(fix);
+  double altitude = geoClue.locationGetAltitude(fix);
   location.altitude = altitude <= -std::numeric_limits<double>::max() ? std::numeric_limits<double>::quiet_NaN() : altitude;
-  location.speed = gclue_location_get_speed(fix);
-  location.course = gclue_location_get_heading(fix);
-  if (GVariant* timestamp = gclue_location_get_timestamp(fix)) {
+  location.speed = geoClue.locationGetSpeed(fix);
+  location.course = geoClue.locationGetHeading(fix);
+  if (GVariant* timestamp = geoClue.locationGetTimestamp(fix)) {
     guint64 seconds = 0, microseconds = 0;
     g_variant_get(timestamp, "(tt)", &seconds, &microseconds);
     location.timestamp = static_cast<double>(seconds) + static_cast<double>(microseconds) / 1e6 - platform::kReferenceDateUnixSeconds;
@@ -83,14 +84,20 @@ class GeoClueLocationManager : public platform::LocationManager, public std::ena
   }
 
   void connect() {
+    const auto& geoClue = geoClueLibrary();
+    if (!geoClue) {
+      reasons_->tell("no library", "Location is unavailable: " + geoClue.error() + ".");
+      fail(2, geoClue.error());
+      return;
+    }
     cancellable_ = Ref<GCancellable>::adopt(g_cancellable_new());
     auto reply = whileAlive(weak_from_this(), [](GeoClueLocationManager& self, GObject*, GAsyncResult* result) {
       GError* error = nullptr;
-      auto simple = Ref<GClueSimple>::adopt(gclue_simple_new_with_thresholds_finish(result, &error));
+      auto simple = Ref<GClueSimple>::adopt(geoClueLibrary()->simpleNewWithThresholdsFinish(result, &error));
       if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) self.connected(std::move(simple), error);
       g_clear_error(&error);
     });
-    gclue_simple_new_with_thresholds(desktopId_.c_str(), level_, 0, threshold_, cancellable_.get(), reply.callback, reply.data);
+    geoClue->simpleNewWithThresholds(desktopId_.c_str(), level_, 0, threshold_, cancellable_.get(), reply.callback, reply.data);
     timer_ = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(answerWait_ * 1000), +[](gpointer data) -> gboolean {
       if (auto self = Self::of(data).lock()) {
         self->timer_ = 0;
@@ -123,10 +130,12 @@ class GeoClueLocationManager : public platform::LocationManager, public std::ena
   }
 
   void report() {
-    GClueLocation* fix = simple_ ? gclue_simple_get_location(simple_.get()) : nullptr;
+    // A client exists only where the library was opened.
+    const GeoClueLibrary& geoClue = *geoClueLibrary();
+    GClueLocation* fix = simple_ ? geoClue.simpleGetLocation(simple_.get()) : nullptr;
     auto delegate = delegate_.lock();
     if (!fix || !delegate) return;
-    auto location = locationFrom(fix);
+    auto location = locationFrom(geoClue, fix);
     auto previous = last_;
     last_ = location;
     delegate->locationManager(*this, location, previous);
@@ -216,10 +225,14 @@ bool GeoClueLocationServices::locationServicesEnabled() {
     g_clear_error(&error);
     return false;
   }
-  if (hasOwner(bus.get()) || isActivatable(bus.get())) return true;
-  reasons_->tell("no geoclue", std::string("Location is unavailable: GeoClue (") + kGeoClueName +
-                                   ") neither runs on the system bus nor can be started there; the geoclue-2.0 package provides it.");
-  return false;
+  if (!hasOwner(bus.get()) && !isActivatable(bus.get())) {
+    reasons_->tell("no geoclue", std::string("Location is unavailable: GeoClue (") + kGeoClueName +
+                                     ") neither runs on the system bus nor can be started there; the geoclue-2.0 package provides it.");
+    return false;
+  }
+  const auto& geoClue = geoClueLibrary();
+  if (!geoClue) reasons_->tell("no library", "Location is unavailable: " + geoClue.error() + ".");
+  return static_cast<bool>(geoClue);
 }
 
 }  // namespace vyr::gtk

@@ -1,8 +1,11 @@
 #include "backends/gtk/sensors/GeoClueLocation.h"
 
+#include <dlfcn.h>
+
 #include <cmath>
 
 #include "backends/gtk/testing/GeoClueTestSupport.h"
+#include "platform/SharedLibrary.h"
 
 namespace vyr::gtk {
 namespace {
@@ -49,7 +52,15 @@ class GeoClueLocationTest : public ::testing::Test {
 TEST_F(GeoClueLocationTest, FixesReachTheManagerWithTheirFieldsAndAMoveIsReportedAgain) {
   testing::TestAgent agent(bus.connection(), true);
   ASSERT_TRUE(testing::waitUntil([&] { return agent.registered; }));
+  // libgeoclue is opened by the first question about locations, not at start.
+  auto libgeoclueOpen = [] {
+    void* handle = ::dlopen(platform::kGeoClueLibrary, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle) ::dlclose(handle);
+    return handle != nullptr;
+  };
+  ASSERT_FALSE(libgeoclueOpen());
   EXPECT_TRUE(services(10).locationServicesEnabled());
+  EXPECT_TRUE(libgeoclueOpen());
   auto manager = start();
   ASSERT_TRUE(testing::waitUntil([&] { return !recorder->fixes.empty() || !recorder->failures.empty(); }, 20));
   ASSERT_TRUE(recorder->failures.empty()) << recorder->failures.front().localizedFailureReason.value_or("");

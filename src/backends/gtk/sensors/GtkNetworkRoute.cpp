@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "backends/gtk/GLibKit.h"
+#include "backends/gtk/sensors/NetworkManagerLibrary.h"
 #include "backends/gtk/sensors/SystemBusProbe.h"
 #include "platform/Log.h"
 
@@ -29,26 +30,29 @@ class ChangeNotifier {
   std::function<void()> changed_;
 };
 
-bool isModem(NMActiveConnection* active) {
-  std::string_view type = nm_active_connection_get_connection_type(active) ? nm_active_connection_get_connection_type(active) : "";
+bool isModem(const NetworkManagerLibrary& nm, NMActiveConnection* active) {
+  const char* connectionType = nm.activeConnectionGetConnectionType(active);
+  std::string_view type = connectionType ? connectionType : "";
   if (type == NM_SETTING_GSM_SETTING_NAME || type == NM_SETTING_CDMA_SETTING_NAME) return true;
   if (type != NM_SETTING_BLUETOOTH_SETTING_NAME) return false;
   // A Bluetooth connection is a modem when it dials out (DUN), not when it joins a network (PAN).
-  NMRemoteConnection* connection = nm_active_connection_get_connection(active);
-  NMSettingBluetooth* bluetooth = connection ? nm_connection_get_setting_bluetooth(NM_CONNECTION(connection)) : nullptr;
-  const char* kind = bluetooth ? nm_setting_bluetooth_get_connection_type(bluetooth) : nullptr;
+  NMRemoteConnection* connection = nm.activeConnectionGetConnection(active);
+  // A remote connection is a connection (an interface it implements): the plain cast of the
+  // type macro, which would need the library's type function.
+  NMSettingBluetooth* bluetooth = connection ? nm.connectionGetSettingBluetooth(reinterpret_cast<NMConnection*>(connection)) : nullptr;
+  const char* kind = bluetooth ? nm.settingBluetoothGetConnectionType(bluetooth) : nullptr;
   return kind && std::string_view(kind) == NM_SETTING_BLUETOOTH_TYPE_DUN;
 }
 
 class NetworkManagerWatcher : public platform::ReachabilityWatcher, public ChangeNotifier {
  public:
-  explicit NetworkManagerWatcher(Ref<NMClient> client) : client_(std::move(client)) {}
+  NetworkManagerWatcher(const NetworkManagerLibrary& nm, Ref<NMClient> client) : nm_(nm), client_(std::move(client)) {}
   std::optional<std::uint32_t> flags() override {
     NMClient* client = client_.get();
-    if (!nm_client_get_nm_running(client)) return std::nullopt;
-    NMActiveConnection* primary = nm_client_get_primary_connection(client);
-    if (!primary || nm_client_get_state(client) < NM_STATE_CONNECTED_LOCAL) return 0;
-    return isModem(primary) ? kReachable | kIsWWAN : kReachable;
+    if (!nm_.clientGetNmRunning(client)) return std::nullopt;
+    NMActiveConnection* primary = nm_.clientGetPrimaryConnection(client);
+    if (!primary || nm_.clientGetState(client) < NM_STATE_CONNECTED_LOCAL) return 0;
+    return isModem(nm_, primary) ? kReachable | kIsWWAN : kReachable;
   }
   bool startNotifier(std::function<void()> changed) override {
     stopNotifier();
@@ -63,6 +67,7 @@ class NetworkManagerWatcher : public platform::ReachabilityWatcher, public Chang
   }
 
  private:
+  const NetworkManagerLibrary& nm_;
   Ref<NMClient> client_;
   SignalScope handlers_;
 };
@@ -113,10 +118,17 @@ std::shared_ptr<platform::ReachabilityWatcher> GtkReachabilityServices::reachabi
     case ServiceAnswer::Answered:
       break;
   }
+  const auto& nm = networkManagerLibrary();
+  if (!nm) {
+    // As without the service: GIO's monitor tells whether there is a route, not its type.
+    static bool told = false;
+    if (!std::exchange(told, true)) logLine("NetworkManager answers on the system bus, but the connection type is unknown: %@.", {nm.error()});
+    return std::make_shared<NetworkMonitorWatcher>();
+  }
   GError* error = nullptr;
-  auto client = Ref<NMClient>::adopt(nm_client_new(nullptr, &error));
+  auto client = Ref<NMClient>::adopt(nm->clientNew(nullptr, &error));
   g_clear_error(&error);
-  if (client && nm_client_get_nm_running(client.get())) return std::make_shared<NetworkManagerWatcher>(std::move(client));
+  if (client && nm->clientGetNmRunning(client.get())) return std::make_shared<NetworkManagerWatcher>(*nm, std::move(client));
   return std::make_shared<NetworkMonitorWatcher>();
 }
 

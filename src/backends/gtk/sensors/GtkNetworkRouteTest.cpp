@@ -1,6 +1,9 @@
 #include "backends/gtk/sensors/GtkNetworkRoute.h"
 
+#include <dlfcn.h>
+
 #include "backends/gtk/testing/PrivateBusTestSupport.h"
+#include "platform/SharedLibrary.h"
 
 namespace vyr::gtk {
 namespace {
@@ -57,9 +60,17 @@ class GtkNetworkRouteTest : public ::testing::Test {
 };
 
 TEST_F(GtkNetworkRouteTest, PrimaryConnectionGivesTheRouteAndEveryChangeIsReported) {
+  // libnm is opened by the first question to a NetworkManager that answers, not at start.
+  auto libnmOpen = [] {
+    void* handle = ::dlopen(platform::kNetworkManagerLibrary, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle) ::dlclose(handle);
+    return handle != nullptr;
+  };
+  ASSERT_FALSE(libnmOpen());
   GtkReachabilityServices services;
   auto watcher = services.reachabilityForInternetConnection();
   ASSERT_TRUE(watcher);
+  EXPECT_TRUE(libnmOpen());
   EXPECT_EQ(watcher->flags(), std::optional<std::uint32_t>(kReachable));
   int changes = 0;
   ASSERT_TRUE(watcher->startNotifier([&] { ++changes; }));
