@@ -98,7 +98,10 @@ Expected<void> checkPngStreams(std::span<const std::uint8_t> png) {
   std::uint64_t metadata = 0;
   for (std::size_t at = kSignature; at + 12 <= png.size();) {
     std::uint32_t length = bigEndian(png, at);
-    if (length > png.size() - at - 12) break;
+    // The decoder sets aside what a chunk declares before it finds the file too short for it.
+    if (length > png.size() - at - 12)
+      return fail("a PNG chunk that declares " + std::to_string(length) + " bytes where the file has " +
+                  std::to_string(png.size() - at - 12));
     std::string_view type(reinterpret_cast<const char*>(&png[at + 4]), 4);
     std::span<const std::uint8_t> data = png.subspan(at + 8, length);
     if (type == "IEND") break;

@@ -51,6 +51,13 @@ Bytes png(std::uint32_t width, std::uint32_t height, bool interlaced, const std:
   return all;
 }
 
+// The file with its first chunk after the header declaring `length` bytes.
+Bytes lengthOverstated(Bytes file, std::uint32_t length) {
+  Bytes declared = bigEndian(length);
+  std::copy(declared.begin(), declared.end(), file.begin() + 33);
+  return file;
+}
+
 TEST(PngStreamsTest, StreamsOfTheirPicturesSizePass) {
   // 100 rows of a filter byte and 400 bytes; interlaced, the seven passes' rows add 180 bytes.
   Bytes rows = compressed(100 * 401), interlacedRows = compressed(100 * 401 + 180);
@@ -82,7 +89,9 @@ TEST(PngStreamsTest, StreamsThatInflateFarPastThemAreRefused) {
            {"three 3 MB texts", png(16, 16, false, {chunk("zTXt", text), chunk("zTXt", text), chunk("zTXt", text), chunk("IDAT", rows)}),
             "inflate to more than 8 MB"},
            {"a 9 MB profile", png(16, 16, false, {chunk("iCCP", withPrefix(std::string("icc\0\0", 5), compressed(9 << 20))), chunk("IDAT", rows)}),
-            "inflate to more than 8 MB"}}) {
+            "inflate to more than 8 MB"},
+           {"a text declaring 1.7 GB in a small file", lengthOverstated(png(16, 16, false, {chunk("zTXt", text), chunk("IDAT", rows)}), 1701184076),
+            "declares 1701184076 bytes where the file has"}}) {
     auto checked = checkPngStreams(row.file);
     ASSERT_FALSE(checked) << row.what;
     EXPECT_NE(checked.error().find(row.reason), std::string::npos) << row.what << ": " << checked.error();
