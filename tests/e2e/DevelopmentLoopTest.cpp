@@ -42,6 +42,23 @@ class DevelopmentLoop : public HostStory {
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
   }
+  // `veyra dev` on the app, logging to the story's log file.
+  pid_t startDev() {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::execl(VYR_VEYRA_BINARY, "veyra", "dev", appDir.c_str(), "--log-file", log_.c_str(), "--exit-after", "40",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return pid;
+  }
+  // Ends it as a terminal's interrupt would; it must end well.
+  void endDev(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
   // Written aside and renamed into place, as editors save.
   void edit(const std::string& relativePath, const std::string& content) {
     fs::path target = appDir / relativePath;
@@ -58,12 +75,7 @@ TEST_F(DevelopmentLoop, AnEditUnderWwwReloadsThePageWithTheChange) {
   writeFile("www/js/app.js", "window.appVersion = 1;");
   fs::remove(log_);
 
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::execl(VYR_VEYRA_BINARY, "veyra", "dev", appDir.c_str(), "--log-file", log_.c_str(), "--exit-after", "40",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  pid_t pid = startDev();
   EXPECT_TRUE(logged("Development: watching " + (appDir / "www").string() + "; F5 or Ctrl+R reloads the page."));
   ASSERT_TRUE(logged("showing first 1")) << "the page did not come up";
 
@@ -82,29 +94,18 @@ TEST_F(DevelopmentLoop, AnEditUnderWwwReloadsThePageWithTheChange) {
   }
   EXPECT_TRUE(errorLogged) << "the page's uncaught error did not reach the log";
 
-  ::kill(pid, SIGTERM);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  endDev(pid);
 }
 
 TEST_F(DevelopmentLoop, TheStartPageCreatedAfterItWasMissingLoadsOnTheReload) {
   writeApp("", page("unused"));
   fs::remove(appDir / "www" / "index.html");
   fs::remove(log_);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::execl(VYR_VEYRA_BINARY, "veyra", "dev", appDir.c_str(), "--log-file", log_.c_str(), "--exit-after", "40",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  pid_t pid = startDev();
   ASSERT_TRUE(logged("ERROR: Start Page at 'www/index.html' was not found."));
   edit("www/index.html", page("created"));
   EXPECT_TRUE(logged("showing created undefined")) << "the reload showed the not-found page again";
-  ::kill(pid, SIGTERM);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  endDev(pid);
 }
 
 }  // namespace
